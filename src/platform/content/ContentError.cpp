@@ -1,0 +1,13 @@
+#include "platform/content/ContentError.h"
+
+#include <fmt/format.h>
+
+namespace td {
+
+ContentError::ContentError(std::string file, std::string jsonPath, std::string problem)
+    : std::runtime_error(fmt::format("{}: {}: {}", file, jsonPath.empty() ? "/" : jsonPath, problem)),
+      file_(std::move(file)),
+      jsonPath_(std::move(jsonPath)),
+      problem_(std::move(problem)) {}
+
+}  // namespace td

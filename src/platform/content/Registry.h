@@ -1,0 +1,191 @@
+#pragma once
+// The component registry: type name -> factory, the fields that content may set (and the dump
+// shows), and the named operations that buttons and delayed calls invoke.
+//
+//     registry.Component<EnemyWaveMaker>("EnemyWaveMaker")
+//         .Field("waitTimeHorde", &EnemyWaveMaker::waitTimeHorde)
+//         .Operation("Restart", &EnemyWaveMaker::Restart);
+//
+// Field types are described by FieldCodec<T> (see FieldCodec.h); plain data records and
+// enumerations are registered here too so that content can hold them.
+
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Component.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace td {
+
+class DataAsset {
+public:
+    virtual ~DataAsset() = default;
+};
+
+struct FieldInfo {
+    std::string name;
+    const FieldType* type = nullptr;
+    std::function<void*(void*)> address;  // object -> field
+};
+
+struct OperationArgument {
+    enum class Kind { None, Int, String };
+    Kind kind = Kind::None;
+    int intValue = 0;
+    std::string stringValue;
+};
+
+struct OperationInfo {
+    std::string name;
+    OperationArgument::Kind argument = OperationArgument::Kind::None;
+    std::function<void(Component&, const OperationArgument&)> call;
+};
+
+enum class TypeKind { Component, Asset, Record };
+
+struct TypeInfo {
+    std::string name;
+    TypeKind kind = TypeKind::Record;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::unique_ptr<DataAsset>()> createAsset;
+    // Casts the most-derived object (as Component* or DataAsset*) to this type's address space.
+    std::function<void*(void*)> self;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const OperationInfo* FindOperation(std::string_view operationName) const;
+};
+
+class Registry;
+
+template <typename T>
+class TypeBuilder {
+public:
+    TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+
+    template <typename Owner, typename M>
+    TypeBuilder& Field(std::string name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
+        info_.fields.push_back({std::move(name), FieldTypeOf<M>(), [member](void* object) -> void* {
+                                    return &(static_cast<T*>(object)->*member);
+                                }});
+        return *this;
+    }
+
+    template <typename Owner>
+    TypeBuilder& Operation(std::string name, void (Owner::*method)()) {
+        info_.operations.push_back({std::move(name), OperationArgument::Kind::None,
+                                    [method](Component& c, const OperationArgument&) {
+                                        (static_cast<T&>(c).*method)();
+                                    }});
+        return *this;
+    }
+    template <typename Owner>
+    TypeBuilder& Operation(std::string name, void (Owner::*method)(int)) {
+        info_.operations.push_back({std::move(name), OperationArgument::Kind::Int,
+                                    [method](Component& c, const OperationArgument& a) {
+                                        (static_cast<T&>(c).*method)(a.intValue);
+                                    }});
+        return *this;
+    }
+    template <typename Owner>
+    TypeBuilder& Operation(std::string name, void (Owner::*method)(const std::string&)) {
+        info_.operations.push_back({std::move(name), OperationArgument::Kind::String,
+                                    [method](Component& c, const OperationArgument& a) {
+                                        (static_cast<T&>(c).*method)(a.stringValue);
+                                    }});
+        return *this;
+    }
+
+    // Takes over the fields and operations of a registered base type (register bases first).
+    template <typename Base>
+    TypeBuilder& Inherits();
+
+private:
+    Registry& registry_;
+    TypeInfo& info_;
+};
+
+class Registry {
+public:
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    template <typename T>
+    TypeBuilder<T> Component(std::string name) {
+        static_assert(std::is_base_of_v<td::Component, T>);
+        TypeInfo& info = Add(std::move(name), TypeKind::Component, typeid(T));
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info.createComponent = [] { return std::unique_ptr<td::Component>(std::make_unique<T>()); };
+        }
+        info.self = [](void* object) -> void* { return static_cast<T*>(static_cast<td::Component*>(object)); };
+        return TypeBuilder<T>(*this, info);
+    }
+
+    template <typename T>
+    TypeBuilder<T> Asset(std::string name) {
+        static_assert(std::is_base_of_v<DataAsset, T>);
+        TypeInfo& info = Add(std::move(name), TypeKind::Asset, typeid(T));
+        info.createAsset = [] { return std::unique_ptr<DataAsset>(std::make_unique<T>()); };
+        info.self = [](void* object) -> void* { return static_cast<T*>(static_cast<DataAsset*>(object)); };
+        return TypeBuilder<T>(*this, info);
+    }
+
+    template <typename T>
+    TypeBuilder<T> Record(std::string name) {
+        TypeInfo& info = Add(std::move(name), TypeKind::Record, typeid(T));
+        info.self = [](void* object) { return object; };
+        return TypeBuilder<T>(*this, info);
+    }
+
+    template <typename E>
+    void Enum(std::string name, std::vector<std::pair<std::string, int>> values) {
+        static_assert(std::is_enum_v<E>);
+        AddEnum(std::move(name), typeid(E), std::move(values));
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const EnumInfo* FindEnum(std::type_index type) const;
+    const EnumInfo* FindEnum(std::string_view name) const;
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+    // Calls a named operation; false (and an error in the log) if the type has no such operation
+    // or the argument does not fit.
+    static bool Call(Component& component, std::string_view operation, const OperationArgument& argument = {});
+
+private:
+    TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
+    void AddEnum(std::string name, std::type_index type, std::vector<std::pair<std::string, int>> values);
+
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::unique_ptr<EnumInfo>> enums_;
+    std::unordered_map<std::type_index, EnumInfo*> enumsByType_;
+};
+
+template <typename T>
+template <typename Base>
+TypeBuilder<T>& TypeBuilder<T>::Inherits() {
+    const TypeInfo* base = registry_.Find(typeid(Base));
+    if (!base) throw std::logic_error("Inherits: register the base type before " + info_.name);
+    for (const FieldInfo& field : base->fields) {
+        // The base's accessor expects a Base*; convert from T* first.
+        info_.fields.push_back({field.name, field.type, [address = field.address](void* object) {
+                                    return address(static_cast<Base*>(static_cast<T*>(object)));
+                                }});
+    }
+    for (const OperationInfo& operation : base->operations) info_.operations.push_back(operation);
+    return *this;
+}
+
+}  // namespace td

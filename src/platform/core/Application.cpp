@@ -1,0 +1,130 @@
+#include "platform/core/Application.h"
+
+#include "platform/core/Debug.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace td {
+namespace {
+
+struct AppState {
+    std::optional<std::filesystem::path> dataPath;
+    std::optional<std::string> language;
+    bool editor = false;
+    bool development = false;
+    bool quitRequested = false;
+    bool openUrlDryRun = false;
+    std::vector<std::string> openedUrls;
+};
+
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+std::string EnvOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::filesystem::path DefaultDataPath() {
+    std::filesystem::path base;
+    if (const std::string xdg = EnvOrEmpty("XDG_DATA_HOME"); !xdg.empty()) {
+        base = xdg;
+    } else if (const std::string home = EnvOrEmpty("HOME"); !home.empty()) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        base = std::filesystem::temp_directory_path();
+    }
+    return base / "turret-defense";
+}
+
+bool IsOpenableAddress(const std::string& address) {
+    return address.starts_with("https://") || address.starts_with("http://") || address.starts_with("file://");
+}
+
+}  // namespace
+
+std::filesystem::path Application::PersistentDataPath() {
+    AppState& state = State();
+    if (!state.dataPath) state.dataPath = DefaultDataPath();
+    std::error_code error;
+    std::filesystem::create_directories(*state.dataPath, error);
+    if (error) {
+        Debug::LogError(fmt::format("Cannot create the data directory {}: {}", state.dataPath->string(),
+                                    error.message()));
+    }
+    return *state.dataPath;
+}
+
+void Application::SetPersistentDataPath(std::filesystem::path path) { State().dataPath = std::move(path); }
+
+std::string Application::LanguageFromLocale(std::string_view locale) {
+    std::string code;
+    for (const char c : locale) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    if (code.empty() || code == "c" || code == "posix") return "en";
+    return code;
+}
+
+std::string Application::SystemLanguage() {
+    AppState& state = State();
+    if (state.language) return *state.language;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const std::string value = EnvOrEmpty(name); !value.empty()) return LanguageFromLocale(value);
+    }
+    return "en";
+}
+
+void Application::SetSystemLanguage(std::string code) { State().language = LanguageFromLocale(code); }
+
+bool Application::IsEditor() { return State().editor; }
+void Application::SetEditor(bool editor) { State().editor = editor; }
+bool Application::IsDevelopmentBuild() { return State().development; }
+void Application::SetDevelopmentBuild(bool development) { State().development = development; }
+
+bool Application::OpenURL(const std::string& address) {
+    AppState& state = State();
+    if (!IsOpenableAddress(address)) {
+        Debug::LogWarning(fmt::format("Not opening '{}': only http, https and file addresses are opened", address));
+        return false;
+    }
+    state.openedUrls.push_back(address);
+    if (state.openUrlDryRun) return true;
+    // No shell: the address is one argv element and cannot become a command.
+    char program[] = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    const int result = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    if (result != 0) {
+        Debug::LogWarning(fmt::format("Cannot start xdg-open for '{}'", address));
+        return false;
+    }
+    // Reap it off the frame thread so it leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+void Application::SetOpenUrlDryRun(bool dryRun) { State().openUrlDryRun = dryRun; }
+const std::vector<std::string>& Application::OpenedUrls() { return State().openedUrls; }
+
+void Application::Quit() { State().quitRequested = true; }
+bool Application::QuitRequested() { return State().quitRequested; }
+void Application::ResetQuitRequest() { State().quitRequested = false; }
+
+}  // namespace td

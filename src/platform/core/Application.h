@@ -1,0 +1,44 @@
+#pragma once
+// Application services: where saves go, the device language, build flags, the browser, quitting.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace td {
+
+class Application {
+public:
+    // The persistent data directory: $XDG_DATA_HOME/turret-defense (or ~/.local/share/turret-defense)
+    // unless overridden. Created on first use.
+    static std::filesystem::path PersistentDataPath();
+    static void SetPersistentDataPath(std::filesystem::path path);
+
+    // The device language as a lower-case ISO 639 code ("es", "en", "ca"), read from LC_ALL,
+    // LC_MESSAGES, LANG unless overridden. "en" when nothing is set or the locale is "C"/"POSIX".
+    static std::string SystemLanguage();
+    static void SetSystemLanguage(std::string code);
+    // Parses a locale name ("es_ES.UTF-8", "ca", "C") into a language code.
+    static std::string LanguageFromLocale(std::string_view locale);
+
+    static bool IsEditor();
+    static void SetEditor(bool editor);
+    static bool IsDevelopmentBuild();
+    static void SetDevelopmentBuild(bool development);
+
+    // Opens an address in the browser. The address is handed as one argument to the opener
+    // (xdg-open), spawned without a shell; it is never interpreted. Returns false when it could
+    // not be started or the address is empty or not a web or file address.
+    static bool OpenURL(const std::string& address);
+    // Records every address opened; the harness and tests read it. The opener is skipped when set.
+    static void SetOpenUrlDryRun(bool dryRun);
+    static const std::vector<std::string>& OpenedUrls();
+
+    // Asks the frame loop to stop after the current frame, through the normal quit path.
+    static void Quit();
+    static bool QuitRequested();
+    static void ResetQuitRequest();
+};
+
+}  // namespace td

@@ -1,0 +1,40 @@
+#include "platform/core/Component.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/World.h"
+
+namespace td {
+
+const std::string& Component::name() const { return entity_->name(); }
+
+std::string_view Component::TypeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (entity_ && Engine::Exists()) Engine::Get().world().OnComponentEnabledChanged(*this, enabled);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && entity_->activeInHierarchy(); }
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (!entity_->activeInHierarchy()) {
+        Debug::LogError(fmt::format("Routine not started: '{}' is inactive", entity_->name()));
+        return 0;
+    }
+    return Engine::Get().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) { Engine::Get().routines().Stop(id); }
+
+void Component::StopAllRoutines() { Engine::Get().routines().StopAllOf(*this); }
+
+void Component::Invoke(std::string_view operation, float seconds, bool realTime) {
+    Engine::Get().delayedCalls().Add(*this, operation, seconds, realTime);
+}
+
+}  // namespace td

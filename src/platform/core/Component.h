@@ -1,0 +1,76 @@
+#pragma once
+// A component: behaviour or data attached to an entity. The engine calls the virtual steps below
+// (the Update Method pattern); components talk to each other through refs, tags and events.
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+#include <string>
+#include <string_view>
+
+namespace td {
+
+class Entity;
+class Collider2D;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Entity& entity() const { return *entity_; }
+    const std::string& name() const;
+    const TypeInfo* Type() const { return type_; }
+    std::string_view TypeName() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an entity that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    template <typename T>
+    T* GetComponent() const;
+
+    // Starts a timed routine owned by this component: its first step runs inside this call.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Calls the registered operation `operation` of this component after `seconds` of game time
+    // (or real time), if the component still exists then.
+    void Invoke(std::string_view operation, float seconds, bool realTime = false);
+
+    // The engine's calls, in the order of a frame (see the house plan).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+
+    // Engine-internal hooks for engine components (colliders, renderers) that must follow the
+    // entity's activation without relying on the game's virtual steps.
+    virtual void OnEngineActivate() {}
+    virtual void OnEngineDeactivate() {}
+
+private:
+    friend class Entity;
+    friend class World;
+    Entity* entity_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyed_ = false;
+};
+
+}  // namespace td

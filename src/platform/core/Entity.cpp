@@ -1,0 +1,176 @@
+#include "platform/core/Entity.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+namespace td {
+namespace {
+
+Vector3 Rotate(Vector3 v, float degrees) {
+    const float radians = degrees * Mathf::Deg2Rad;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+Vector3 Scale(Vector3 v, Vector3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
+
+Vector3 InverseScale(Vector3 v, Vector3 s) {
+    auto safe = [](float value, float by) { return by != 0 ? value / by : 0.0f; };
+    return {safe(v.x, s.x), safe(v.y, s.y), safe(v.z, s.z)};
+}
+
+}  // namespace
+
+Entity::~Entity() = default;
+
+void Entity::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (constructing_) return;
+    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Entity::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        world_->OnActivated(*this);
+    } else {
+        world_->OnDeactivated(*this);
+    }
+}
+
+Vector3 Entity::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Entity::SetPosition(Vector3 position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+}
+
+float Entity::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
+void Entity::SetRotation(float degrees) { localRotation_ = parent_ ? degrees - parent_->rotation() : degrees; }
+
+Vector3 Entity::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+Vector3 Entity::up() const {
+    const float radians = rotation() * Mathf::Deg2Rad;
+    return {-std::sin(radians), std::cos(radians), 0};
+}
+
+Vector3 Entity::right() const {
+    const float radians = rotation() * Mathf::Deg2Rad;
+    return {std::cos(radians), std::sin(radians), 0};
+}
+
+void Entity::SetUp(Vector3 direction) {
+    if (direction.x == 0 && direction.y == 0) return;
+    SetRotation(std::atan2(-direction.x, direction.y) * Mathf::Rad2Deg);
+}
+
+Vector3 Entity::TransformPoint(Vector3 local) const {
+    const Vector3 inParent = localPosition_ + Rotate(Scale(local, localScale_), localRotation_);
+    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Entity::InverseTransformPoint(Vector3 world) const {
+    const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return InverseScale(Rotate(inParent - localPosition_, -localRotation_), localScale_);
+}
+
+void Entity::SetParent(Entity* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    for (const Entity* e = parent; e; e = e->parent_) {
+        if (e == this) {
+            Debug::LogError(fmt::format("Cannot make '{}' a child of its own descendant", name_));
+            return;
+        }
+    }
+    const Vector3 worldPosition = position();
+    const float worldRotation = rotation();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        scene_ = parent_->scene_;
+        persistent_ = parent_->persistent_;
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    }
+    if (!constructing_) UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+Entity* Entity::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+Entity* Entity::Find(std::string_view path) const {
+    const Entity* current = this;
+    while (!path.empty() && current) {
+        const size_t slash = path.find('/');
+        const std::string_view head = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (head.empty() || head == ".") continue;
+        const Entity* next = nullptr;
+        for (const Entity* child : current->children_) {
+            if (child->name_ == head) {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+    }
+    return const_cast<Entity*>(current);
+}
+
+int Entity::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Entity::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    std::erase(siblings, this);
+    const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+std::string Entity::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+
+Entity* Entity::Root() {
+    Entity* root = this;
+    while (root->parent_) root = root->parent_;
+    return root;
+}
+
+Component* Entity::AddComponent(std::string_view typeName) {
+    const TypeInfo* type = Engine::Get().registry().Find(typeName);
+    if (!type || type->kind != TypeKind::Component || !type->createComponent) {
+        Debug::LogError(fmt::format("No component type named '{}'", typeName));
+        return nullptr;
+    }
+    std::unique_ptr<Component> component = type->createComponent();
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
+void Entity::Attach(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    added.entity_ = this;
+    if (!added.type_ && Engine::Exists()) added.type_ = Engine::Get().registry().Find(typeid(added));
+    components_.push_back(std::move(component));
+    if (!constructing_) world_->OnAttached(added);
+}
+
+}  // namespace td

@@ -1,0 +1,35 @@
+#pragma once
+// The clocks of a frame: game time (scaled), real time, and the global time scale.
+
+#include <cstdint>
+
+namespace td {
+
+struct TimeState {
+    double time = 0;             // game time since start, scaled
+    double realtime = 0;         // real time since start
+    float deltaTime = 0;         // this frame's game time
+    float unscaledDeltaTime = 0; // this frame's real time (clamped)
+    float timeScale = 1;
+    int64_t frameCount = 0;
+    float maximumDeltaTime = 0.1f;
+
+    void BeginFrame(double realDelta);
+};
+
+// Static view of the running engine's clocks, as the game reads them.
+class Time {
+public:
+    static float time();
+    static double timeAsDouble();
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float realtimeSinceStartup();
+    static double realtimeAsDouble();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static int64_t frameCount();
+    static constexpr float fixedDeltaTime = 0.02f;
+};
+
+}  // namespace td

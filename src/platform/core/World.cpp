@@ -1,0 +1,320 @@
+#include "platform/core/World.h"
+
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/tween/TweenSystem.h"
+
+#include <algorithm>
+
+namespace td {
+
+World::World() {
+    entities_.reserve(4096);
+    pendingStarts_.reserve(1024);
+    deferredStarts_.reserve(1024);
+    pendingDestroys_.reserve(256);
+    destroyBatch_.reserve(256);
+}
+
+World::~World() { DestroyAll(); }
+
+Entity* World::CreateEntity(std::string name, Entity* parent, SceneId scene) {
+    Entity* entity = CreateUnderConstruction(std::move(name), parent, scene, true);
+    FinishConstruction(*entity);
+    return entity;
+}
+
+Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId scene, bool activeSelf) {
+    auto owned = std::unique_ptr<Entity>(new Entity(*this));
+    Entity* entity = owned.get();
+    entity->name_ = std::move(name);
+    entity->activeSelf_ = activeSelf;
+    entity->constructing_ = true;
+    entity->scene_ = scene ? scene : activeScene_;
+    entity->persistent_ = entity->scene_ == kPersistentScene;
+    if (parent) {
+        entity->parent_ = parent;
+        entity->scene_ = parent->scene_;
+        entity->persistent_ = parent->persistent_;
+        parent->children_.push_back(entity);
+    }
+    entities_.push_back(std::move(owned));
+    return entity;
+}
+
+void World::FinishConstruction(Entity& root) {
+    // Clear the flag over the whole tree first, so that creation steps see a finished tree.
+    auto clear = [](auto& self, Entity& e) -> void {
+        e.constructing_ = false;
+        for (Entity* child : e.children_) self(self, *child);
+    };
+    clear(clear, root);
+    root.activeInHierarchy_ = false;
+    auto reset = [](auto& self, Entity& e) -> void {
+        e.activeInHierarchy_ = false;
+        for (Entity* child : e.children_) self(self, *child);
+    };
+    reset(reset, root);
+    root.UpdateActiveInHierarchy(root.parent_ ? root.parent_->activeInHierarchy_ : true);
+}
+
+void World::AwakeAndEnable(Component& component) {
+    if (component.destroyed_) return;
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        component.Awake();
+    }
+    // Awake may have deactivated the entity or disabled the component.
+    if (component.enabled_ && component.entity_->activeInHierarchy_ && !component.destroyed_) {
+        EnableComponent(component);
+    }
+}
+
+void World::EnableComponent(Component& component) {
+    if (component.enabledCalled_) return;
+    component.enabledCalled_ = true;
+    component.OnEngineActivate();
+    component.OnEnable();
+    if (!component.started_) pendingStarts_.emplace_back(&component);
+}
+
+void World::DisableComponent(Component& component) {
+    if (!component.enabledCalled_) return;
+    component.enabledCalled_ = false;
+    component.OnDisable();
+    component.OnEngineDeactivate();
+}
+
+void World::OnAttached(Component& component) {
+    if (component.entity_->activeInHierarchy_) AwakeAndEnable(component);
+}
+
+void World::OnActivated(Entity& entity) {
+    // Index loops: a step may add components or children.
+    for (size_t i = 0; i < entity.components_.size(); ++i) {
+        if (!entity.activeInHierarchy_) return;
+        AwakeAndEnable(*entity.components_[i]);
+    }
+    for (size_t i = 0; i < entity.children_.size(); ++i) {
+        if (!entity.activeInHierarchy_) return;
+        entity.children_[i]->UpdateActiveInHierarchy(true);
+    }
+}
+
+void World::OnDeactivated(Entity& entity) {
+    Engine& engine = Engine::Get();
+    for (size_t i = 0; i < entity.components_.size(); ++i) {
+        Component& component = *entity.components_[i];
+        DisableComponent(component);
+        engine.routines().StopAllOf(component);
+    }
+    engine.tweens().CancelFor(entity);
+    for (size_t i = 0; i < entity.children_.size(); ++i) entity.children_[i]->UpdateActiveInHierarchy(false);
+}
+
+void World::OnComponentEnabledChanged(Component& component, bool enabled) {
+    if (component.entity_->constructing_ || !component.entity_->activeInHierarchy_) return;
+    if (enabled) {
+        AwakeAndEnable(component);
+    } else {
+        DisableComponent(component);
+    }
+}
+
+void World::Destroy(Entity* entity, float delay) {
+    if (!entity) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({entity, Engine::Get().time().time + delay});
+        return;
+    }
+    if (entity->destroyRequested_) return;
+    entity->destroyRequested_ = true;
+    pendingDestroys_.emplace_back(entity);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    pendingComponentDestroys_.emplace_back(component);
+}
+
+void World::DestroyImmediate(Entity* entity) {
+    if (entity) DestroyNow(*entity);
+}
+
+void World::DontDestroyOnLoad(Entity* entity) {
+    if (!entity) return;
+    Entity* root = entity->Root();
+    auto mark = [](auto& self, Entity& e) -> void {
+        e.scene_ = kPersistentScene;
+        e.persistent_ = true;
+        for (Entity* child : e.children_) self(self, *child);
+    };
+    mark(mark, *root);
+}
+
+Entity* World::FindWithTag(std::string_view tag) const {
+    for (const auto& entity : entities_) {
+        if (entity->activeInHierarchy_ && !entity->destroyRequested_ && entity->tag_ == tag) return entity.get();
+    }
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) const {
+    out.clear();
+    for (const auto& entity : entities_) {
+        if (entity->activeInHierarchy_ && entity->tag_ == tag) out.push_back(entity.get());
+    }
+}
+
+Entity* World::FindByPath(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const auto& entity : entities_) {
+        if (entity->parent_ || entity->destroyRequested_ || entity->name_ != rootName) continue;
+        if (rest.empty()) return entity.get();
+        if (Entity* found = entity->Find(rest)) return found;
+    }
+    return nullptr;
+}
+
+void World::DestroyScene(SceneId scene) {
+    // Index loop: on-destroy steps may create entities.
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        Entity& entity = *entities_[i];
+        if (!entity.parent_ && entity.scene_ == scene && !entity.dead_) DestroyNow(entity);
+    }
+    CollectDead();
+}
+
+void World::DestroyAll() {
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        Entity& entity = *entities_[i];
+        if (!entity.parent_ && !entity.dead_) DestroyNow(entity);
+    }
+    CollectDead();
+}
+
+template <typename Step>
+void World::ForEachRunningComponent(Step step) {
+    const size_t count = entities_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entity& entity = *entities_[i];
+        if (!entity.activeInHierarchy_ || entity.dead_) continue;
+        for (size_t c = 0; c < entity.components_.size(); ++c) {
+            Component& component = *entity.components_[c];
+            if (component.enabledCalled_ && component.started_) step(component);
+            if (!entity.activeInHierarchy_) break;
+        }
+    }
+}
+
+void World::RunStarts() {
+    // Starts may create components that need starting too: keep going until none are left.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* component = pendingStarts_[i].Get();
+        if (!component || component->started_ || component->destroyed_) continue;
+        if (!component->IsActiveAndEnabled()) {
+            deferredStarts_.push_back(pendingStarts_[i]);
+            continue;
+        }
+        component->started_ = true;
+        component->Start();
+    }
+    pendingStarts_.clear();
+    pendingStarts_.swap(deferredStarts_);
+}
+
+void World::RunUpdates() {
+    ForEachRunningComponent([](Component& c) { c.Update(); });
+}
+
+void World::RunLateUpdates() {
+    ForEachRunningComponent([](Component& c) { c.LateUpdate(); });
+}
+
+void World::RunOverlay() {
+    ForEachRunningComponent([](Component& c) { c.OnGUI(); });
+}
+
+void World::BroadcastApplicationPause(bool paused) {
+    ForEachRunningComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void World::BroadcastApplicationQuit() {
+    ForEachRunningComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void World::ProcessDestroys(double gameTime) {
+    if (!delayedDestroys_.empty()) {
+        std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+            if (gameTime + 1e-9 < d.due) return false;
+            Destroy(d.entity.Get());
+            return true;
+        });
+    }
+    for (size_t i = 0; i < pendingComponentDestroys_.size(); ++i) {
+        Component* component = pendingComponentDestroys_[i].Get();
+        if (!component || component->destroyed_) continue;
+        Entity& owner = *component->entity_;
+        DisableComponent(*component);
+        Engine::Get().routines().StopAllOf(*component);
+        component->destroyed_ = true;
+        if (component->awoken_) component->OnDestroy();
+        auto& list = owner.components_;
+        std::erase_if(list, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    }
+    pendingComponentDestroys_.clear();
+    // On-destroy steps may ask for more destroys; run until the queue is empty.
+    while (!pendingDestroys_.empty()) {
+        destroyBatch_.clear();
+        destroyBatch_.swap(pendingDestroys_);
+        for (const Ref<Entity>& ref : destroyBatch_) {
+            if (Entity* entity = ref.Get(); entity && !entity->dead_) DestroyNow(*entity);
+        }
+    }
+    CollectDead();
+}
+
+void World::DestroyNow(Entity& entity) {
+    if (entity.dead_) return;
+    entity.destroyRequested_ = true;
+    if (entity.activeInHierarchy_) {
+        entity.activeInHierarchy_ = false;
+        OnDeactivated(entity);
+    }
+    RunOnDestroyRecursive(entity);
+    if (entity.parent_) {
+        std::erase(entity.parent_->children_, &entity);
+        entity.parent_ = nullptr;
+    }
+    MarkDeadRecursive(entity);
+}
+
+void World::RunOnDestroyRecursive(Entity& entity) {
+    entity.destroyRequested_ = true;
+    for (size_t i = 0; i < entity.components_.size(); ++i) {
+        Component& component = *entity.components_[i];
+        if (component.destroyed_) continue;
+        component.destroyed_ = true;
+        Engine::Get().delayedCalls().CancelAll(component);
+        if (component.awoken_) component.OnDestroy();
+    }
+    for (size_t i = 0; i < entity.children_.size(); ++i) RunOnDestroyRecursive(*entity.children_[i]);
+}
+
+void World::MarkDeadRecursive(Entity& entity) {
+    entity.dead_ = true;
+    anyDead_ = true;
+    for (Entity* child : entity.children_) MarkDeadRecursive(*child);
+}
+
+void World::CollectDead() {
+    if (!anyDead_) return;
+    anyDead_ = false;
+    // Children die with their parents, so the whole dead set can go at once.
+    std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead_; });
+}
+
+}  // namespace td

@@ -1,0 +1,95 @@
+#pragma once
+// The World owns every entity, in creation order, and runs the components' lifecycle: creation,
+// enabling, the first-frame start, the per-frame steps, disabling and deferred destruction.
+
+#include "platform/core/Entity.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace td {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // An empty, active entity in `scene` (0: the active scene), optionally under `parent`.
+    Entity* CreateEntity(std::string name, Entity* parent = nullptr, SceneId scene = 0);
+
+    // Content building: entities made between Begin and End get no lifecycle calls until End,
+    // which then runs creation and enabling, parent first, for those active in the hierarchy.
+    Entity* CreateUnderConstruction(std::string name, Entity* parent, SceneId scene, bool activeSelf);
+    void FinishConstruction(Entity& root);
+
+    // Deferred to the end of the frame, or after `delay` seconds of game time.
+    void Destroy(Entity* entity, float delay = 0);
+    void Destroy(Component* component);
+    // Destroys at once, running on-disable and on-destroy; never call it from inside the
+    // entity's own component steps.
+    void DestroyImmediate(Entity* entity);
+    void DontDestroyOnLoad(Entity* entity);
+
+    // The first active entity with the tag, in creation order, or null.
+    Entity* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) const;
+    // A root entity of a loaded scene (or the persistent ones) by a path of names.
+    Entity* FindByPath(std::string_view path) const;
+
+    const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }
+    size_t EntityCount() const { return entities_.size(); }
+
+    SceneId activeScene() const { return activeScene_; }
+    void SetActiveScene(SceneId scene) { activeScene_ = scene; }
+    // Destroys every entity of the scene at once (scene unload).
+    void DestroyScene(SceneId scene);
+    // Destroys every entity (engine shutdown); on-disable and on-destroy run.
+    void DestroyAll();
+
+    // Frame steps.
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunOverlay();
+    void ProcessDestroys(double gameTime);
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationQuit();
+
+    // Called by Entity and Component.
+    void OnAttached(Component& component);
+    void OnActivated(Entity& entity);
+    void OnDeactivated(Entity& entity);
+    void OnComponentEnabledChanged(Component& component, bool enabled);
+
+private:
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void AwakeAndEnable(Component& component);
+    void DestroyNow(Entity& entity);
+    void RunOnDestroyRecursive(Entity& entity);
+    void MarkDeadRecursive(Entity& entity);
+    void CollectDead();
+    template <typename Step>
+    void ForEachRunningComponent(Step step);
+
+    struct DelayedDestroy {
+        Ref<Entity> entity;
+        double due;
+    };
+
+    std::vector<std::unique_ptr<Entity>> entities_;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> deferredStarts_;
+    std::vector<Ref<Entity>> pendingDestroys_;
+    std::vector<Ref<Entity>> destroyBatch_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    SceneId activeScene_ = 1;
+    bool anyDead_ = false;
+};
+
+}  // namespace td
