@@ -37,23 +37,40 @@ std::optional<PrimitiveType> PrimitiveTypeOf(const Value& value) {
 
 std::string_view PrimitiveTypeName(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Boolean: return "Boolean";
-        case PrimitiveType::Byte: return "Byte";
-        case PrimitiveType::Char: return "Char";
-        case PrimitiveType::Decimal: return "Decimal";
-        case PrimitiveType::Double: return "Double";
-        case PrimitiveType::Int16: return "Int16";
-        case PrimitiveType::Int32: return "Int32";
-        case PrimitiveType::Int64: return "Int64";
-        case PrimitiveType::SByte: return "SByte";
-        case PrimitiveType::Single: return "Single";
-        case PrimitiveType::TimeSpan: return "TimeSpan";
-        case PrimitiveType::DateTime: return "DateTime";
-        case PrimitiveType::UInt16: return "UInt16";
-        case PrimitiveType::UInt32: return "UInt32";
-        case PrimitiveType::UInt64: return "UInt64";
-        case PrimitiveType::Null: return "Null";
-        case PrimitiveType::String: return "String";
+        case PrimitiveType::Boolean:
+            return "Boolean";
+        case PrimitiveType::Byte:
+            return "Byte";
+        case PrimitiveType::Char:
+            return "Char";
+        case PrimitiveType::Decimal:
+            return "Decimal";
+        case PrimitiveType::Double:
+            return "Double";
+        case PrimitiveType::Int16:
+            return "Int16";
+        case PrimitiveType::Int32:
+            return "Int32";
+        case PrimitiveType::Int64:
+            return "Int64";
+        case PrimitiveType::SByte:
+            return "SByte";
+        case PrimitiveType::Single:
+            return "Single";
+        case PrimitiveType::TimeSpan:
+            return "TimeSpan";
+        case PrimitiveType::DateTime:
+            return "DateTime";
+        case PrimitiveType::UInt16:
+            return "UInt16";
+        case PrimitiveType::UInt32:
+            return "UInt32";
+        case PrimitiveType::UInt64:
+            return "UInt64";
+        case PrimitiveType::Null:
+            return "Null";
+        case PrimitiveType::String:
+            return "String";
     }
     return "unknown";
 }
@@ -95,8 +112,14 @@ const T* ObjectAt(const std::vector<Object>& objects, const Value& value) {
 
 }  // namespace
 
-const ClassObject* Graph::ClassAt(const Value& value) const { return ObjectAt<ClassObject>(objects, value); }
-const StringObject* Graph::StringAt(const Value& value) const { return ObjectAt<StringObject>(objects, value); }
-const ArrayObject* Graph::ArrayAt(const Value& value) const { return ObjectAt<ArrayObject>(objects, value); }
+const ClassObject* Graph::ClassAt(const Value& value) const {
+    return ObjectAt<ClassObject>(objects, value);
+}
+const StringObject* Graph::StringAt(const Value& value) const {
+    return ObjectAt<StringObject>(objects, value);
+}
+const ArrayObject* Graph::ArrayAt(const Value& value) const {
+    return ObjectAt<ArrayObject>(objects, value);
+}
 
 }  // namespace td::nrbf

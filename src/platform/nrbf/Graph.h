@@ -84,9 +84,9 @@ struct ObjectRef {
 };
 
 // A member value or an array element: null, a primitive, or a reference to an object of the graph.
-using Value = std::variant<Null, bool, std::uint8_t, std::int8_t, Char, Decimal, double, std::int16_t, std::int32_t,
-                           std::int64_t, float, TimeSpan, DateTime, std::uint16_t, std::uint32_t, std::uint64_t,
-                           ObjectRef>;
+using Value = std::variant<Null, bool, std::uint8_t, std::int8_t, Char, Decimal, double, std::int16_t,
+                           std::int32_t, std::int64_t, float, TimeSpan, DateTime, std::uint16_t,
+                           std::uint32_t, std::uint64_t, ObjectRef>;
 
 // The primitive type of a value; none for Null and ObjectRef.
 std::optional<PrimitiveType> PrimitiveTypeOf(const Value& value);

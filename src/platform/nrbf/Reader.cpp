@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kDepthCeiling = 256;
 constexpr std::int32_t kMaxRank = 32;
 constexpr std::size_t kMaxDecimalText = 64;
+constexpr std::size_t kValueCeiling = std::size_t{1} << 26;
+constexpr std::uint64_t kTotalClamp = std::uint64_t{1} << 32;
 
 // Thrown inside the reader only; Read() turns it into a ReadError.
 struct FormatError {
@@ -27,50 +29,78 @@ struct FormatError {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::size_t offset, std::string message) { throw FormatError{offset, std::move(message)}; }
+[[noreturn]] void Fail(std::size_t offset, std::string message) {
+    throw FormatError{offset, std::move(message)};
+}
 
 std::string_view RecordName(RecordType type) {
     switch (type) {
-        case RecordType::SerializedStreamHeader: return "SerializationHeader";
-        case RecordType::ClassWithId: return "ClassWithId";
-        case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
-        case RecordType::ClassWithMembers: return "ClassWithMembers";
-        case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-        case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-        case RecordType::BinaryObjectString: return "BinaryObjectString";
-        case RecordType::BinaryArray: return "BinaryArray";
-        case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-        case RecordType::MemberReference: return "MemberReference";
-        case RecordType::ObjectNull: return "ObjectNull";
-        case RecordType::MessageEnd: return "MessageEnd";
-        case RecordType::BinaryLibrary: return "BinaryLibrary";
-        case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
-        case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
-        case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
-        case RecordType::ArraySingleObject: return "ArraySingleObject";
-        case RecordType::ArraySingleString: return "ArraySingleString";
-        case RecordType::MethodCall: return "BinaryMethodCall";
-        case RecordType::MethodReturn: return "BinaryMethodReturn";
+        case RecordType::SerializedStreamHeader:
+            return "SerializationHeader";
+        case RecordType::ClassWithId:
+            return "ClassWithId";
+        case RecordType::SystemClassWithMembers:
+            return "SystemClassWithMembers";
+        case RecordType::ClassWithMembers:
+            return "ClassWithMembers";
+        case RecordType::SystemClassWithMembersAndTypes:
+            return "SystemClassWithMembersAndTypes";
+        case RecordType::ClassWithMembersAndTypes:
+            return "ClassWithMembersAndTypes";
+        case RecordType::BinaryObjectString:
+            return "BinaryObjectString";
+        case RecordType::BinaryArray:
+            return "BinaryArray";
+        case RecordType::MemberPrimitiveTyped:
+            return "MemberPrimitiveTyped";
+        case RecordType::MemberReference:
+            return "MemberReference";
+        case RecordType::ObjectNull:
+            return "ObjectNull";
+        case RecordType::MessageEnd:
+            return "MessageEnd";
+        case RecordType::BinaryLibrary:
+            return "BinaryLibrary";
+        case RecordType::ObjectNullMultiple256:
+            return "ObjectNullMultiple256";
+        case RecordType::ObjectNullMultiple:
+            return "ObjectNullMultiple";
+        case RecordType::ArraySinglePrimitive:
+            return "ArraySinglePrimitive";
+        case RecordType::ArraySingleObject:
+            return "ArraySingleObject";
+        case RecordType::ArraySingleString:
+            return "ArraySingleString";
+        case RecordType::MethodCall:
+            return "BinaryMethodCall";
+        case RecordType::MethodReturn:
+            return "BinaryMethodReturn";
     }
     return "unknown";
 }
 
-bool IsKnownRecordType(std::uint8_t code) { return code <= 17 || code == 21 || code == 22; }
+bool IsKnownRecordType(std::uint8_t code) {
+    return code <= 17 || code == 21 || code == 22;
+}
 
 // The smallest number of bytes a raw value of the type occupies; bounds counts against the input.
 std::size_t MinimumSize(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 1;
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 1;
     }
 }
 
@@ -93,7 +123,7 @@ bool IsDecimalText(std::string_view text) {
 
 // Bounds-checked little-endian access to the input.
 class Cursor {
-public:
+  public:
     explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t Offset() const { return offset_; }
@@ -102,7 +132,7 @@ public:
 
     std::span<const std::uint8_t> Take(std::size_t count, std::string_view what) {
         if (count > Remaining()) {
-            Fail(offset_, fmt::format("unexpected end of data: {} needs {} bytes, {} remain", what, count,
+            Fail(offset_, fmt::format("unexpected end of data: {} needs {} byte(s), {} left", what, count,
                                       Remaining()));
         }
         const auto taken = bytes_.subspan(offset_, count);
@@ -111,6 +141,10 @@ public:
     }
 
     std::uint8_t U8(std::string_view what) { return Take(1, what)[0]; }
+    std::uint8_t Peek(std::string_view what) const {
+        if (AtEnd()) Fail(offset_, fmt::format("unexpected end of data: {} needs 1 byte(s), 0 left", what));
+        return bytes_[offset_];
+    }
 
     template <typename T>
     T Fixed(std::string_view what) {
@@ -125,7 +159,7 @@ public:
 
     std::int32_t I32(std::string_view what) { return Fixed<std::int32_t>(what); }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t offset_ = 0;
 };
@@ -141,11 +175,12 @@ struct ClassMetadata {
 };
 
 class StreamReader {
-public:
+  public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReadOptions& options)
         : in_(bytes),
           options_(options),
           maxDepth_(std::min(options.maxDepth, kDepthCeiling)),
+          maxValues_(std::min(options.maxValues, kValueCeiling)),
           allowed_(options.allowedClasses.begin(), options.allowedClasses.end()) {}
 
     Graph Run() {
@@ -154,12 +189,13 @@ public:
         if (!in_.AtEnd()) Fail(in_.Offset(), "data follows the MessageEnd record");
         CheckAllDefined();
         const auto root = objectIndex_.find(rootId);
-        if (root == objectIndex_.end()) Fail(1, fmt::format("the root object id {} is never defined", rootId));
+        if (root == objectIndex_.end())
+            Fail(1, fmt::format("the root object id {} is never defined", rootId));
         graph_.root = ObjectRef{root->second};
         return std::move(graph_);
     }
 
-private:
+  private:
     enum class SlotState { Referenced, Defining, Defined };
 
     // ---- stream structure ----
@@ -218,8 +254,10 @@ private:
             case RecordType::BinaryArray:
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
-            case RecordType::ArraySingleString: return true;
-            default: return false;
+            case RecordType::ArraySingleString:
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -243,21 +281,32 @@ private:
 
     ObjectRef ReadObjectRecord(RecordType type, std::size_t offset, std::size_t depth) {
         switch (type) {
-            case RecordType::ClassWithId: return ReadClassWithId(depth);
-            case RecordType::SystemClassWithMembers: return ReadClass(offset, depth, false, false);
-            case RecordType::ClassWithMembers: return ReadClass(offset, depth, true, false);
-            case RecordType::SystemClassWithMembersAndTypes: return ReadClass(offset, depth, false, true);
-            case RecordType::ClassWithMembersAndTypes: return ReadClass(offset, depth, true, true);
-            case RecordType::BinaryObjectString: return ReadObjectString();
-            case RecordType::BinaryArray: return ReadBinaryArray(depth);
-            case RecordType::ArraySinglePrimitive: return ReadArraySinglePrimitive();
-            case RecordType::ArraySingleObject: return ReadArraySingle(depth, TypeSpec::Object());
-            case RecordType::ArraySingleString: return ReadArraySingle(depth, TypeSpec::String());
-            default: Fail(offset, fmt::format("a {} record is not an object", RecordName(type)));
+            case RecordType::ClassWithId:
+                return ReadClassWithId(depth);
+            case RecordType::SystemClassWithMembers:
+                return ReadClass(depth, false, false);
+            case RecordType::ClassWithMembers:
+                return ReadClass(depth, true, false);
+            case RecordType::SystemClassWithMembersAndTypes:
+                return ReadClass(depth, false, true);
+            case RecordType::ClassWithMembersAndTypes:
+                return ReadClass(depth, true, true);
+            case RecordType::BinaryObjectString:
+                return ReadObjectString();
+            case RecordType::BinaryArray:
+                return ReadBinaryArray(depth);
+            case RecordType::ArraySinglePrimitive:
+                return ReadArraySinglePrimitive();
+            case RecordType::ArraySingleObject:
+                return ReadArraySingle(depth, TypeSpec::Object());
+            case RecordType::ArraySingleString:
+                return ReadArraySingle(depth, TypeSpec::String());
+            default:
+                Fail(offset, fmt::format("a {} record is not an object", RecordName(type)));
         }
     }
 
-    ObjectRef ReadClass(std::size_t recordOffset, std::size_t depth, bool hasLibrary, bool typed) {
+    ObjectRef ReadClass(std::size_t depth, bool hasLibrary, bool typed) {
         const std::size_t idOffset = in_.Offset();
         const std::int32_t id = in_.I32("an object id");
         const std::uint32_t index = BeginObject(id, idOffset);
@@ -268,9 +317,9 @@ private:
             const std::size_t libraryOffset = in_.Offset();
             metadata.library = Library(in_.I32("a library id"), libraryOffset);
         }
-        ClassObject object = ReadMembers(metadata, depth);
-        metadata_.emplace(id, std::move(metadata));
-        return FinishObject(index, std::move(object), depth, recordOffset);
+        // Registered before the members: a nested object of the same class may refer to it.
+        const ClassMetadata& stored = metadata_.emplace(id, std::move(metadata)).first->second;
+        return FinishObject(index, ReadMembers(stored, depth), depth);
     }
 
     ObjectRef ReadClassWithId(std::size_t depth) {
@@ -281,10 +330,11 @@ private:
         const std::int32_t metadataId = in_.I32("a metadata id");
         const auto found = metadata_.find(metadataId);
         if (found == metadata_.end()) {
-            Fail(metadataOffset, fmt::format("no class record with members precedes metadata id {}", metadataId));
+            Fail(metadataOffset,
+                 fmt::format("no class record with members precedes metadata id {}", metadataId));
         }
         ClassObject object = ReadMembers(found->second, depth);
-        return FinishObject(index, std::move(object), depth, idOffset);
+        return FinishObject(index, std::move(object), depth);
     }
 
     ClassMetadata ReadClassInfo() {
@@ -320,15 +370,20 @@ private:
     void ReadAdditionalInfo(TypeSpec& type) {
         switch (type.binaryType) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: type.primitiveType = ReadPrimitiveType(); break;
-            case BinaryType::SystemClass: type.className = ReadString("a system class name"); break;
+            case BinaryType::PrimitiveArray:
+                type.primitiveType = ReadPrimitiveType();
+                break;
+            case BinaryType::SystemClass:
+                type.className = ReadString("a system class name");
+                break;
             case BinaryType::Class: {
                 type.className = ReadString("a class name");
                 const std::size_t libraryOffset = in_.Offset();
                 type.library = Library(in_.I32("a library id"), libraryOffset);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -346,12 +401,13 @@ private:
         object.library = metadata.library;
         object.typed = metadata.typed;
         const std::size_t count = metadata.memberNames.size();
-        std::vector<Value> values = ReadValues(count, metadata.typed ? &metadata.memberTypes : nullptr, nullptr, depth);
+        std::vector<Value> values =
+            ReadValues(count, metadata.typed ? &metadata.memberTypes : nullptr, depth);
         object.members.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            object.members.push_back(
-                Member{metadata.memberNames[i], metadata.typed ? metadata.memberTypes[i] : TypeSpec::Object(),
-                       std::move(values[i])});
+            object.members.push_back(Member{metadata.memberNames[i],
+                                            metadata.typed ? metadata.memberTypes[i] : TypeSpec::Object(),
+                                            std::move(values[i])});
         }
         return object;
     }
@@ -360,7 +416,7 @@ private:
         const std::size_t idOffset = in_.Offset();
         const std::int32_t id = in_.I32("an object id");
         const std::uint32_t index = BeginObject(id, idOffset);
-        return FinishObject(index, StringObject{ReadString("a string")}, 0, idOffset);
+        return FinishObject(index, StringObject{ReadString("a string")}, 0);
     }
 
     // ---- arrays ----
@@ -379,22 +435,24 @@ private:
             Fail(rankOffset, fmt::format("array rank {} does not fit its array type", rank));
         }
         const std::size_t lengthsOffset = in_.Offset();
-        std::size_t total = 1;
+        std::uint64_t total = 1;
         for (std::int32_t i = 0; i < rank; ++i) {
             const std::size_t length = ReadCount("an array length", 0);
             array.lengths.push_back(static_cast<std::int32_t>(length));
-            total = length == 0 || total == 0 ? 0 : std::min(total * length, options_.maxValues + 1);
+            // Lengths stay below 2^31, so clamping at 2^32 keeps the product inside 64 bits.
+            total = std::min<std::uint64_t>(total * length, kTotalClamp);
         }
         if (IsOffsetArray(array.arrayType)) {
-            for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(in_.I32("an array lower bound"));
+            for (std::int32_t i = 0; i < rank; ++i)
+                array.lowerBounds.push_back(in_.I32("an array lower bound"));
         }
         array.elementType.binaryType = ReadBinaryType();
         ReadAdditionalInfo(array.elementType);
-        CountValues(total, lengthsOffset);
+        CountValues(static_cast<std::size_t>(total), lengthsOffset);
         const bool raw = array.elementType.binaryType == BinaryType::Primitive;
         array.elements = raw ? ReadRawPrimitives(total, array.elementType.primitiveType)
-                             : ReadValues(total, nullptr, nullptr, depth);
-        return FinishObject(index, std::move(array), 0, idOffset);
+                             : ReadValues(total, nullptr, depth);
+        return FinishObject(index, std::move(array), 0);
     }
 
     BinaryArrayType ReadArrayType() {
@@ -420,7 +478,7 @@ private:
         const PrimitiveType type = ReadPrimitiveType();
         CountValues(length, lengthOffset);
         ArrayObject array = ArrayObject::Single(TypeSpec::Primitive(type), ReadRawPrimitives(length, type));
-        return FinishObject(index, std::move(array), 0, idOffset);
+        return FinishObject(index, std::move(array), 0);
     }
 
     ObjectRef ReadArraySingle(std::size_t depth, TypeSpec elementType) {
@@ -430,15 +488,14 @@ private:
         const std::size_t lengthOffset = in_.Offset();
         const std::size_t length = ReadCount("an array length", 0);
         CountValues(length, lengthOffset);
-        ArrayObject array =
-            ArrayObject::Single(std::move(elementType), ReadValues(length, nullptr, nullptr, depth));
-        return FinishObject(index, std::move(array), 0, idOffset);
+        ArrayObject array = ArrayObject::Single(std::move(elementType), ReadValues(length, nullptr, depth));
+        return FinishObject(index, std::move(array), 0);
     }
 
     std::vector<Value> ReadRawPrimitives(std::size_t count, PrimitiveType type) {
         if (count > in_.Remaining() / MinimumSize(type)) {
-            Fail(in_.Offset(), fmt::format("{} values of type {} cannot fit in the {} bytes that remain", count,
-                                           PrimitiveTypeName(type), in_.Remaining()));
+            Fail(in_.Offset(), fmt::format("{} values of type {} cannot fit in the {} bytes that remain",
+                                           count, PrimitiveTypeName(type), in_.Remaining()));
         }
         std::vector<Value> values;
         values.reserve(count);
@@ -450,8 +507,7 @@ private:
 
     // Reads `count` member values or array elements. With `types`, members declared primitive are
     // raw; everything else is a record.
-    std::vector<Value> ReadValues(std::size_t count, const std::vector<TypeSpec>* types, std::nullptr_t,
-                                  std::size_t depth) {
+    std::vector<Value> ReadValues(std::size_t count, const std::vector<TypeSpec>* types, std::size_t depth) {
         std::vector<Value> values;
         values.reserve(std::min(count, in_.Remaining()));
         std::size_t nullRun = 0;
@@ -473,17 +529,23 @@ private:
             const std::size_t offset = in_.Offset();
             const RecordType type = ReadRecordType();
             switch (type) {
-                case RecordType::BinaryLibrary: ReadLibrary(); continue;
-                case RecordType::MemberPrimitiveTyped: return ReadPrimitive(ReadPrimitiveType());
-                case RecordType::MemberReference: return Reference(in_.I32("a referenced id"), offset);
-                case RecordType::ObjectNull: return Null{};
+                case RecordType::BinaryLibrary:
+                    ReadLibrary();
+                    continue;
+                case RecordType::MemberPrimitiveTyped:
+                    return ReadPrimitive(ReadPrimitiveType());
+                case RecordType::MemberReference:
+                    return Reference(in_.I32("a referenced id"), offset);
+                case RecordType::ObjectNull:
+                    return Null{};
                 case RecordType::ObjectNullMultiple256:
                     nullRun = NullRun(in_.U8("a null count"), slotsLeft, offset);
                     return Null{};
                 case RecordType::ObjectNullMultiple:
                     nullRun = NullRun(in_.I32("a null count"), slotsLeft, offset);
                     return Null{};
-                default: break;
+                default:
+                    break;
             }
             if (!IsObjectRecord(type)) {
                 Fail(offset, fmt::format("a {} record cannot stand for a value", RecordName(type)));
@@ -509,44 +571,50 @@ private:
                 if (byte > 1) Fail(offset, fmt::format("{} is not a Boolean", byte));
                 return byte == 1;
             }
-            case PrimitiveType::Byte: return in_.U8("a Byte");
-            case PrimitiveType::SByte: return in_.Fixed<std::int8_t>("an SByte");
-            case PrimitiveType::Char: return ReadChar();
+            case PrimitiveType::Byte:
+                return in_.U8("a Byte");
+            case PrimitiveType::SByte:
+                return in_.Fixed<std::int8_t>("an SByte");
+            case PrimitiveType::Char:
+                return ReadChar();
             case PrimitiveType::Decimal: {
                 std::string text = ReadString("a Decimal");
                 if (!IsDecimalText(text)) Fail(offset, fmt::format("'{}' is not a Decimal", text));
                 return Decimal{std::move(text)};
             }
-            case PrimitiveType::Double: return in_.Fixed<double>("a Double");
-            case PrimitiveType::Int16: return in_.Fixed<std::int16_t>("an Int16");
-            case PrimitiveType::Int32: return in_.Fixed<std::int32_t>("an Int32");
-            case PrimitiveType::Int64: return in_.Fixed<std::int64_t>("an Int64");
-            case PrimitiveType::Single: return in_.Fixed<float>("a Single");
-            case PrimitiveType::TimeSpan: return TimeSpan{in_.Fixed<std::int64_t>("a TimeSpan")};
-            case PrimitiveType::DateTime: return DateTime{in_.Fixed<std::uint64_t>("a DateTime")};
-            case PrimitiveType::UInt16: return in_.Fixed<std::uint16_t>("a UInt16");
-            case PrimitiveType::UInt32: return in_.Fixed<std::uint32_t>("a UInt32");
-            case PrimitiveType::UInt64: return in_.Fixed<std::uint64_t>("a UInt64");
-            default: Fail(offset, fmt::format("{} is not a primitive type of a value", PrimitiveTypeName(type)));
+            case PrimitiveType::Double:
+                return in_.Fixed<double>("a Double");
+            case PrimitiveType::Int16:
+                return in_.Fixed<std::int16_t>("an Int16");
+            case PrimitiveType::Int32:
+                return in_.Fixed<std::int32_t>("an Int32");
+            case PrimitiveType::Int64:
+                return in_.Fixed<std::int64_t>("an Int64");
+            case PrimitiveType::Single:
+                return in_.Fixed<float>("a Single");
+            case PrimitiveType::TimeSpan:
+                return TimeSpan{in_.Fixed<std::int64_t>("a TimeSpan")};
+            case PrimitiveType::DateTime:
+                return DateTime{in_.Fixed<std::uint64_t>("a DateTime")};
+            case PrimitiveType::UInt16:
+                return in_.Fixed<std::uint16_t>("a UInt16");
+            case PrimitiveType::UInt32:
+                return in_.Fixed<std::uint32_t>("a UInt32");
+            case PrimitiveType::UInt64:
+                return in_.Fixed<std::uint64_t>("a UInt64");
+            default:
+                Fail(offset, fmt::format("{} is not a primitive type of a value", PrimitiveTypeName(type)));
         }
     }
 
     Char ReadChar() {
         const std::size_t offset = in_.Offset();
-        const std::size_t length = Utf8SequenceLength(in_.U8("a Char"));
+        const std::size_t length = Utf8SequenceLength(in_.Peek("a Char"));
         if (length == 0) Fail(offset, "a Char does not start with a UTF-8 lead byte");
-        in_ = RewindTo(offset);
         const auto bytes = in_.Take(length, "a Char");
         const auto decoded = DecodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         if (!decoded) Fail(offset, "a Char is not well-formed UTF-8");
         return Char{decoded->codePoint};
-    }
-
-    Cursor RewindTo(std::size_t offset) const {
-        Cursor cursor = in_;
-        cursor = Cursor(whole_);
-        cursor.Take(offset, "");
-        return cursor;
     }
 
     // LengthPrefixedString: a 7-bit encoded length, then that many UTF-8 bytes.
@@ -554,12 +622,13 @@ private:
         const std::size_t offset = in_.Offset();
         const std::size_t length = ReadLength7(what);
         if (length > options_.maxStringBytes) {
-            Fail(offset, fmt::format("{} of {} bytes exceeds the limit of {}", what, length, options_.maxStringBytes));
+            Fail(offset, fmt::format("{} of {} bytes exceeds the limit of {}", what, length,
+                                     options_.maxStringBytes));
         }
         const auto bytes = in_.Take(length, what);
         std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (const auto bad = FindInvalidUtf8(text)) {
-            Fail(offset + (in_.Offset() - offset - length) + *bad, fmt::format("{} is not well-formed UTF-8", what));
+            Fail(in_.Offset() - length + *bad, fmt::format("{} is not well-formed UTF-8", what));
         }
         return text;
     }
@@ -569,7 +638,8 @@ private:
         std::uint32_t length = 0;
         for (int i = 0; i < 5; ++i) {
             const std::uint8_t byte = in_.U8(what);
-            if (i == 4 && byte > 0x07) Fail(offset, fmt::format("the length of {} does not fit 31 bits", what));
+            if (i == 4 && byte > 0x07)
+                Fail(offset, fmt::format("the length of {} does not fit 31 bits", what));
             length |= std::uint32_t{byte & 0x7Fu} << (7 * i);
             if ((byte & 0x80u) == 0) return length;
         }
@@ -583,7 +653,8 @@ private:
         if (count < 0) Fail(offset, fmt::format("{} of {} is negative", what, count));
         const auto size = static_cast<std::size_t>(count);
         if (minimumBytes > 0 && size > in_.Remaining() / minimumBytes) {
-            Fail(offset, fmt::format("{} of {} cannot fit in the {} bytes that remain", what, count, in_.Remaining()));
+            Fail(offset, fmt::format("{} of {} cannot fit in the {} bytes that remain", what, count,
+                                     in_.Remaining()));
         }
         return size;
     }
@@ -597,9 +668,8 @@ private:
     }
 
     void CountValues(std::size_t count, std::size_t offset) {
-        if (count > options_.maxValues - std::min(valueCount_, options_.maxValues)) {
-            Fail(offset, fmt::format("more than {} values in all", options_.maxValues));
-        }
+        if (count > maxValues_ - valueCount_)
+            Fail(offset, fmt::format("more than {} values in all", maxValues_));
         valueCount_ += count;
     }
 
@@ -624,7 +694,7 @@ private:
         return index;
     }
 
-    ObjectRef FinishObject(std::uint32_t index, Object object, std::size_t depth, std::size_t) {
+    ObjectRef FinishObject(std::uint32_t index, Object object, std::size_t depth) {
         if (auto* classObject = std::get_if<ClassObject>(&object)) classObject->inlined = depth > 0;
         graph_.objects[index] = std::move(object);
         slots_[index].state = SlotState::Defined;
@@ -650,9 +720,9 @@ private:
     };
 
     Cursor in_;
-    std::span<const std::uint8_t> whole_;
     const ReadOptions& options_;
     const std::size_t maxDepth_;
+    const std::size_t maxValues_;
     const std::unordered_set<std::string> allowed_;
     Graph graph_;
     std::unordered_map<std::int32_t, std::string> libraries_;
@@ -665,7 +735,9 @@ private:
 
 }  // namespace
 
-std::string ReadError::ToString() const { return fmt::format("at byte {}: {}", offset, message); }
+std::string ReadError::ToString() const {
+    return fmt::format("at byte {}: {}", offset, message);
+}
 
 ReadResult Read(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
     try {

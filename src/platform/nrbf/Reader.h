@@ -15,13 +15,15 @@
 
 namespace td::nrbf {
 
+inline constexpr std::size_t kDefaultMaxDepth = 32;
+
 struct ReadOptions {
     // Names a class record may carry ("GameProgess", "System.Collections.Generic.List`1[[...]]").
     // Any other class name fails the read. Strings and arrays need no entry.
     std::vector<std::string> allowedClasses;
-    std::size_t maxDepth = 32;           // records nested inside member values or array elements
-    std::size_t maxObjects = 1u << 16;   // objects and libraries together
-    std::size_t maxValues = 1u << 18;    // members and array elements of all objects together
+    std::size_t maxDepth = kDefaultMaxDepth;  // records nested inside member values or array elements
+    std::size_t maxObjects = 1u << 16;        // objects and libraries together
+    std::size_t maxValues = 1u << 18;         // members and array elements of all objects together
     std::size_t maxStringBytes = 1u << 20;
 };
 

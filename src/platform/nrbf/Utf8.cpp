@@ -3,7 +3,9 @@
 namespace td::nrbf {
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0u) == 0x80u;
+}
 
 bool IsScalarValue(char32_t codePoint) {
     return codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
@@ -11,10 +13,14 @@ bool IsScalarValue(char32_t codePoint) {
 
 char32_t SmallestCodePointOfLength(std::size_t length) {
     switch (length) {
-        case 2: return 0x80;
-        case 3: return 0x800;
-        case 4: return 0x10000;
-        default: return 0;
+        case 2:
+            return 0x80;
+        case 3:
+            return 0x800;
+        case 4:
+            return 0x10000;
+        default:
+            return 0;
     }
 }
 
