@@ -12,6 +12,7 @@ import os
 import random
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svglib import (P, INK, OUT, THIN, circle, ellipse, rect, poly, polyline, line, path, g,  # noqa: E402
                     radial, linear, defs, star_points, shadow, Writer, f)
@@ -686,6 +687,212 @@ def main():
     for name, fn in SECTIONS.items():
         fn()
     print(f"wrote {len(W.written)} sprites under {ROOT}")
+
+
+
+# ===========================================================================
+# User interface: panel, buttons, 96x96 icons, damage flash, title logo
+# ===========================================================================
+
+GLYPH = P["white"]
+
+
+def gstroke(d, w=12, colour=GLYPH):
+    """A stroked glyph with the ink outline drawn as a wider stroke underneath."""
+    return [path(d, stroke=INK, sw=w + 10), path(d, stroke=colour, sw=w)]
+
+
+def gfill(shape_fn, *args, **kw):
+    return shape_fn(*args, fill=kw.pop("fill", GLYPH), stroke=INK, sw=kw.pop("sw", 6), **kw)
+
+
+def panels_and_buttons():
+    # Panel: 192x192, nine-slice border 48 px on every side.
+    pn = [rect(6, 14, 180, 172, 36, fill=INK, stroke=None, sw=0, opacity=0.25),
+          rect(6, 6, 180, 176, 36, fill=P["cream"], sw=6),
+          rect(18, 18, 156, 152, 26, fill=None, stroke=P["cream_dk"], sw=4)]
+    W.svg("UI/panel.svg", 192, 192, pn, "panel background (nine-slice, 48 px border)")
+
+    def button(name, face, lip, dy, shine, title, w=256, h=112, rx=30):
+        b = [rect(6, 18, w - 12, h - 24, rx, fill=INK, stroke=None, sw=0, opacity=0.25 if dy == 0 else 0.12),
+             rect(6, 16, w - 12, h - 24, rx, fill=lip, sw=6),
+             rect(6, 6 + dy, w - 12, h - 24 - dy + (dy and 0), rx, fill=face, sw=6)]
+        if shine:
+            b.append(path(f"M{rx + 6},{20 + dy} L{w - rx - 6},{20 + dy}", stroke=P["white"], sw=6, opacity=0.55))
+        W.svg(f"UI/{name}.svg", w, h, b, title)
+
+    button("button_normal", P["orange"], P["orange_dk"], 0, True, "button, normal (nine-slice, 40 px border)")
+    button("button_pressed", P["orange_dk"], P["orange_dk"], 8, False, "button, pressed (nine-slice, 40 px border)")
+    button("button_disabled", P["steel_lt"], P["steel"], 0, False, "button, disabled (nine-slice, 40 px border)")
+
+    def round_button(name, face, lip, dy, shine, title):
+        b = [circle(56, 62, 48, fill=INK, stroke=None, sw=0, opacity=0.25 if dy == 0 else 0.12),
+             circle(56, 60, 48, fill=lip, sw=6),
+             circle(56, 52 + dy, 48, fill=face, sw=6)]
+        if shine:
+            b.append(path("M26,40 A34,34 0 0 1 48,20", stroke=P["white"], sw=6, opacity=0.55))
+        W.svg(f"UI/{name}.svg", 112, 112, b, title)
+
+    round_button("button_round_normal", P["orange"], P["orange_dk"], 0, True, "round icon button, normal")
+    round_button("button_round_pressed", P["orange_dk"], P["orange_dk"], 8, False, "round icon button, pressed")
+    round_button("button_round_disabled", P["steel_lt"], P["steel"], 0, False, "round icon button, disabled")
+
+
+def icon(name, body, title):
+    W.svg(f"UI/icon_{name}.svg", 96, 96, body, f"icon: {title}")
+
+
+def speaker():
+    return gfill(poly, [(14, 38), (30, 38), (50, 20), (50, 76), (30, 58), (14, 58)])
+
+
+def music_note():
+    return [path("M34,70 L34,22 L74,14 L74,62", stroke=INK, sw=18),
+            path("M34,70 L34,22 L74,14 L74,62", stroke=GLYPH, sw=8),
+            path("M34,30 L74,22", stroke=GLYPH, sw=8),
+            gfill(ellipse, 26, 70, 12, 9), gfill(ellipse, 66, 62, 12, 9)]
+
+
+def turret_badge(colour, head_fn_body):
+    return [circle(48, 51, 42, fill=INK, stroke=None, sw=0, opacity=0.25),
+            circle(48, 48, 42, fill=colour, sw=6),
+            circle(48, 48, 33, fill=None, stroke=P["white"], sw=3, opacity=0.5)] + head_fn_body + [
+            poly([(70, 8), (58, 34), (68, 34), (60, 56), (84, 26), (73, 26), (80, 8)], fill=P["gold"], sw=4)]
+
+
+def icons():
+    icon("pause", [gfill(rect, 22, 16, 20, 64, 5), gfill(rect, 54, 16, 20, 64, 5)], "pause")
+    icon("play", [gfill(path, "M28,14 L80,48 L28,82 Z")], "play")
+    icon("resume", [circle(48, 48, 38, fill=None, stroke=INK, sw=18), circle(48, 48, 38, fill=None, stroke=GLYPH, sw=8),
+                    gfill(path, "M38,28 L66,48 L38,68 Z", sw=5)], "resume")
+    icon("restart", gstroke("M62,25.8 A28,28 0 1 1 34,25.8") + [gfill(poly, [(50, 16.5), (42.5, 37), (28.5, 12.5)])], "restart")
+    icon("home", [gfill(poly, [(48, 10), (88, 46), (76, 46), (76, 84), (56, 84), (56, 62), (40, 62), (40, 84),
+                               (20, 84), (20, 46), (8, 46)])], "home / main menu")
+    icon("world_map", [gfill(poly, [(8, 22), (34, 12), (62, 22), (88, 12), (88, 74), (62, 84), (34, 74), (8, 84)]),
+                       line(34, 14, 34, 72, stroke=INK, sw=4), line(62, 24, 62, 82, stroke=INK, sw=4),
+                       path("M18,62 Q30,44 46,54 T76,34", stroke=P["red"], sw=4, extra='stroke-dasharray="6 6"'),
+                       circle(76, 34, 6, fill=P["red"], stroke=INK, sw=3)], "world map")
+    icon("next", [gfill(path, "M12,18 L46,48 L12,78 Z", sw=5), gfill(path, "M44,18 L78,48 L44,78 Z", sw=5),
+                  gfill(rect, 76, 18, 10, 60, 3, sw=5)], "next level")
+    icon("back", gstroke("M30,28 L66,28 A22,22 0 0 1 66,72 L40,72", 12) +
+         [gfill(poly, [(10, 28), (36, 8), (36, 48)])], "back")
+    icon("arrow_left", [gfill(poly, [(10, 48), (46, 14), (46, 34), (86, 34), (86, 62), (46, 62), (46, 82)])], "left arrow")
+    icon("arrow_right", [gfill(poly, [(86, 48), (50, 14), (50, 34), (10, 34), (10, 62), (50, 62), (50, 82)])],
+         "right arrow")
+    icon("ok", gstroke("M16,50 L38,72 L80,24", 16), "ok / confirm")
+    icon("cancel", [circle(48, 48, 38, fill=None, stroke=INK, sw=18), circle(48, 48, 38, fill=None, stroke=GLYPH, sw=8)] +
+         gstroke("M34,34 L62,62 M62,34 L34,62", 10), "cancel")
+    icon("close", gstroke("M22,22 L74,74 M74,22 L22,74", 16), "close")
+    icon("build", [g([gfill(rect, 42, 30, 12, 58, 4, fill=P["dirt"]),
+                      gfill(path, "M22,18 Q48,2 74,18 L74,34 L22,34 Z", fill=P["steel_lt"])], "rotate(-40 48 48)"),
+                   g([gfill(rect, 43, 36, 10, 52, 4, fill=P["steel_lt"]),
+                      gfill(path, "M32,12 L40,12 L40,26 L56,26 L56,12 L64,12 L64,34 Q48,44 32,34 Z",
+                            fill=P["steel_lt"])], "rotate(40 48 48)")], "build (hammer and spanner)")
+    icon("sound_on", [speaker()] + gstroke("M62,34 Q70,48 62,62", 7) + gstroke("M72,24 Q86,48 72,72", 7), "sound on")
+    icon("sound_off", [speaker()] + gstroke("M62,36 L84,60 M84,36 L62,60", 8, P["red"]), "sound off")
+    icon("music_on", music_note(), "music on")
+    icon("music_off", music_note() + gstroke("M14,14 L82,82", 8, P["red"]), "music off")
+    icon("coin", coin_shape(48, 48, 38, sw=6), "coin")
+    icon("heart", [heart_shape(48, 50, 40, sw=6)], "heart (lives)")
+    icon("lock", [path("M30,44 L30,30 A18,18 0 0 1 66,30 L66,44", stroke=INK, sw=20),
+                  path("M30,44 L30,30 A18,18 0 0 1 66,30 L66,44", stroke=P["steel_lt"], sw=10),
+                  rect(16, 40, 64, 48, 10, fill=P["gold"], sw=6),
+                  circle(48, 58, 7, fill=INK, stroke=None, sw=0),
+                  rect(45, 60, 6, 16, 2, fill=INK, stroke=None, sw=0)], "lock (locked level)")
+    icon("star", [poly(star_points(48, 52, 44, 20), fill=P["gold"], sw=6),
+                  path("M30,44 L40,44", stroke=P["white"], sw=5, opacity=0.8)], "star")
+    icon("star_empty", [poly(star_points(48, 52, 44, 20), fill=P["steel_lt"], sw=6, opacity=1)], "star, not earned")
+    icon("powerup_machinegun", turret_badge(P["orange"], [
+        rect(35, 20, 9, 36, 3, fill=P["steel_dk"], sw=4), rect(52, 20, 9, 36, 3, fill=P["steel_dk"], sw=4),
+        circle(48, 56, 18, fill=P["steel_lt"], sw=5)]), "power-up: machine-gun damage")
+    icon("powerup_missile", turret_badge(P["red"], [
+        g([rect(9, 16, 14, 42, 4, fill=P["cloud"], sw=4), path("M9,20 Q16,0 23,20 Z", fill=P["red"], sw=4),
+           poly([(9, 50), (3, 60), (13, 58)], fill=P["red"], sw=3), poly([(23, 50), (29, 60), (19, 58)], fill=P["red"], sw=3)],
+          "translate(48,50) scale(1.05) rotate(-30) translate(-16,-32)")]), "power-up: missile damage")
+    icon("powerup_antiair", turret_badge(P["blue"], [
+        rect(28, 16, 7, 36, 3, fill=P["steel_dk"], sw=3), rect(38, 18, 7, 34, 3, fill=P["steel_dk"], sw=3),
+        rect(51, 18, 7, 34, 3, fill=P["steel_dk"], sw=3), rect(61, 16, 7, 36, 3, fill=P["steel_dk"], sw=3),
+        rect(24, 44, 48, 30, 10, fill=P["blue_dk"], sw=5)]), "power-up: anti-air damage")
+    icon("powerup_laser", turret_badge(P["purple"], [
+        rect(42, 22, 12, 34, 4, fill=P["steel_lt"], sw=4),
+        poly([(48, 10), (56, 20), (48, 30), (40, 20)], fill=P["cyan"], sw=4),
+        circle(48, 60, 16, fill=P["purple_dk"], sw=5)]), "power-up: laser damage")
+    icon("ad_video", [rect(8, 18, 80, 58, 10, fill=P["blue"], sw=6),
+                      rect(16, 26, 64, 42, 5, fill=P["sky"], sw=3),
+                      gfill(path, "M40,34 L60,47 L40,60 Z", sw=4),
+                      gfill(rect, 30, 80, 36, 8, 4, sw=4)], "watch a video")
+    icon("help", gstroke("M30,32 A18,18 0 1 1 56,48 Q48,52 48,62", 14) + [gfill(circle, 48, 80, 8, sw=5)], "help")
+    icon("credits", [gfill(circle, 64, 30, 13, fill=P["cream_dk"]),
+                     gfill(path, "M42,78 Q42,50 64,50 Q86,50 86,78 Z", fill=P["cream_dk"]),
+                     gfill(circle, 36, 34, 15),
+                     gfill(path, "M10,84 Q10,54 36,54 Q62,54 62,84 Z")], "credits")
+    icon("exit", [gfill(rect, 12, 10, 44, 76, 5, fill=P["dirt"]),
+                  rect(20, 18, 28, 60, 3, fill=P["ink_soft"], sw=3),
+                  poly([(20, 18), (40, 24), (40, 84), (20, 78)], fill=P["dirt_lt"], sw=4),
+                  gfill(poly, [(90, 48), (68, 26), (68, 38), (50, 38), (50, 58), (68, 58), (68, 70)])], "exit the game")
+
+
+def damage_flash():
+    d = [defs(radial("vig", [(0, P["red"], 0), (0.5, P["red"], 0), (0.72, P["red"], 0.55), (0.9, P["red_dk"], 0.9), (1, P["red_dk"], 1)],
+                     640, 640, 905)),
+         g([rect(0, 0, 1280, 1280, fill="url(#vig)", stroke=None, sw=0)], "scale(1,0.5625)")]
+    W.svg("UI/damage_flash.svg", 1280, 720, d, "damage flash vignette (red edges, clear centre)")
+
+
+# Chunky stroke letters for the title, 60 x 100 units each.
+LETTERS = {
+    "T": "M0,0 L60,0 M30,0 L30,100",
+    "U": "M0,0 L0,62 Q0,100 30,100 Q60,100 60,62 L60,0",
+    "R": "M0,100 L0,0 L32,0 Q60,0 60,26 Q60,52 32,52 L0,52 M28,52 L60,100",
+    "E": "M60,0 L0,0 L0,100 L60,100 M0,50 L46,50",
+    "D": "M0,0 L0,100 L24,100 Q60,100 60,50 Q60,0 24,0 Z",
+    "F": "M60,0 L0,0 L0,100 M0,50 L46,50",
+    "N": "M0,100 L0,0 L60,100 L60,0",
+    "S": "M58,10 Q52,0 30,0 Q2,0 2,26 Q2,50 30,50 Q58,50 58,74 Q58,100 30,100 Q8,100 2,90",
+}
+
+
+def word(text, x0, y0, scale, fill, sw=26):
+    parts = []
+    step = 96
+    for layer, (colour, width, dy) in enumerate(((INK, sw + 18, 10), (INK, sw + 18, 0), (fill, sw, 0))):
+        for i, ch in enumerate(text):
+            tr = f"translate({f(x0 + i * step * scale)},{f(y0 + dy)}) scale({f(scale)})"
+            parts.append(g([path(LETTERS[ch], stroke=colour, sw=width / 1.0, opacity=0.35 if layer == 0 else None)], tr))
+    return parts
+
+
+def logo():
+    body = [rect(40, 200, 944, 170, 40, fill=INK, stroke=None, sw=0, opacity=0.25),
+            rect(40, 190, 944, 170, 40, fill=P["blue"], sw=8),
+            rect(58, 206, 908, 138, 28, fill=None, stroke=P["white"], sw=4, opacity=0.35)]
+    # TURRET: 6 letters, DEFENSE: 7 letters, 96 units per letter at scale 1.2 / 1.0.
+    body += word("TURRET", 512 - (5 * 96 + 60) * 1.3 / 2, 36, 1.3, P["gold"], sw=24)
+    body += word("DEFENSE", 512 - (6 * 96 + 60) * 1.0 / 2, 225, 1.0, P["white"], sw=24)
+    # A little machine-gun turret on each side of the banner.
+    for x in (112, 912):
+        body.append(g([base_mini(), head_mini()], f"translate({x - 48},{210}) scale(0.75)"))
+    W.svg("UI/logo.svg", 1024, 400, body, "title logo")
+
+
+def base_mini():
+    return g([rect(10, 10, 108, 108, 20, fill=P["steel"]), rect(22, 22, 84, 84, 12, fill=P["steel_dk"], sw=THIN)])
+
+
+def head_mini():
+    return g([rect(50, 14, 10, 48, 3, fill=P["steel_dk"]), rect(68, 14, 10, 48, 3, fill=P["steel_dk"]),
+              rect(38, 74, 52, 26, 6, fill=P["orange"]), circle(64, 64, 26, fill=P["steel_lt"]),
+              circle(64, 64, 14, fill=P["steel"], sw=THIN)])
+
+
+def ui_sprites():
+    panels_and_buttons()
+    icons()
+    damage_flash()
+    logo()
+
+
+SECTIONS["ui"] = ui_sprites
 
 
 if __name__ == "__main__":
