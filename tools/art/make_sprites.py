@@ -895,5 +895,30 @@ def ui_sprites():
 SECTIONS["ui"] = ui_sprites
 
 
+# ===========================================================================
+# Transitions: the closing iris, 1280x720, frame 00 open ... frame 12 closed
+# ===========================================================================
+
+IRIS_RADII = [740, 640, 540, 445, 355, 272, 198, 134, 86, 62, 56, 30, 0]
+
+
+def iris():
+    cx, cy = 640, 360
+    for i, r in enumerate(IRIS_RADII):
+        if r >= 734:      # half the screen diagonal: nothing covered yet
+            body = [rect(0, 0, 1280, 720, fill=INK, stroke=None, sw=0, opacity=0)]
+        elif r == 0:
+            body = [rect(0, 0, 1280, 720, fill=INK, stroke=None, sw=0)]
+        else:
+            d = (f"M0,0 L1280,0 L1280,720 L0,720 Z "
+                 f"M{cx - r},{cy} A{r},{r} 0 1 0 {cx + r},{cy} A{r},{r} 0 1 0 {cx - r},{cy} Z")
+            body = [path(d, fill=INK, stroke=None, sw=0, extra='fill-rule="evenodd"')]
+        W.svg(f"Transitions/iris_{i:02d}.svg", 1280, 720, body,
+              f"iris transition frame {i} of {len(IRIS_RADII) - 1} (hole radius {r} px)")
+
+
+SECTIONS["iris"] = iris
+
+
 if __name__ == "__main__":
     main()
