@@ -398,6 +398,8 @@ def items():
 
 def build_tiles():
     t = [rect(6, 6, 116, 116, 18, fill=P["white"], stroke=None, sw=0, opacity=0.22),
+         rect(8, 8, 112, 112, 16, fill=None, stroke=INK, sw=11,
+              extra='stroke-dasharray="20 12" stroke-opacity="0.45"'),
          rect(8, 8, 112, 112, 16, fill=None, stroke=P["white"], sw=6,
               extra='stroke-dasharray="20 12" stroke-opacity="0.95"'),
          rect(52, 38, 24, 52, 6, fill=P["white"], stroke=P["ink"], sw=THIN, opacity=0.9),
