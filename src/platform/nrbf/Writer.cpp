@@ -366,7 +366,7 @@ class StreamWriter {
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             Fail("a string is longer than the format allows");
         }
-        if (FindInvalidUtf8(text)) Fail(fmt::format("'{}' is not well-formed UTF-8", text));
+        if (FindInvalidUtf8(text)) Fail("a string is not well-formed UTF-8");
         auto length = static_cast<std::uint32_t>(text.size());
         while (length >= 0x80) {
             out_.push_back(static_cast<std::uint8_t>((length & 0x7F) | 0x80));

@@ -10,7 +10,7 @@
 namespace td::nrbf {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 const ReadOptions& ForeignOptions() {
     static const ReadOptions options{.allowedClasses = {"Keeper", "Badge", "Sys", "Sys2"}};

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace td::nrbf::testing {
+namespace td::test {
 
 class Bytes {
   public:
@@ -52,4 +52,4 @@ class Bytes {
     std::vector<std::uint8_t> data_;
 };
 
-}  // namespace td::nrbf::testing
+}  // namespace td::test
