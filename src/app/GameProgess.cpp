@@ -1,0 +1,228 @@
+#include "app/GameProgess.h"
+
+#include "app/SaveFile.h"
+#include "app/SaveGraph.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/nrbf/Reader.h"
+#include "platform/nrbf/Writer.h"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+namespace game {
+namespace {
+
+using td::nrbf::ArrayObject;
+using td::nrbf::ClassObject;
+using td::nrbf::Graph;
+using td::nrbf::ObjectRef;
+using td::nrbf::PrimitiveType;
+using td::nrbf::TypeSpec;
+using td::nrbf::Value;
+
+constexpr std::string_view kNoGameMode = "No TurretDefenseGameMode instance";
+
+std::string Library() {
+    return std::string(SaveFile::kLibrary);
+}
+
+TypeSpec Int32() {
+    return TypeSpec::Primitive(PrimitiveType::Int32);
+}
+TypeSpec Boolean() {
+    return TypeSpec::Primitive(PrimitiveType::Boolean);
+}
+
+ObjectRef AddLevel(Graph& graph, const LevelProgress& level) {
+    return graph.Add(ClassObject{"LevelProgress",
+                                 Library(),
+                                 {{"score", Int32(), level.score},
+                                  {"<Completed>k__BackingField", Boolean(), level.Completed()},
+                                  {"<Unlocked>k__BackingField", Boolean(), level.Unlocked()}}});
+}
+
+ObjectRef AddWorld(Graph& graph, const WorldProgress& world) {
+    std::vector<Value> levels;
+    for (const LevelProgress& level : world.levels) levels.emplace_back(AddLevel(graph, level));
+    const ObjectRef array =
+        graph.Add(ArrayObject::Single(TypeSpec::Class("LevelProgress", Library()), levels));
+    return graph.Add(ClassObject{"WorldProgress",
+                                 Library(),
+                                 {{"levels", TypeSpec::Class("LevelProgress[]", Library()), array},
+                                  {"currentLevelIndex", Int32(), world.currentLevelIndex},
+                                  {"<Completed>k__BackingField", Boolean(), world.Completed()}}});
+}
+
+std::optional<LevelProgress> ReadLevel(SaveGraph& save, const ClassObject& object) {
+    const auto score = save.Primitive<std::int32_t>(object, "score");
+    const auto completed = save.Primitive<bool>(object, "<Completed>k__BackingField");
+    const auto unlocked = save.Primitive<bool>(object, "<Unlocked>k__BackingField");
+    if (!score || !completed || !unlocked) return std::nullopt;
+    LevelProgress level(*unlocked, *completed);
+    level.score = *score;
+    return level;
+}
+
+std::optional<WorldProgress> ReadWorld(SaveGraph& save, const ClassObject& object) {
+    const auto currentLevelIndex = save.Primitive<std::int32_t>(object, "currentLevelIndex");
+    const auto completed = save.Primitive<bool>(object, "<Completed>k__BackingField");
+    const auto levelObjects = save.Objects(object, "levels", "LevelProgress");
+    if (!currentLevelIndex || !completed || !levelObjects) return std::nullopt;
+    if (levelObjects->size() != WorldProgress::kLevelCount) {
+        save.Fail(
+            fmt::format("a world has {} levels, not {}", levelObjects->size(), WorldProgress::kLevelCount));
+        return std::nullopt;
+    }
+    if (*currentLevelIndex < 0 || *currentLevelIndex >= WorldProgress::kLevelCount) {
+        save.Fail(fmt::format("a world's current level index {} is out of range", *currentLevelIndex));
+        return std::nullopt;
+    }
+    WorldProgress world(*completed);
+    world.levels.clear();
+    for (const ClassObject* levelObject : *levelObjects) {
+        auto level = ReadLevel(save, *levelObject);
+        if (!level) return std::nullopt;
+        world.levels.push_back(*level);
+    }
+    world.currentLevelIndex = *currentLevelIndex;
+    return world;
+}
+
+std::optional<GameProgess> ReadProgress(SaveGraph& save) {
+    const ClassObject* root = save.Root("GameProgess");
+    if (root == nullptr) return std::nullopt;
+    const auto currentWorldIndex = save.Primitive<std::int32_t>(*root, "currentWorldIndex");
+    const auto worldObjects = save.Objects(*root, "worlds", "WorldProgress");
+    if (!currentWorldIndex || !worldObjects) return std::nullopt;
+    // The game indexes the frontier directly; a file whose frontier lies outside its worlds cannot
+    // be played on.
+    if (*currentWorldIndex < 0 || static_cast<std::size_t>(*currentWorldIndex) >= worldObjects->size()) {
+        save.Fail(fmt::format("the current world index {} is out of range", *currentWorldIndex));
+        return std::nullopt;
+    }
+    GameProgess progress;
+    for (const ClassObject* worldObject : *worldObjects) {
+        auto world = ReadWorld(save, *worldObject);
+        if (!world) return std::nullopt;
+        progress.worlds.push_back(std::move(*world));
+    }
+    progress.currentWorldIndex = *currentWorldIndex;
+    return progress;
+}
+
+// Both fields are taken over only after the whole file has been read and accepted.
+std::optional<GameProgess> ProgressFrom(const td::nrbf::ReadResult& read, std::string& error) {
+    if (!read) {
+        error = read.error.ToString();
+        return std::nullopt;
+    }
+    SaveGraph save(*read.graph);
+    std::optional<GameProgess> loaded = ReadProgress(save);
+    if (!loaded) error = save.Error();
+    return loaded;
+}
+
+}  // namespace
+
+void GameProgess::Init(std::int32_t numWorlds, bool completed) {
+    if (numWorlds < 1) {
+        td::Debug::LogError(fmt::format("A progress needs at least one world, not {}", numWorlds));
+        numWorlds = 1;
+    }
+    worlds.assign(static_cast<std::size_t>(numWorlds), WorldProgress(completed));
+    if (completed) {
+        currentWorldIndex = numWorlds - 1;
+        return;
+    }
+    currentWorldIndex = 0;
+    worlds[0].currentLevelIndex = 0;
+    worlds[0].levels[0].Unlock();
+}
+
+bool GameProgess::HasFrontier() const {
+    if (currentWorldIndex < 0 || static_cast<std::size_t>(currentWorldIndex) >= worlds.size()) return false;
+    const WorldProgress& world = worlds[static_cast<std::size_t>(currentWorldIndex)];
+    return world.currentLevelIndex >= 0 &&
+           static_cast<std::size_t>(world.currentLevelIndex) < world.levels.size();
+}
+
+void GameProgess::UnlockNextLevel(const std::optional<PlayedLevel>& gameMode, const TimedLog& timedLog) {
+    if (!gameMode) {
+        td::Debug::LogError(kNoGameMode);
+        if (timedLog) timedLog(kNoGameMode);
+        return;
+    }
+    if (!HasFrontier()) {
+        td::Debug::LogError("The progress has no frontier level; Init or LoadFromFile first");
+        return;
+    }
+    const std::int32_t w = currentWorldIndex;
+    WorldProgress& world = worlds[static_cast<std::size_t>(w)];
+    const std::int32_t l = world.currentLevelIndex;
+    // A replay of an earlier level unlocks nothing.
+    if (gameMode->currentWorld != w + 1 || gameMode->currentLevel != l + 1) return;
+    if (static_cast<std::size_t>(l) + 1 == world.levels.size()) {
+        if (static_cast<std::size_t>(w) + 1 == worlds.size()) return;
+        currentWorldIndex = w + 1;
+        worlds[static_cast<std::size_t>(w) + 1].levels.front().Unlock();
+        return;
+    }
+    world.currentLevelIndex = l + 1;
+    world.levels[static_cast<std::size_t>(l) + 1].Unlock();
+}
+
+Graph GameProgess::ToGraph() const {
+    Graph graph;
+    std::vector<Value> worldRefs;
+    for (const WorldProgress& world : worlds) worldRefs.emplace_back(AddWorld(graph, world));
+    const ObjectRef array =
+        graph.Add(ArrayObject::Single(TypeSpec::Class("WorldProgress", Library()), worldRefs));
+    graph.root = graph.Add(ClassObject{"GameProgess",
+                                       Library(),
+                                       {{"worlds", TypeSpec::Class("WorldProgress[]", Library()), array},
+                                        {"currentWorldIndex", Int32(), currentWorldIndex}}});
+    return graph;
+}
+
+std::vector<std::uint8_t> GameProgess::Serialize() const {
+    return td::nrbf::Write(ToGraph()).bytes;
+}
+
+bool GameProgess::Deserialize(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::string reason;
+    std::optional<GameProgess> loaded = ProgressFrom(td::nrbf::Read(bytes, SaveFile::ReadOptions()), reason);
+    if (!loaded) {
+        if (error) *error = reason;
+        return false;
+    }
+    *this = std::move(*loaded);
+    return true;
+}
+
+std::filesystem::path GameProgess::FilePath() {
+    return SaveFile::PathOf(kFileName);
+}
+
+bool GameProgess::SaveToFile() const {
+    return SaveFile::Write(FilePath(), ToGraph());
+}
+
+bool GameProgess::LoadFromFile() {
+    td::Debug::Log("Game saved at " + td::Application::PersistentDataPath().string());
+    const std::filesystem::path path = FilePath();
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) return false;
+    std::string reason;
+    std::optional<GameProgess> loaded = ProgressFrom(SaveFile::Read(path), reason);
+    if (!loaded) {
+        td::Debug::LogWarning(fmt::format("Cannot load {}: {}", kFileName, reason));
+        return false;
+    }
+    *this = std::move(*loaded);
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// One level of a world in the saved progress: whether it may be played, whether it has been won,
+// and its best result (the lives left when it was won).
+
+#include <cstdint>
+
+namespace game {
+
+class LevelProgress {
+  public:
+    explicit LevelProgress(bool unlocked = false, bool completed = false);
+
+    bool Completed() const { return completed_; }
+    bool Unlocked() const { return unlocked_; }
+
+    void Unlock();
+    // The caller decides whether the score is better than the stored one.
+    void SetNewHighScore(std::int32_t newScore);
+    void Complete(std::int32_t newScore);
+
+    bool operator==(const LevelProgress&) const = default;
+
+    std::int32_t score = 0;
+
+  private:
+    bool completed_;
+    bool unlocked_;
+};
+
+}  // namespace game

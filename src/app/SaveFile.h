@@ -1,0 +1,38 @@
+#pragma once
+// Where the game's two save files live, which classes they may hold, and how they reach the disk.
+// Both are object graphs of the game's library; a save replaces the file atomically, so a crash
+// or power loss while saving leaves the previous save in place.
+
+#include "platform/nrbf/Graph.h"
+#include "platform/nrbf/Reader.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class SaveFile {
+  public:
+    // The game's code module, as the library record of both save files names it.
+    static constexpr std::string_view kLibrary =
+        "TurretDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+    // The platform's generic list instantiated on PowerUp, as the power-up file stores it.
+    static std::string PowerUpListClass();
+
+    // The only classes a save file may hold: the five save classes, the list of power-ups and
+    // the power-up type.
+    static const td::nrbf::ReadOptions& ReadOptions();
+
+    // The file in the persistent data directory.
+    static std::filesystem::path PathOf(std::string_view fileName);
+
+    static td::nrbf::ReadResult Read(const std::filesystem::path& path);
+
+    // Writes the graph over the file; on failure the old file stays, the error goes to the debug
+    // log and false is returned.
+    static bool Write(const std::filesystem::path& path, const td::nrbf::Graph& graph);
+};
+
+}  // namespace game

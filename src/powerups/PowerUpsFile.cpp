@@ -1,0 +1,223 @@
+#include "powerups/PowerUpsFile.h"
+
+#include "app/SaveFile.h"
+#include "app/SaveGraph.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/nrbf/Reader.h"
+#include "platform/nrbf/Writer.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+#include <system_error>
+#include <unordered_map>
+
+namespace game {
+namespace {
+
+using td::nrbf::ArrayObject;
+using td::nrbf::ClassObject;
+using td::nrbf::Graph;
+using td::nrbf::Null;
+using td::nrbf::ObjectRef;
+using td::nrbf::PrimitiveType;
+using td::nrbf::TypeSpec;
+using td::nrbf::Value;
+
+constexpr std::string_view kAvailable = "<AvailablePowerUps>k__BackingField";
+constexpr std::string_view kActive = "<ActivePowerUps>k__BackingField";
+constexpr std::string_view kType = "<Type>k__BackingField";
+constexpr std::string_view kName = "<Name>k__BackingField";
+constexpr std::string_view kDuration = "<DurationInMinutes>k__BackingField";
+constexpr std::string_view kMultiplier = "<Multiplier>k__BackingField";
+constexpr std::string_view kLastActivation = "<LastActivationTimeInSeconds>k__BackingField";
+
+std::string Library() {
+    return std::string(SaveFile::kLibrary);
+}
+TypeSpec Primitive(PrimitiveType type) {
+    return TypeSpec::Primitive(type);
+}
+
+// The capacity the platform's list has grown to for `count` elements: none, then 4, doubling.
+std::size_t ListCapacity(std::size_t count) {
+    return count == 0 ? 0 : std::max<std::size_t>(4, std::bit_ceil(count));
+}
+
+class GraphBuilder {
+  public:
+    ObjectRef Controller(const PowerUpsController& powerUps) {
+        const TypeSpec listType = TypeSpec::SystemClass(SaveFile::PowerUpListClass());
+        const ObjectRef available = List(powerUps.AvailablePowerUps());
+        const ObjectRef active = List(powerUps.ActivePowerUps());
+        return graph_.Add(ClassObject{
+            "PowerUpsController",
+            Library(),
+            {{std::string(kAvailable), listType, available}, {std::string(kActive), listType, active}}});
+    }
+
+    Graph Take(ObjectRef root) {
+        graph_.root = root;
+        return std::move(graph_);
+    }
+
+  private:
+    ObjectRef List(const std::vector<PowerUp>& powerUps) {
+        std::vector<Value> items;
+        for (const PowerUp& powerUp : powerUps) items.emplace_back(Entry(powerUp));
+        items.resize(ListCapacity(powerUps.size()), Null{});
+        const ObjectRef array = graph_.Add(ArrayObject::Single(TypeSpec::Class("PowerUp", Library()), items));
+        const auto size = static_cast<std::int32_t>(powerUps.size());
+        // The list's change counter means nothing to the game; a list filled by appending has
+        // counted one change per element.
+        return graph_.Add(ClassObject{SaveFile::PowerUpListClass(),
+                                      "",
+                                      {{"_items", TypeSpec::Class("PowerUp[]", Library()), array},
+                                       {"_size", Primitive(PrimitiveType::Int32), size},
+                                       {"_version", Primitive(PrimitiveType::Int32), size}}});
+    }
+
+    ObjectRef Entry(const PowerUp& powerUp) {
+        ClassObject type{
+            "PowerUp+PUType",
+            Library(),
+            {{"value__", Primitive(PrimitiveType::Int32), static_cast<std::int32_t>(powerUp.Type())}}};
+        type.inlined = true;
+        const ObjectRef typeRef = graph_.Add(std::move(type));
+        return graph_.Add(ClassObject{
+            "PowerUp",
+            Library(),
+            {{std::string(kType), TypeSpec::Class("PowerUp+PUType", Library()), typeRef},
+             {std::string(kName), TypeSpec::String(), Name(powerUp)},
+             {std::string(kDuration), Primitive(PrimitiveType::Int32), powerUp.DurationInMinutes()},
+             {std::string(kMultiplier), Primitive(PrimitiveType::Single), powerUp.Multiplier()},
+             {std::string(kLastActivation), Primitive(PrimitiveType::Int64),
+              powerUp.LastActivationTimeInSeconds()}}});
+    }
+
+    // One string object per shared name text: an active copy refers to its catalogue entry's.
+    ObjectRef Name(const PowerUp& powerUp) {
+        const auto [found, added] = names_.try_emplace(powerUp.SharedName().get());
+        if (added) found->second = graph_.AddString(powerUp.Name());
+        return found->second;
+    }
+
+    Graph graph_;
+    std::unordered_map<const std::string*, ObjectRef> names_;
+};
+
+std::optional<PUType> ReadType(SaveGraph& save, const ClassObject& entry) {
+    const Value* value = save.Member(entry, kType);
+    if (value == nullptr) return std::nullopt;
+    // Another writer may store the enumeration as its underlying integer.
+    if (const auto* raw = std::get_if<std::int32_t>(value)) return static_cast<PUType>(*raw);
+    const ClassObject* type =
+        save.ClassAt(*value, "PowerUp+PUType", fmt::format("member '{}' of PowerUp", kType));
+    if (type == nullptr) return std::nullopt;
+    const auto number = save.Primitive<std::int32_t>(*type, "value__");
+    if (!number) return std::nullopt;
+    return static_cast<PUType>(*number);
+}
+
+std::optional<PowerUp> ReadEntry(SaveGraph& save, const ClassObject& entry) {
+    const auto type = ReadType(save, entry);
+    const auto name = save.Text(entry, kName);
+    const auto duration = save.Primitive<std::int32_t>(entry, kDuration);
+    const auto multiplier = save.Primitive<float>(entry, kMultiplier);
+    const auto lastActivation = save.Primitive<std::int64_t>(entry, kLastActivation);
+    if (!type || !name || !duration || !multiplier || !lastActivation) return std::nullopt;
+    return PowerUp(*type, *name, *duration, *multiplier, *lastActivation);
+}
+
+std::optional<std::vector<PowerUp>> ReadList(SaveGraph& save, const ClassObject& controller,
+                                             std::string_view member) {
+    const Value* value = save.Member(controller, member);
+    if (value == nullptr) return std::nullopt;
+    if (std::holds_alternative<Null>(*value)) {
+        save.Fail(controller, member, "holds no list");
+        return std::nullopt;
+    }
+    const ClassObject* list = save.ClassAt(*value, SaveFile::PowerUpListClass(),
+                                           fmt::format("member '{}' of PowerUpsController", member));
+    if (list == nullptr) return std::nullopt;
+    const auto size = save.Primitive<std::int32_t>(*list, "_size");
+    if (!size) return std::nullopt;
+    if (*size < 0) {
+        save.Fail(*list, "_size", fmt::format("is negative ({})", *size));
+        return std::nullopt;
+    }
+    const auto entries = save.Objects(*list, "_items", "PowerUp", static_cast<std::size_t>(*size));
+    if (!entries) return std::nullopt;
+    std::vector<PowerUp> powerUps;
+    for (const ClassObject* entry : *entries) {
+        auto powerUp = ReadEntry(save, *entry);
+        if (!powerUp) return std::nullopt;
+        powerUps.push_back(std::move(*powerUp));
+    }
+    return powerUps;
+}
+
+std::optional<PowerUpsController> ControllerFrom(const td::nrbf::ReadResult& read, std::string& error) {
+    if (!read) {
+        error = read.error.ToString();
+        return std::nullopt;
+    }
+    SaveGraph save(*read.graph);
+    const ClassObject* root = save.Root("PowerUpsController");
+    std::optional<std::vector<PowerUp>> available;
+    std::optional<std::vector<PowerUp>> active;
+    if (root != nullptr) available = ReadList(save, *root, kAvailable);
+    if (available) active = ReadList(save, *root, kActive);
+    if (!active) {
+        error = save.Error();
+        return std::nullopt;
+    }
+    return PowerUpsController(std::move(*available), std::move(*active));
+}
+
+}  // namespace
+
+Graph PowerUpsFile::ToGraph(const PowerUpsController& powerUps) {
+    GraphBuilder builder;
+    const ObjectRef root = builder.Controller(powerUps);
+    return builder.Take(root);
+}
+
+std::vector<std::uint8_t> PowerUpsFile::Serialize(const PowerUpsController& powerUps) {
+    return td::nrbf::Write(ToGraph(powerUps)).bytes;
+}
+
+std::optional<PowerUpsController> PowerUpsFile::Deserialize(std::span<const std::uint8_t> bytes,
+                                                            std::string* error) {
+    std::string reason;
+    auto controller = ControllerFrom(td::nrbf::Read(bytes, SaveFile::ReadOptions()), reason);
+    if (!controller && error) *error = reason;
+    return controller;
+}
+
+PowerUpsController PowerUpsFile::Load(std::string_view fileName) {
+    td::Debug::Log("Powerups saved at " + td::Application::PersistentDataPath().string());
+    const std::filesystem::path path = SaveFile::PathOf(fileName);
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) return CreateNew(fileName);
+    std::string reason;
+    auto controller = ControllerFrom(SaveFile::Read(path), reason);
+    if (controller) return std::move(*controller);
+    td::Debug::LogWarning(fmt::format("Cannot load {}: {}", fileName, reason));
+    return CreateNew(fileName);
+}
+
+PowerUpsController PowerUpsFile::CreateNew(std::string_view fileName) {
+    td::Debug::Log("Creating new Power up controller");
+    PowerUpsController powerUps(true);
+    Save(powerUps, fileName);
+    return powerUps;
+}
+
+bool PowerUpsFile::Save(const PowerUpsController& powerUps, std::string_view fileName) {
+    return SaveFile::Write(SaveFile::PathOf(fileName), ToGraph(powerUps));
+}
+
+}  // namespace game
