@@ -1,12 +1,10 @@
 #include "platform/nrbf/GraphFile.h"
 
+#include "platform/nrbf/FileSizeLimit.h"
 #include "platform/nrbf/NrbfTestBytes.h"
 #include "platform/nrbf/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace td::nrbf {
 namespace {
@@ -34,35 +32,13 @@ TEST(NrbfGraphFile, ReplacesTheWholeFile) {
     EXPECT_FALSE(TemporaryLeftBehind(dir));
 }
 
-// Lets the process write at most `bytes` into any file, so that a write fails midway with EFBIG.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(NrbfGraphFile, AWriteThatFailsMidwayLeavesTheOldFileIntact) {
     const ScratchDirectory dir;
     const auto path = dir / "save.dat";
     test::WriteAll(path, Filled(100, 'o'));
     std::string error;
     {
-        const FileSizeLimit limit(300);
+        const test::FileSizeLimit limit(300);
         error = WriteFileAtomically(path, Filled(1000, 'n'));
     }
     EXPECT_EQ(error.rfind("cannot write ", 0), 0u) << error;
