@@ -8,13 +8,13 @@
 namespace td {
 
 class ContentError : public std::runtime_error {
-public:
+  public:
     ContentError(std::string file, std::string jsonPath, std::string problem);
     const std::string& file() const { return file_; }
     const std::string& jsonPath() const { return jsonPath_; }
     const std::string& problem() const { return problem_; }
 
-private:
+  private:
     std::string file_;
     std::string jsonPath_;
     std::string problem_;

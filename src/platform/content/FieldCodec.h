@@ -37,7 +37,7 @@ struct EnumInfo {
 // Where a value is being read: the file and JSON path for errors, and how to resolve references
 // to entities of the same file.
 class ReadContext {
-public:
+  public:
     ReadContext(std::string file, Registry& registry, Resources& resources);
     virtual ~ReadContext() = default;
 
@@ -47,12 +47,17 @@ public:
     Registry& registry() const { return registry_; }
     Resources& resources() const { return resources_; }
 
+    const std::vector<std::string>& PathParts() const { return path_; }
+    void SetPathParts(std::vector<std::string> parts) { path_ = std::move(parts); }
+
     // Entities named by a path within the file; null if there is none.
     virtual Entity* ResolveEntity(std::string_view path) const;
 
     class Scope {
-    public:
-        Scope(ReadContext& context, std::string key) : context_(context) { context_.path_.push_back(std::move(key)); }
+      public:
+        Scope(ReadContext& context, std::string key) : context_(context) {
+            context_.path_.push_back(std::move(key));
+        }
         Scope(ReadContext& context, size_t index) : context_(context) {
             context_.path_.push_back(std::to_string(index));
         }
@@ -60,14 +65,14 @@ public:
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         ReadContext& context_;
     };
 
     // Reads the fields of a registered type from a JSON object; unknown fields are errors.
     void ReadFields(const TypeInfo& type, void* typedObject, const Json& fields);
 
-private:
+  private:
     std::string file_;
     Registry& registry_;
     Resources& resources_;
@@ -75,7 +80,7 @@ private:
 };
 
 class WriteContext {
-public:
+  public:
     virtual ~WriteContext() = default;
     virtual Json EntityPath(const Entity* entity) const;
     Json WriteFields(const TypeInfo& type, const void* typedObject);
@@ -83,14 +88,14 @@ public:
 };
 
 class FieldType {
-public:
+  public:
     explicit FieldType(std::string name) : name_(std::move(name)) {}
     virtual ~FieldType() = default;
     const std::string& name() const { return name_; }
     virtual void Read(void* address, const Json& value, ReadContext& context) const = 0;
     virtual Json Write(const void* address, WriteContext& context) const = 0;
 
-private:
+  private:
     std::string name_;
 };
 
@@ -103,7 +108,8 @@ const EnumInfo& RequireEnum(std::type_index type, const ReadContext& context);
 const EnumInfo* FindEnumForWrite(std::type_index type, const WriteContext& context);
 const TypeInfo& RequireRecord(std::type_index type, const ReadContext& context);
 const TypeInfo* FindRecordForWrite(std::type_index type, const WriteContext& context);
-Component* ResolveComponentPath(const Json& value, ReadContext& context, const std::function<Component*(Entity&)>& pick);
+Component* ResolveComponentPath(const Json& value, ReadContext& context,
+                                const std::function<Component*(Entity&)>& pick);
 
 template <typename T, typename Enable = void>
 struct FieldCodec;
@@ -193,7 +199,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         const EnumInfo& info = RequireEnum(typeid(E), c);
         if (j.is_number_integer()) {
             const int raw = j.get<int>();
-            if (!info.NameOf(raw)) c.Fail("expected a value of " + info.name + ", got " + std::to_string(raw));
+            if (!info.NameOf(raw))
+                c.Fail("expected a value of " + info.name + ", got " + std::to_string(raw));
             v = static_cast<E>(raw);
             return;
         }
@@ -285,7 +292,7 @@ struct FieldCodec {
 
 template <typename T>
 class CodecFieldType final : public FieldType {
-public:
+  public:
     CodecFieldType() : FieldType(FieldCodec<T>::name) {}
     void Read(void* address, const Json& value, ReadContext& context) const override {
         FieldCodec<T>::Read(*static_cast<T*>(address), value, context);

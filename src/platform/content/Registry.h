@@ -23,14 +23,16 @@
 namespace td {
 
 class DataAsset {
-public:
+  public:
     virtual ~DataAsset() = default;
 };
 
 struct FieldInfo {
     std::string name;
     const FieldType* type = nullptr;
-    std::function<void*(void*)> address;  // object -> field
+    std::function<void*(void*)> address;  // object -> field; null for a read-only property
+    // A read-only property shown in the dump (content cannot set it).
+    std::function<Json(const void*, WriteContext&)> property;
 };
 
 struct OperationArgument {
@@ -67,24 +69,35 @@ class Registry;
 
 template <typename T>
 class TypeBuilder {
-public:
+  public:
     TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
     template <typename Owner, typename M>
     TypeBuilder& Field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
-        info_.fields.push_back({std::move(name), FieldTypeOf<M>(), [member](void* object) -> void* {
-                                    return &(static_cast<T*>(object)->*member);
+        info_.fields.push_back(
+            {std::move(name), FieldTypeOf<M>(),
+             [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, nullptr});
+        return *this;
+    }
+
+    // A computed, read-only value shown in the state dump, e.g. whether a sound is playing.
+    template <typename Owner, typename V>
+    TypeBuilder& Property(std::string name, V (Owner::*getter)() const) {
+        using Value = std::remove_cvref_t<V>;
+        info_.fields.push_back({std::move(name), FieldTypeOf<Value>(), nullptr,
+                                [getter](const void* object, WriteContext& context) {
+                                    const Value value = (static_cast<const T*>(object)->*getter)();
+                                    return FieldCodec<Value>::Write(value, context);
                                 }});
         return *this;
     }
 
     template <typename Owner>
     TypeBuilder& Operation(std::string name, void (Owner::*method)()) {
-        info_.operations.push_back({std::move(name), OperationArgument::Kind::None,
-                                    [method](Component& c, const OperationArgument&) {
-                                        (static_cast<T&>(c).*method)();
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), OperationArgument::Kind::None,
+             [method](Component& c, const OperationArgument&) { (static_cast<T&>(c).*method)(); }});
         return *this;
     }
     template <typename Owner>
@@ -108,13 +121,13 @@ public:
     template <typename Base>
     TypeBuilder& Inherits();
 
-private:
+  private:
     Registry& registry_;
     TypeInfo& info_;
 };
 
 class Registry {
-public:
+  public:
     Registry() = default;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -126,7 +139,9 @@ public:
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info.createComponent = [] { return std::unique_ptr<td::Component>(std::make_unique<T>()); };
         }
-        info.self = [](void* object) -> void* { return static_cast<T*>(static_cast<td::Component*>(object)); };
+        info.self = [](void* object) -> void* {
+            return static_cast<T*>(static_cast<td::Component*>(object));
+        };
         return TypeBuilder<T>(*this, info);
     }
 
@@ -160,9 +175,10 @@ public:
 
     // Calls a named operation; false (and an error in the log) if the type has no such operation
     // or the argument does not fit.
-    static bool Call(Component& component, std::string_view operation, const OperationArgument& argument = {});
+    static bool Call(td::Component& component, std::string_view operation,
+                     const OperationArgument& argument = {});
 
-private:
+  private:
     TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
     void AddEnum(std::string name, std::type_index type, std::vector<std::pair<std::string, int>> values);
 
@@ -179,10 +195,19 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
     const TypeInfo* base = registry_.Find(typeid(Base));
     if (!base) throw std::logic_error("Inherits: register the base type before " + info_.name);
     for (const FieldInfo& field : base->fields) {
-        // The base's accessor expects a Base*; convert from T* first.
-        info_.fields.push_back({field.name, field.type, [address = field.address](void* object) {
-                                    return address(static_cast<Base*>(static_cast<T*>(object)));
-                                }});
+        // The base's accessors expect a Base*; convert from T* first.
+        FieldInfo inherited{field.name, field.type, nullptr, nullptr};
+        if (field.address) {
+            inherited.address = [address = field.address](void* object) {
+                return address(static_cast<Base*>(static_cast<T*>(object)));
+            };
+        }
+        if (field.property) {
+            inherited.property = [property = field.property](const void* object, WriteContext& context) {
+                return property(static_cast<const Base*>(static_cast<const T*>(object)), context);
+            };
+        }
+        info_.fields.push_back(std::move(inherited));
     }
     for (const OperationInfo& operation : base->operations) info_.operations.push_back(operation);
     return *this;

@@ -49,7 +49,8 @@ std::filesystem::path DefaultDataPath() {
 }
 
 bool IsOpenableAddress(const std::string& address) {
-    return address.starts_with("https://") || address.starts_with("http://") || address.starts_with("file://");
+    return address.starts_with("https://") || address.starts_with("http://") ||
+           address.starts_with("file://");
 }
 
 }  // namespace
@@ -66,7 +67,9 @@ std::filesystem::path Application::PersistentDataPath() {
     return *state.dataPath;
 }
 
-void Application::SetPersistentDataPath(std::filesystem::path path) { State().dataPath = std::move(path); }
+void Application::SetPersistentDataPath(std::filesystem::path path) {
+    State().dataPath = std::move(path);
+}
 
 std::string Application::LanguageFromLocale(std::string_view locale) {
     std::string code;
@@ -87,17 +90,28 @@ std::string Application::SystemLanguage() {
     return "en";
 }
 
-void Application::SetSystemLanguage(std::string code) { State().language = LanguageFromLocale(code); }
+void Application::SetSystemLanguage(std::string code) {
+    State().language = LanguageFromLocale(code);
+}
 
-bool Application::IsEditor() { return State().editor; }
-void Application::SetEditor(bool editor) { State().editor = editor; }
-bool Application::IsDevelopmentBuild() { return State().development; }
-void Application::SetDevelopmentBuild(bool development) { State().development = development; }
+bool Application::IsEditor() {
+    return State().editor;
+}
+void Application::SetEditor(bool editor) {
+    State().editor = editor;
+}
+bool Application::IsDevelopmentBuild() {
+    return State().development;
+}
+void Application::SetDevelopmentBuild(bool development) {
+    State().development = development;
+}
 
 bool Application::OpenURL(const std::string& address) {
     AppState& state = State();
     if (!IsOpenableAddress(address)) {
-        Debug::LogWarning(fmt::format("Not opening '{}': only http, https and file addresses are opened", address));
+        Debug::LogWarning(
+            fmt::format("Not opening '{}': only http, https and file addresses are opened", address));
         return false;
     }
     state.openedUrls.push_back(address);
@@ -120,11 +134,21 @@ bool Application::OpenURL(const std::string& address) {
     return true;
 }
 
-void Application::SetOpenUrlDryRun(bool dryRun) { State().openUrlDryRun = dryRun; }
-const std::vector<std::string>& Application::OpenedUrls() { return State().openedUrls; }
+void Application::SetOpenUrlDryRun(bool dryRun) {
+    State().openUrlDryRun = dryRun;
+}
+const std::vector<std::string>& Application::OpenedUrls() {
+    return State().openedUrls;
+}
 
-void Application::Quit() { State().quitRequested = true; }
-bool Application::QuitRequested() { return State().quitRequested; }
-void Application::ResetQuitRequest() { State().quitRequested = false; }
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::QuitRequested() {
+    return State().quitRequested;
+}
+void Application::ResetQuitRequest() {
+    State().quitRequested = false;
+}
 
 }  // namespace td

@@ -9,7 +9,7 @@
 namespace td {
 
 class Application {
-public:
+  public:
     // The persistent data directory: $XDG_DATA_HOME/turret-defense (or ~/.local/share/turret-defense)
     // unless overridden. Created on first use.
     static std::filesystem::path PersistentDataPath();

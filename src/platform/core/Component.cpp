@@ -1,4 +1,5 @@
 #include "platform/core/Component.h"
+#include "platform/core/Debug.h"
 
 #include "platform/content/Registry.h"
 #include "platform/core/DelayedCalls.h"
@@ -9,9 +10,13 @@
 
 namespace td {
 
-const std::string& Component::name() const { return entity_->name(); }
+const std::string& Component::name() const {
+    return entity_->name();
+}
 
-std::string_view Component::TypeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
+std::string_view Component::TypeName() const {
+    return type_ ? std::string_view(type_->name) : "Component";
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -19,7 +24,9 @@ void Component::SetEnabled(bool enabled) {
     if (entity_ && Engine::Exists()) Engine::Get().world().OnComponentEnabledChanged(*this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && entity_->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && entity_->activeInHierarchy();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!entity_->activeInHierarchy()) {
@@ -29,9 +36,13 @@ RoutineId Component::StartRoutine(Routine routine) {
     return Engine::Get().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { Engine::Get().routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    Engine::Get().routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { Engine::Get().routines().StopAllOf(*this); }
+void Component::StopAllRoutines() {
+    Engine::Get().routines().StopAllOf(*this);
+}
 
 void Component::Invoke(std::string_view operation, float seconds, bool realTime) {
     Engine::Get().delayedCalls().Add(*this, operation, seconds, realTime);

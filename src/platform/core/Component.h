@@ -15,7 +15,7 @@ class Collider2D;
 struct TypeInfo;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -61,7 +61,7 @@ public:
     virtual void OnEngineActivate() {}
     virtual void OnEngineDeactivate() {}
 
-private:
+  private:
     friend class Entity;
     friend class World;
     Entity* entity_ = nullptr;

@@ -27,9 +27,12 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -59,17 +62,25 @@ void Debug::RemoveSink(int id) {
     std::erase_if(sinks, [id](const SinkEntry& entry) { return entry.id == id; });
 }
 
-void Debug::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
-void Debug::SetStderrMinimumLevel(LogLevel level) { State().stderrMinimum = level; }
+void Debug::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
+void Debug::SetStderrMinimumLevel(LogLevel level) {
+    State().stderrMinimum = level;
+}
 
 LogCapture::LogCapture()
     : sinkId_(Debug::AddSink([this](LogLevel level, std::string_view text) {
           lines_.push_back({level, std::string(text)});
       })) {}
 
-LogCapture::~LogCapture() { Debug::RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Debug::RemoveSink(sinkId_);
+}
 
-bool LogCapture::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    return Count(level, text) > 0;
+}
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
     int count = 0;

@@ -14,7 +14,7 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view LogLevelName(LogLevel level);
 
 class Debug {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Log(std::string_view text) { Write(LogLevel::Info, text); }
@@ -37,7 +37,7 @@ public:
 
 // Collects log lines while alive; for tests and tools that inspect what was logged.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -52,7 +52,7 @@ public:
     int Count(LogLevel level, std::string_view text) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
     int sinkId_;
 };

@@ -13,7 +13,7 @@ namespace td {
 struct TimeState;
 
 class DelayedCalls {
-public:
+  public:
     explicit DelayedCalls(const TimeState& time) : time_(time) {}
     void Add(Component& target, std::string_view operation, float seconds, bool realTime,
              OperationArgument argument = {});
@@ -22,7 +22,7 @@ public:
     void RunDue();
     size_t PendingCount() const { return calls_.size(); }
 
-private:
+  private:
     struct Call {
         Ref<Component> target;
         std::string operation;

@@ -36,7 +36,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -75,7 +75,7 @@ public:
     using RegisterFunction = void (*)(Registry&);
     static void SetGameRegistration(RegisterFunction function);
 
-private:
+  private:
     EngineOptions options_;
     TimeState time_;
     int screenWidth_;

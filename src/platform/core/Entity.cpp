@@ -17,7 +17,9 @@ Vector3 Rotate(Vector3 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
-Vector3 Scale(Vector3 v, Vector3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
+Vector3 Scale(Vector3 v, Vector3 s) {
+    return {v.x * s.x, v.y * s.y, v.z * s.z};
+}
 
 Vector3 InverseScale(Vector3 v, Vector3 s) {
     auto safe = [](float value, float by) { return by != 0 ? value / by : 0.0f; };
@@ -46,17 +48,25 @@ void Entity::UpdateActiveInHierarchy(bool parentActive) {
     }
 }
 
-Vector3 Entity::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Entity::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Entity::SetPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
 }
 
-float Entity::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float Entity::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
 
-void Entity::SetRotation(float degrees) { localRotation_ = parent_ ? degrees - parent_->rotation() : degrees; }
+void Entity::SetRotation(float degrees) {
+    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+}
 
-Vector3 Entity::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vector3 Entity::lossyScale() const {
+    return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
 Vector3 Entity::up() const {
     const float radians = rotation() * Mathf::Deg2Rad;
@@ -145,7 +155,9 @@ void Entity::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-std::string Entity::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+std::string Entity::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
 
 Entity* Entity::Root() {
     Entity* root = this;

@@ -19,7 +19,7 @@ using SceneId = uint32_t;
 inline constexpr SceneId kPersistentScene = 0xFFFFFFFFu;
 
 class Entity : public Object {
-public:
+  public:
     ~Entity() override;
 
     const std::string& name() const { return name_; }
@@ -74,7 +74,8 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed_) return typed;
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed_)
+                return typed;
         }
         return nullptr;
     }
@@ -108,7 +109,7 @@ public:
     bool persistent() const { return persistent_; }
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class World;
     explicit Entity(World& world) : world_(&world) {}
     void Attach(std::unique_ptr<Component> component);
@@ -122,7 +123,7 @@ private:
     bool activeInHierarchy_ = false;
     bool persistent_ = false;
     bool destroyRequested_ = false;
-    bool dead_ = false;  // destroyed; freed at the end of the destroy pass
+    bool dead_ = false;          // destroyed; freed at the end of the destroy pass
     bool constructing_ = false;  // being built from content: no lifecycle calls yet
     SceneId scene_ = 0;
     Vector3 localPosition_;

@@ -47,7 +47,8 @@ Vector3 Vector3::Slerp(Vector3 from, Vector3 to, float t) {
 
 Color Color::Lerp(Color a, Color b, float t) {
     t = Mathf::Clamp01(t);
-    return {Mathf::Lerp(a.r, b.r, t), Mathf::Lerp(a.g, b.g, t), Mathf::Lerp(a.b, b.b, t), Mathf::Lerp(a.a, b.a, t)};
+    return {Mathf::Lerp(a.r, b.r, t), Mathf::Lerp(a.g, b.g, t), Mathf::Lerp(a.b, b.b, t),
+            Mathf::Lerp(a.a, b.a, t)};
 }
 
 }  // namespace td

@@ -19,7 +19,9 @@ Object* ObjectTable::Resolve(uint32_t slot, uint32_t generation) {
     return entry.generation == generation ? entry.object : nullptr;
 }
 
-size_t ObjectTable::LiveCount() { return ObjectTable::Slots().size() - ObjectTable::FreeSlots().size(); }
+size_t ObjectTable::LiveCount() {
+    return ObjectTable::Slots().size() - ObjectTable::FreeSlots().size();
+}
 
 Object::Object() {
     auto& slots = ObjectTable::Slots();

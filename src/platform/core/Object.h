@@ -10,7 +10,7 @@
 namespace td {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -19,7 +19,7 @@ public:
     uint32_t SlotIndex() const { return slot_; }
     uint32_t Generation() const { return generation_; }
 
-private:
+  private:
     uint32_t slot_;
     uint32_t generation_;
 };
@@ -27,11 +27,11 @@ private:
 // The table behind Ref: one slot per live object; a destroyed object's slot is reused with the
 // next generation, so stale refs miss.
 class ObjectTable {
-public:
+  public:
     static Object* Resolve(uint32_t slot, uint32_t generation);
     static size_t LiveCount();
 
-private:
+  private:
     friend class Object;
     struct Slot {
         Object* object = nullptr;
@@ -43,7 +43,7 @@ private:
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT: a null ref reads naturally as `= nullptr`
     Ref(T* target) {        // NOLINT: refs are taken from plain pointers everywhere
@@ -54,8 +54,8 @@ public:
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}  // NOLINT: upcast like pointers
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.Get())) {}  // NOLINT: upcast like pointers
 
     T* Get() const {
         if (generation_ == 0) return nullptr;
@@ -68,7 +68,7 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { slot_ = 0, generation_ = 0; }
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

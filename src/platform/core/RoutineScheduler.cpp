@@ -46,11 +46,16 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
 
 bool RoutineScheduler::Ready(const Routine::promise_type& promise) const {
     switch (promise.wait) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return time_.frameCount > promise.suspendedOnFrame;
-        case WaitKind::GameTime: return time_.time + kTimeEpsilon >= promise.deadline;
-        case WaitKind::RealTime: return time_.realtime + kTimeEpsilon >= promise.deadline;
-        case WaitKind::Until: return time_.frameCount > promise.suspendedOnFrame && promise.condition();
+        case WaitKind::None:
+            return true;
+        case WaitKind::NextFrame:
+            return time_.frameCount > promise.suspendedOnFrame;
+        case WaitKind::GameTime:
+            return time_.time + kTimeEpsilon >= promise.deadline;
+        case WaitKind::RealTime:
+            return time_.realtime + kTimeEpsilon >= promise.deadline;
+        case WaitKind::Until:
+            return time_.frameCount > promise.suspendedOnFrame && promise.condition();
     }
     return true;
 }
@@ -79,7 +84,8 @@ void RoutineScheduler::ResumeAll() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 }  // namespace td

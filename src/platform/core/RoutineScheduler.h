@@ -12,7 +12,7 @@ class Component;
 struct TimeState;
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const TimeState& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -27,7 +27,7 @@ public:
     void ResumeAll();
     size_t RunningCount() const;
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Ref<Component> owner;

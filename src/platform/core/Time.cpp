@@ -14,14 +14,32 @@ void TimeState::BeginFrame(double realDelta) {
     time += deltaTime;
 }
 
-float Time::time() { return static_cast<float>(Engine::Get().time().time); }
-double Time::timeAsDouble() { return Engine::Get().time().time; }
-float Time::deltaTime() { return Engine::Get().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::Get().time().realtime); }
-double Time::realtimeAsDouble() { return Engine::Get().time().realtime; }
-float Time::timeScale() { return Engine::Get().time().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Get().time().timeScale = std::max(0.0f, scale); }
-int64_t Time::frameCount() { return Engine::Get().time().frameCount; }
+float Time::time() {
+    return static_cast<float>(Engine::Get().time().time);
+}
+double Time::timeAsDouble() {
+    return Engine::Get().time().time;
+}
+float Time::deltaTime() {
+    return Engine::Get().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Get().time().unscaledDeltaTime;
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Engine::Get().time().realtime);
+}
+double Time::realtimeAsDouble() {
+    return Engine::Get().time().realtime;
+}
+float Time::timeScale() {
+    return Engine::Get().time().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Get().time().timeScale = std::max(0.0f, scale);
+}
+int64_t Time::frameCount() {
+    return Engine::Get().time().frameCount;
+}
 
 }  // namespace td

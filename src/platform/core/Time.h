@@ -6,10 +6,10 @@
 namespace td {
 
 struct TimeState {
-    double time = 0;             // game time since start, scaled
-    double realtime = 0;         // real time since start
-    float deltaTime = 0;         // this frame's game time
-    float unscaledDeltaTime = 0; // this frame's real time (clamped)
+    double time = 0;              // game time since start, scaled
+    double realtime = 0;          // real time since start
+    float deltaTime = 0;          // this frame's game time
+    float unscaledDeltaTime = 0;  // this frame's real time (clamped)
     float timeScale = 1;
     int64_t frameCount = 0;
     float maximumDeltaTime = 0.1f;
@@ -19,7 +19,7 @@ struct TimeState {
 
 // Static view of the running engine's clocks, as the game reads them.
 class Time {
-public:
+  public:
     static float time();
     static double timeAsDouble();
     static float deltaTime();

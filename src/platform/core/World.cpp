@@ -17,7 +17,9 @@ World::World() {
     destroyBatch_.reserve(256);
 }
 
-World::~World() { DestroyAll(); }
+World::~World() {
+    DestroyAll();
+}
 
 Entity* World::CreateEntity(std::string name, Entity* parent, SceneId scene) {
     Entity* entity = CreateUnderConstruction(std::move(name), parent, scene, true);
@@ -155,7 +157,8 @@ void World::DontDestroyOnLoad(Entity* entity) {
 
 Entity* World::FindWithTag(std::string_view tag) const {
     for (const auto& entity : entities_) {
-        if (entity->activeInHierarchy_ && !entity->destroyRequested_ && entity->tag_ == tag) return entity.get();
+        if (entity->activeInHierarchy_ && !entity->destroyRequested_ && entity->tag_ == tag)
+            return entity.get();
     }
     return nullptr;
 }
@@ -170,7 +173,8 @@ void World::FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) cons
 Entity* World::FindByPath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (const auto& entity : entities_) {
         if (entity->parent_ || entity->destroyRequested_ || entity->name_ != rootName) continue;
         if (rest.empty()) return entity.get();
@@ -263,7 +267,8 @@ void World::ProcessDestroys(double gameTime) {
         component->destroyed_ = true;
         if (component->awoken_) component->OnDestroy();
         auto& list = owner.components_;
-        std::erase_if(list, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+        std::erase_if(list,
+                      [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
     }
     pendingComponentDestroys_.clear();
     // On-destroy steps may ask for more destroys; run until the queue is empty.

@@ -12,7 +12,7 @@
 namespace td {
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -65,7 +65,7 @@ public:
     void OnDeactivated(Entity& entity);
     void OnComponentEnabledChanged(Component& component, bool enabled);
 
-private:
+  private:
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
     void AwakeAndEnable(Component& component);

@@ -1,0 +1,30 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/harness/Runner.h"
+#include "platform/input/Input.h"
+
+namespace td {
+
+int RunHeadless(Engine& engine, const RunOptions& options) {
+    Runner runner(engine, options);
+    std::string error;
+    if (!runner.Prepare(error)) {
+        Debug::LogError(error);
+        return 2;
+    }
+    if (!runner.EndsByItself()) {
+        Debug::LogError("A headless run needs --frames, --seconds or an input script that quits");
+        return 2;
+    }
+    while (!runner.ShouldStop()) {
+        engine.input().BeginFrame();
+        runner.FeedScript(options.frameTime);
+        engine.Frame(options.frameTime);
+    }
+    runner.Finish();
+    return 0;
+}
+
+}  // namespace td

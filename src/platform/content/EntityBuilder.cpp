@@ -1,0 +1,324 @@
+#include "platform/content/EntityBuilder.h"
+
+#include "platform/content/ContentError.h"
+#include "platform/content/Registry.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+
+#include <fmt/format.h>
+
+namespace td {
+namespace {
+
+// Templates may hold instances of templates; a cycle would never end.
+constexpr int kMaximumTemplateDepth = 16;
+
+const Json* Member(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+void RequireKnownKeys(const Json& json, std::initializer_list<std::string_view> known, ReadContext& context) {
+    for (const auto& [key, value] : json.items()) {
+        bool ok = false;
+        for (const std::string_view candidate : known) ok = ok || candidate == key;
+        if (!ok) {
+            ReadContext::Scope scope(context, key);
+            context.Fail("unknown entity key");
+        }
+    }
+}
+
+}  // namespace
+
+// Resolves entity paths within one file: a scene's roots, or one template instance's root.
+class EntityBuilder::FileContext final : public ReadContext {
+  public:
+    FileContext(std::string file, Registry& registry, Resources& resources)
+        : ReadContext(std::move(file), registry, resources) {}
+
+    Entity* ResolveEntity(std::string_view path) const override {
+        if (templateRoot) {
+            if (path.empty() || path == ".") return templateRoot;
+            return templateRoot->Find(path);
+        }
+        const size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        for (Entity* root : sceneRoots) {
+            if (root->name() != rootName) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Entity* found = root->Find(path.substr(slash + 1))) return found;
+        }
+        return nullptr;
+    }
+
+    Entity* templateRoot = nullptr;
+    std::vector<Entity*> sceneRoots;
+};
+
+EntityBuilder::EntityBuilder(Engine& engine) : engine_(engine) {}
+
+EntityBuilder::~EntityBuilder() = default;
+
+EntityBuilder::FileContext& EntityBuilder::NewContext(const std::string& file) {
+    contexts_.push_back(std::make_unique<FileContext>(file, engine_.registry(), engine_.resources()));
+    return *contexts_.back();
+}
+
+std::vector<Entity*> EntityBuilder::BuildScene(const Json& document, const std::string& file, SceneId scene) {
+    std::vector<Entity*> roots = BuildSceneUnfinished(document, file, scene);
+    for (Entity* root : roots) engine_.world().FinishConstruction(*root);
+    return roots;
+}
+
+std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, const std::string& file,
+                                                         SceneId scene) {
+    contexts_.clear();
+    pending_.clear();
+    FileContext& context = NewContext(file);
+    std::vector<Entity*>& roots = context.sceneRoots;
+    try {
+        ExpectType(document, Json::value_t::object, "a scene object {\"entities\": [...]}", context);
+        RequireKnownKeys(document, {"entities", "comment"}, context);
+        const Json* entities = Member(document, "entities");
+        if (!entities) context.Fail("expected \"entities\": the list of the scene's root entities");
+        ReadContext::Scope scope(context, "entities");
+        ExpectType(*entities, Json::value_t::array, "an array of entities", context);
+        for (size_t i = 0; i < entities->size(); ++i) {
+            ReadContext::Scope item(context, i);
+            roots.push_back(BuildEntity((*entities)[i], nullptr, scene, context));
+        }
+        ReadPendingFields();
+    } catch (const ContentError&) {
+        Abandon(roots);
+        throw;
+    }
+    std::vector<Entity*> built = roots;
+    contexts_.clear();
+    pending_.clear();
+    return built;
+}
+
+Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3 position, float rotation,
+                                   Entity* parent) {
+    contexts_.clear();
+    pending_.clear();
+    FileContext& context = NewContext(entityTemplate.file);
+    Entity* root = nullptr;
+    try {
+        root = BuildEntity(entityTemplate.root, parent, parent ? parent->scene() : 0, context);
+        context.templateRoot = root;
+        ReadPendingFields();
+    } catch (const ContentError&) {
+        if (root) Abandon({root});
+        throw;
+    }
+    contexts_.clear();
+    pending_.clear();
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+    engine_.world().FinishConstruction(*root);
+    return root;
+}
+
+Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId scene, FileContext& context) {
+    ExpectType(json, Json::value_t::object, "an entity object", context);
+    if (Member(json, "template")) return BuildTemplateInstance(json, parent, scene, context);
+    RequireKnownKeys(json,
+                     {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                      "children", "comment"},
+                     context);
+    const Json* name = Member(json, "name");
+    if (name && !name->is_string()) {
+        ReadContext::Scope scope(context, "name");
+        context.Fail("expected a string");
+    }
+    bool active = true;
+    if (const Json* activeKey = Member(json, "active")) {
+        ReadContext::Scope scope(context, "active");
+        ExpectType(*activeKey, Json::value_t::boolean, "a boolean", context);
+        active = activeKey->get<bool>();
+    }
+    Entity* entity = engine_.world().CreateUnderConstruction(name ? name->get<std::string>() : "Entity",
+                                                             parent, scene, active);
+    ApplyEntityKeys(*entity, json, context);
+    if (const Json* components = Member(json, "components")) {
+        ReadContext::Scope scope(context, "components");
+        AddComponents(*entity, *components, context);
+    }
+    if (const Json* children = Member(json, "children")) {
+        ReadContext::Scope scope(context, "children");
+        ExpectType(*children, Json::value_t::array, "an array of entities", context);
+        for (size_t i = 0; i < children->size(); ++i) {
+            ReadContext::Scope item(context, i);
+            BuildEntity((*children)[i], entity, scene, context);
+        }
+    }
+    return entity;
+}
+
+Entity* EntityBuilder::BuildTemplateInstance(const Json& json, Entity* parent, SceneId scene,
+                                             FileContext& context) {
+    RequireKnownKeys(json,
+                     {"template", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                      "overrides", "children", "comment"},
+                     context);
+    const Json& path = json["template"];
+    {
+        ReadContext::Scope scope(context, "template");
+        ExpectType(path, Json::value_t::string, "a template path", context);
+        if (!engine_.resources().Find(path.get<std::string>(), {".json"})) {
+            context.Fail(fmt::format("no template at \"{}\"", path.get<std::string>()));
+        }
+    }
+    if (depth_ >= kMaximumTemplateDepth)
+        context.Fail("templates nested too deep (a template that holds itself?)");
+    const EntityTemplate& entityTemplate = engine_.resources().Template(path.get<std::string>());
+    FileContext& inner = NewContext(entityTemplate.file);
+    ++depth_;
+    Entity* root = BuildEntity(entityTemplate.root, parent, scene, inner);
+    --depth_;
+    inner.templateRoot = root;
+    // The instance's own keys override the template's root.
+    if (json.contains("name")) {
+        ReadContext::Scope scope(context, "name");
+        ExpectType(json["name"], Json::value_t::string, "a string", context);
+        root->SetName(json["name"].get<std::string>());
+    }
+    if (json.contains("active")) {
+        ReadContext::Scope scope(context, "active");
+        ExpectType(json["active"], Json::value_t::boolean, "a boolean", context);
+        root->SetActive(json["active"].get<bool>());
+    }
+    ApplyEntityKeys(*root, json, context);
+    if (const Json* overrides = Member(json, "overrides")) {
+        ReadContext::Scope scope(context, "overrides");
+        AddOverrides(*root, *overrides, context);
+    }
+    if (const Json* children = Member(json, "children")) {
+        ReadContext::Scope scope(context, "children");
+        ExpectType(*children, Json::value_t::array, "an array of entities", context);
+        for (size_t i = 0; i < children->size(); ++i) {
+            ReadContext::Scope item(context, i);
+            BuildEntity((*children)[i], root, scene, context);
+        }
+    }
+    return root;
+}
+
+void EntityBuilder::ApplyEntityKeys(Entity& entity, const Json& json, FileContext& context) {
+    if (const Json* tag = Member(json, "tag")) {
+        ReadContext::Scope scope(context, "tag");
+        ExpectType(*tag, Json::value_t::string, "a tag name", context);
+        entity.SetTag(tag->get<std::string>());
+    }
+    if (const Json* layer = Member(json, "layer")) {
+        ReadContext::Scope scope(context, "layer");
+        ExpectType(*layer, Json::value_t::string, "a layer name", context);
+        const int number = engine_.physics().NameToLayer(layer->get<std::string>());
+        if (number < 0)
+            context.Fail(fmt::format("no layer named \"{}\" in Settings/Physics", layer->get<std::string>()));
+        entity.SetLayer(number);
+    }
+    if (const Json* position = Member(json, "position")) {
+        ReadContext::Scope scope(context, "position");
+        Vector3 value;
+        FieldCodec<Vector3>::Read(value, *position, context);
+        entity.SetLocalPosition(value);
+    }
+    if (const Json* rotation = Member(json, "rotation")) {
+        ReadContext::Scope scope(context, "rotation");
+        entity.SetLocalRotation(ReadFloat(*rotation, context));
+    }
+    if (const Json* scale = Member(json, "scale")) {
+        ReadContext::Scope scope(context, "scale");
+        Vector3 value{1, 1, 1};
+        FieldCodec<Vector3>::Read(value, *scale, context);
+        if (scale->size() == 2) value.z = 1;
+        entity.SetLocalScale(value);
+    }
+}
+
+void EntityBuilder::AddComponents(Entity& entity, const Json& list, FileContext& context) {
+    ExpectType(list, Json::value_t::array, "an array of components", context);
+    for (size_t i = 0; i < list.size(); ++i) {
+        ReadContext::Scope item(context, i);
+        const Json& json = list[i];
+        ExpectType(json, Json::value_t::object, "a component object {\"type\": ..., \"fields\": {...}}",
+                   context);
+        RequireKnownKeys(json, {"type", "enabled", "fields", "comment"}, context);
+        const Json* type = Member(json, "type");
+        if (!type || !type->is_string()) context.Fail("expected \"type\": the component's type name");
+        const TypeInfo* info = engine_.registry().Find(type->get<std::string>());
+        if (!info || info->kind != TypeKind::Component || !info->createComponent) {
+            ReadContext::Scope scope(context, "type");
+            context.Fail(fmt::format("no component type named '{}'", type->get<std::string>()));
+        }
+        Component* component = entity.AddComponent(type->get<std::string>());
+        if (const Json* enabled = Member(json, "enabled")) {
+            ReadContext::Scope scope(context, "enabled");
+            ExpectType(*enabled, Json::value_t::boolean, "a boolean", context);
+            component->SetEnabled(enabled->get<bool>());
+        }
+        if (const Json* fields = Member(json, "fields")) {
+            ReadContext::Scope scope(context, "fields");
+            pending_.push_back({component, info, fields, &context, context.PathParts()});
+        }
+    }
+}
+
+void EntityBuilder::AddOverrides(Entity& root, const Json& list, FileContext& context) {
+    ExpectType(list, Json::value_t::array, "an array of overrides {\"path\", \"component\", \"fields\"}",
+               context);
+    for (size_t i = 0; i < list.size(); ++i) {
+        ReadContext::Scope item(context, i);
+        const Json& json = list[i];
+        ExpectType(json, Json::value_t::object, "an override object", context);
+        RequireKnownKeys(json, {"path", "component", "active", "fields", "comment"}, context);
+        const std::string path = json.value("path", std::string("."));
+        Entity* target = path == "." || path.empty() ? &root : root.Find(path);
+        if (!target) context.Fail(fmt::format("the template has no entity at \"{}\"", path));
+        if (const Json* active = Member(json, "active")) {
+            ReadContext::Scope scope(context, "active");
+            ExpectType(*active, Json::value_t::boolean, "a boolean", context);
+            target->SetActive(active->get<bool>());
+        }
+        const Json* typeName = Member(json, "component");
+        const Json* fields = Member(json, "fields");
+        if (!typeName && !fields) continue;
+        if (!typeName || !typeName->is_string() || !fields)
+            context.Fail("expected \"component\" and \"fields\"");
+        Component* component = nullptr;
+        for (const auto& candidate : target->components()) {
+            if (candidate->TypeName() == typeName->get<std::string>()) {
+                component = candidate.get();
+                break;
+            }
+        }
+        if (!component) {
+            context.Fail(fmt::format("\"{}\" has no component '{}'", path, typeName->get<std::string>()));
+        }
+        ReadContext::Scope scope(context, "fields");
+        pending_.push_back({component, component->Type(), fields, &context, context.PathParts()});
+    }
+}
+
+void EntityBuilder::ReadPendingFields() {
+    for (const PendingFields& pending : pending_) {
+        FileContext& context = *pending.context;
+        context.SetPathParts(pending.jsonPath);
+        context.ReadFields(*pending.type, pending.type->self(pending.component), *pending.fields);
+    }
+}
+
+void EntityBuilder::Abandon(const std::vector<Entity*>& roots) {
+    for (Entity* root : roots) {
+        if (root) engine_.world().DestroyImmediate(root);
+    }
+    contexts_.clear();
+    pending_.clear();
+}
+
+}  // namespace td

@@ -1,0 +1,61 @@
+#pragma once
+// Builds entities from content: whole scenes and instances of entity templates. Building runs in
+// three passes — create the tree with its components, read every field (references to entities
+// of the same file resolve now that all exist), then run creation and enabling — so a component's
+// creation step sees a finished tree.
+
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Entity.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace td {
+
+class Engine;
+struct EntityTemplate;
+
+class EntityBuilder {
+  public:
+    explicit EntityBuilder(Engine& engine);
+    ~EntityBuilder();
+
+    // Builds every entity of a scene document ({"entities": [...]}) into `scene` and returns the
+    // roots. On bad content nothing is left behind and a ContentError names the problem.
+    std::vector<Entity*> BuildScene(const Json& document, const std::string& file, SceneId scene);
+    // The same without the creation steps: the caller runs World::FinishConstruction on each root
+    // (a scene switch destroys the old scene in between).
+    std::vector<Entity*> BuildSceneUnfinished(const Json& document, const std::string& file, SceneId scene);
+
+    // Creates an instance of a template at a world position and rotation, under `parent` if
+    // given. Throws ContentError on bad content (nothing is left behind).
+    Entity* Instantiate(const EntityTemplate& entityTemplate, Vector3 position, float rotation,
+                        Entity* parent);
+
+  private:
+    class FileContext;
+    struct PendingFields {
+        Component* component;
+        const TypeInfo* type;
+        const Json* fields;
+        FileContext* context;
+        std::vector<std::string> jsonPath;
+    };
+
+    Entity* BuildEntity(const Json& json, Entity* parent, SceneId scene, FileContext& context);
+    Entity* BuildTemplateInstance(const Json& json, Entity* parent, SceneId scene, FileContext& context);
+    void ApplyEntityKeys(Entity& entity, const Json& json, FileContext& context);
+    void AddComponents(Entity& entity, const Json& list, FileContext& context);
+    void AddOverrides(Entity& root, const Json& list, FileContext& context);
+    void ReadPendingFields();
+    void Abandon(const std::vector<Entity*>& roots);
+    FileContext& NewContext(const std::string& file);
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<FileContext>> contexts_;
+    std::vector<PendingFields> pending_;
+    int depth_ = 0;
+};
+
+}  // namespace td

@@ -1,0 +1,172 @@
+#include "platform/content/Resources.h"
+
+#include "platform/content/ContentError.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace td {
+namespace {
+
+bool IsSafeResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+// Turns a byte offset into "line L, column C" for syntax errors.
+std::string LineAndColumn(const std::string& text, size_t offset) {
+    size_t line = 1;
+    size_t column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return fmt::format("line {}, column {}", line, column);
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path root, Registry& registry)
+    : root_(std::move(root)), registry_(registry) {}
+
+Resources::~Resources() = default;
+
+std::optional<std::filesystem::path> Resources::Find(
+    std::string_view path, std::initializer_list<std::string_view> extensions) const {
+    if (!IsSafeResourcePath(path)) return std::nullopt;
+    for (const std::string_view extension : extensions) {
+        std::filesystem::path candidate = root_ / std::string(path);
+        candidate += std::string(extension);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::string Resources::DisplayName(std::string_view path, std::string_view extension) const {
+    return fmt::format("content/{}{}", path, extension);
+}
+
+Json Resources::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(displayName, "", "cannot open the file");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        std::string what = error.what();
+        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line..."
+        if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        throw ContentError(displayName, "",
+                           fmt::format("JSON syntax error at {}: {}",
+                                       LineAndColumn(text, error.byte ? error.byte - 1 : 0), what));
+    }
+}
+
+const Json& Resources::Document(std::string_view path) {
+    const std::string key(path);
+    if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
+    const std::string display = DisplayName(path);
+    const std::optional<std::filesystem::path> file = Find(path, {".json"});
+    if (!file) throw ContentError(display, "", "no such content file");
+    return documents_.emplace(key, ParseFile(*file, display)).first->second;
+}
+
+const EntityTemplate& Resources::Template(std::string_view path) {
+    const std::string key(path);
+    if (const auto found = templates_.find(key); found != templates_.end()) return *found->second;
+    const Json& document = Document(path);
+    if (!document.is_object()) throw ContentError(DisplayName(path), "", "expected an entity object");
+    auto made = std::make_unique<EntityTemplate>(EntityTemplate{key, DisplayName(path), document});
+    return *templates_.emplace(key, std::move(made)).first->second;
+}
+
+const EntityTemplate* Resources::LoadTemplate(std::string_view path) {
+    try {
+        return &Template(path);
+    } catch (const ContentError& error) {
+        Debug::LogError(error.what());
+        return nullptr;
+    }
+}
+
+DataAsset* Resources::LoadAsset(std::string_view path) {
+    const std::string key(path);
+    if (const auto found = assets_.find(key); found != assets_.end()) return found->second.get();
+    if (!Find(path, {".json"})) {
+        Debug::LogWarning(fmt::format("No data asset at '{}'", path));
+        return nullptr;
+    }
+    try {
+        std::unique_ptr<DataAsset> asset = ReadAsset(path);
+        DataAsset* raw = asset.get();
+        assets_.emplace(key, std::move(asset));
+        return raw;
+    } catch (const ContentError& error) {
+        Debug::LogError(error.what());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<DataAsset> Resources::ReadAsset(std::string_view path) {
+    const Json& document = Document(path);
+    ReadContext context(DisplayName(path), registry_, *this);
+    ExpectType(document, Json::value_t::object, "an object {\"type\": ..., \"fields\": {...}}", context);
+    const auto type = document.find("type");
+    if (type == document.end() || !type->is_string())
+        context.Fail("expected \"type\": the data asset's type name");
+    const TypeInfo* info = registry_.Find(type->get<std::string>());
+    if (!info || info->kind != TypeKind::Asset) {
+        ReadContext::Scope scope(context, "type");
+        context.Fail(fmt::format("no data asset type named '{}'", type->get<std::string>()));
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (key != "type" && key != "fields") {
+            ReadContext::Scope scope(context, key);
+            context.Fail("unknown key (expected \"type\" and \"fields\")");
+        }
+    }
+    std::unique_ptr<DataAsset> asset = info->createAsset();
+    if (const auto fields = document.find("fields"); fields != document.end()) {
+        ReadContext::Scope scope(context, "fields");
+        context.ReadFields(*info, info->self(asset.get()), *fields);
+    }
+    return asset;
+}
+
+void FieldCodec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& c) {
+    if (j.is_null()) {
+        v = {};
+        return;
+    }
+    ExpectType(j, Json::value_t::string, "a template path", c);
+    v.path = j.get<std::string>();
+    if (!c.resources().Find(v.path, {".json"})) c.Fail(fmt::format("no template at \"{}\"", v.path));
+    try {
+        v.resolved = &c.resources().Template(v.path);
+    } catch (const ContentError& error) {
+        c.Fail(fmt::format("the template \"{}\" cannot be read: {}", v.path, error.what()));
+    }
+}
+
+}  // namespace td

@@ -1,0 +1,122 @@
+#include "platform/core/Engine.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/content/Registry.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Debug.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Cameras.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/widgets/UISystem.h"
+#include "platform/widgets/WidgetTypes.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace td {
+namespace {
+
+Engine* current = nullptr;
+Engine::RegisterFunction gameRegistration = nullptr;
+
+uint64_t SeedFrom(uint64_t seed) {
+    if (seed != 0) return seed;
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), screenWidth_(options_.screenWidth), screenHeight_(options_.screenHeight) {
+    if (current) throw std::logic_error("only one Engine may exist at a time");
+    current = this;
+    registry_ = std::make_unique<Registry>();
+    resources_ = std::make_unique<Resources>(options_.contentRoot, *registry_);
+    world_ = std::make_unique<World>();
+    routines_ = std::make_unique<RoutineScheduler>(time_);
+    delayedCalls_ = std::make_unique<DelayedCalls>(time_);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    physics_ = std::make_unique<Physics2D>(time_);
+    input_ = std::make_unique<Input>();
+    tweens_ = std::make_unique<TweenSystem>(time_);
+    audio_ = std::make_unique<AudioSystem>(*resources_);
+    ui_ = std::make_unique<UISystem>();
+    overlay_ = std::make_unique<Overlay>();
+    random_ = std::make_unique<Random>(SeedFrom(options_.seed));
+    cameras_ = std::make_unique<Cameras>();
+
+    RegisterPhysicsTypes(*registry_);
+    RegisterRenderTypes(*registry_);
+    RegisterWidgetTypes(*registry_);
+    RegisterAudioTypes(*registry_);
+    if (gameRegistration) gameRegistration(*registry_);
+
+    try {
+        if (resources_->Find("Settings/Physics", {".json"})) {
+            physics_->LoadSettings(resources_->Document("Settings/Physics"),
+                                   resources_->DisplayName("Settings/Physics"));
+        }
+        scenes_->LoadIndex();
+    } catch (...) {
+        current = nullptr;
+        throw;
+    }
+}
+
+Engine::~Engine() {
+    // Entities go first, while every service they may call in their last steps still exists.
+    world_->DestroyAll();
+    world_.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!current) throw std::logic_error("no Engine exists");
+    return *current;
+}
+
+bool Engine::Exists() {
+    return current != nullptr;
+}
+
+void Engine::SetGameRegistration(RegisterFunction function) {
+    gameRegistration = function;
+}
+
+void Engine::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+void Engine::Frame(double realDelta) {
+    ui_->Update();
+    time_.BeginFrame(realDelta);
+    physics_->Step();
+    world_->RunStarts();
+    world_->RunUpdates();
+    routines_->ResumeAll();
+    tweens_->Advance();
+    world_->RunLateUpdates();
+    delayedCalls_->RunDue();
+    world_->ProcessDestroys(time_.time);
+    overlay_->BeginFrame();
+    world_->RunOverlay();
+    scenes_->SwitchIfReady();
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    world_->BroadcastApplicationQuit();
+    world_->DestroyAll();
+}
+
+}  // namespace td

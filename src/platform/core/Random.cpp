@@ -1,0 +1,31 @@
+#include "platform/core/Random.h"
+
+#include "platform/core/Engine.h"
+
+namespace td {
+
+float Random::Range(float min, float max) {
+    return Engine::Get().random().NextFloat(min, max);
+}
+int Random::Below(int bound) {
+    return Engine::Get().random().NextInt(0, bound);
+}
+int Random::Range(int min, int max) {
+    return Engine::Get().random().NextInt(min, max);
+}
+
+float Random::NextFloat(float min, float max) {
+    if (max < min) std::swap(min, max);
+    // 24 random bits map evenly onto [0, 1] including both ends.
+    const auto bits = static_cast<uint32_t>(generator_() >> 40);
+    const float unit = static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
+    return min + (max - min) * unit;
+}
+
+int Random::NextInt(int min, int max) {
+    if (max <= min) return min;
+    std::uniform_int_distribution<int> distribution(min, max - 1);
+    return distribution(generator_);
+}
+
+}  // namespace td

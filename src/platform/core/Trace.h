@@ -1,0 +1,25 @@
+#pragma once
+// The harness trace: JSON lines describing what happened in a run (log lines, game events,
+// timed-log lines, scene changes), each stamped with the frame, game time and real time.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace td {
+
+class Trace {
+  public:
+    // "-" writes to stdout. False (and an error on stderr) if the file cannot be opened.
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool IsOpen();
+
+    // {"frame":N,"time":T,"realtime":R,"kind":kind, ...fields}
+    static void Write(std::string_view kind, nlohmann::json fields);
+    static void Event(std::string_view name);
+    static void TimedLog(std::string_view text);
+};
+
+}  // namespace td

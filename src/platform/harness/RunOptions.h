@@ -1,0 +1,22 @@
+#pragma once
+// How a run is driven: the limits, the scripted input, the trace and the dump. Both backends
+// (headless and windowed) take these from the command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace td {
+
+struct RunOptions {
+    double frameTime = 1.0 / 60.0;  // headless: the fixed frame time
+    std::optional<int64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;  // stop after this much real time
+    std::string inputFile;
+    std::string traceFile;
+    std::string dumpFile;
+    std::string screenshotFile;  // windowed only
+    bool fullscreen = false;     // windowed only
+};
+
+}  // namespace td

@@ -1,0 +1,19 @@
+#pragma once
+// The state dump: every entity of every loaded scene (and those kept across loads) with its
+// transform and each component's registered fields, as JSON.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace td {
+
+class Engine;
+class Entity;
+
+nlohmann::json DumpState(Engine& engine);
+nlohmann::json DumpEntity(Engine& engine, const Entity& entity);
+// False (and an error in the log) when the file cannot be written.
+bool WriteStateDump(Engine& engine, const std::string& file);
+
+}  // namespace td

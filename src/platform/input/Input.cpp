@@ -1,0 +1,153 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Engine.h"
+
+namespace td {
+namespace {
+
+Input& State() {
+    return Engine::Get().input();
+}
+
+bool ValidButton(int button) {
+    return button >= 0 && button < Input::kMouseButtons;
+}
+
+}  // namespace
+
+int Input::touchCount() {
+    return State().touches();
+}
+
+Touch Input::GetTouch(int index) {
+    const Input& state = State();
+    if (index < 0 || index >= state.touches()) return {};
+    return state.touch(index);
+}
+
+bool Input::GetMouseButtonDown(int button) {
+    return ValidButton(button) && State().buttonDown(button);
+}
+bool Input::GetMouseButton(int button) {
+    return ValidButton(button) && State().buttonHeld(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return ValidButton(button) && State().buttonUp(button);
+}
+Vector2 Input::mousePosition() {
+    return State().pointer();
+}
+float Input::mouseScrollDelta() {
+    return State().scroll();
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return State().keyDown(key);
+}
+bool Input::GetKey(KeyCode key) {
+    return State().keyHeld(key);
+}
+
+bool Input::GetButton(std::string_view name) {
+    return name == "Fire1" && (GetMouseButton(0) || GetKey(KeyCode::LeftControl));
+}
+
+bool Input::GetButtonDown(std::string_view name) {
+    return name == "Fire1" && (GetMouseButtonDown(0) || GetKeyDown(KeyCode::LeftControl));
+}
+
+KeyCode Input::KeyFromName(std::string_view name, bool* found) {
+    static constexpr std::pair<std::string_view, KeyCode> kNames[] = {
+        {"W", KeyCode::W},           {"S", KeyCode::S},
+        {"Return", KeyCode::Return}, {"Backspace", KeyCode::Backspace},
+        {"Escape", KeyCode::Escape}, {"LeftControl", KeyCode::LeftControl},
+        {"F11", KeyCode::F11}};
+    for (const auto& [keyName, key] : kNames) {
+        if (keyName == name) {
+            *found = true;
+            return key;
+        }
+    }
+    *found = false;
+    return KeyCode::Count;
+}
+
+void Input::BeginFrame() {
+    down_.fill(false);
+    up_.fill(false);
+    keyDown_.fill(false);
+    scroll_ = 0;
+    int kept = 0;
+    for (int i = 0; i < touchCount_; ++i) {
+        Touch touch = touches_[static_cast<size_t>(i)];
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
+        touch.phase = TouchPhase::Stationary;
+        touch.deltaPosition = {};
+        touches_[static_cast<size_t>(kept++)] = touch;
+    }
+    touchCount_ = kept;
+}
+
+void Input::SetPointerPosition(Vector2 screen) {
+    pointer_ = screen;
+}
+
+void Input::PressPointer(int button) {
+    if (!ValidButton(button)) return;
+    down_[static_cast<size_t>(button)] = true;
+    held_[static_cast<size_t>(button)] = true;
+}
+
+void Input::ReleasePointer(int button) {
+    if (!ValidButton(button)) return;
+    up_[static_cast<size_t>(button)] = true;
+    held_[static_cast<size_t>(button)] = false;
+}
+
+void Input::PressKey(KeyCode key) {
+    if (key == KeyCode::Count) return;
+    keyDown_[static_cast<size_t>(key)] = true;
+    keyHeld_[static_cast<size_t>(key)] = true;
+}
+
+void Input::ReleaseKey(KeyCode key) {
+    if (key == KeyCode::Count) return;
+    keyHeld_[static_cast<size_t>(key)] = false;
+}
+
+Touch* Input::FindTouch(int fingerId) {
+    for (int i = 0; i < touchCount_; ++i) {
+        if (touches_[static_cast<size_t>(i)].fingerId == fingerId) return &touches_[static_cast<size_t>(i)];
+    }
+    return nullptr;
+}
+
+bool Input::HasTouch(int fingerId) const {
+    for (int i = 0; i < touchCount_; ++i) {
+        if (touches_[static_cast<size_t>(i)].fingerId == fingerId) return true;
+    }
+    return false;
+}
+
+void Input::TouchDown(int fingerId, Vector2 screen) {
+    if (Touch* existing = FindTouch(fingerId)) {
+        *existing = {fingerId, screen, {}, TouchPhase::Began};
+        return;
+    }
+    if (touchCount_ >= kMaxTouches) return;
+    touches_[static_cast<size_t>(touchCount_++)] = {fingerId, screen, {}, TouchPhase::Began};
+}
+
+void Input::TouchMove(int fingerId, Vector2 screen) {
+    Touch* touch = FindTouch(fingerId);
+    if (!touch) return;
+    touch->deltaPosition += screen - touch->position;
+    touch->position = screen;
+    if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+}
+
+void Input::TouchUp(int fingerId, bool canceled) {
+    if (Touch* touch = FindTouch(fingerId))
+        touch->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+}  // namespace td

@@ -1,0 +1,34 @@
+#include "platform/physics/Collider2D.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/physics/Physics2D.h"
+
+#include <box2d/b2_shape.h>
+
+namespace td {
+
+Collider2D::~Collider2D() {
+    if (proxyIndex_ >= 0 && Engine::Exists()) Engine::Get().physics().Remove(*this);
+}
+
+void Collider2D::OnEngineActivate() {
+    Engine::Get().physics().Add(*this);
+}
+
+void Collider2D::OnEngineDeactivate() {
+    Engine::Get().physics().Remove(*this);
+}
+
+void Collider2D::WorldTransform(b2Transform& transform) const {
+    const Vector3 position = entity().position();
+    transform.Set({position.x, position.y}, entity().rotation() * Mathf::Deg2Rad);
+}
+
+bool Collider2D::OverlapPoint(Vector2 point) const {
+    b2Transform transform;
+    WorldTransform(transform);
+    return Shape().TestPoint(transform, {point.x, point.y});
+}
+
+}  // namespace td

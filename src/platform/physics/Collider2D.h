@@ -1,0 +1,44 @@
+#pragma once
+// A 2D collider: a circle or a box on its entity, optionally a trigger. While active and enabled
+// it owns one proxy in the physics broadphase; disabling, deactivating or destroying it drops its
+// overlaps without an end-of-overlap report.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <cstdint>
+
+class b2Shape;
+struct b2Transform;
+
+namespace td {
+
+class Collider2D : public Component {
+  public:
+    bool isTrigger = false;
+    Vector2 offset;
+
+    ~Collider2D() override;
+
+    // The physics' id of this collider while it is registered; -1 otherwise.
+    int proxyIndex() const { return proxyIndex_; }
+    uint64_t serial() const { return serial_; }
+    // Whether a world point lies inside the collider now.
+    bool OverlapPoint(Vector2 point) const;
+
+    void OnEngineActivate() override;
+    void OnEngineDeactivate() override;
+
+    // The shape in the entity's frame and where it stands now (for the physics).
+    virtual const b2Shape& Shape() const = 0;
+    void WorldTransform(b2Transform& transform) const;
+    // Brings the shape up to date with the entity's scale; false if nothing changed.
+    virtual bool RefreshShape() = 0;
+
+  private:
+    friend class Physics2D;
+    int proxyIndex_ = -1;
+    uint64_t serial_ = 0;
+};
+
+}  // namespace td

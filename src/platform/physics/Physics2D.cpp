@@ -1,0 +1,279 @@
+#include "platform/physics/Physics2D.h"
+
+#include "platform/content/ContentError.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+
+#include <box2d/b2_collision.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace td {
+namespace {
+
+constexpr double kStepEpsilon = 1e-9;
+
+b2AABB BoundsOf(const Collider2D& collider) {
+    b2Transform transform;
+    collider.WorldTransform(transform);
+    b2AABB bounds;
+    collider.Shape().ComputeAABB(&bounds, transform, 0);
+    return bounds;
+}
+
+}  // namespace
+
+// Collects, for one trigger, the colliders whose shapes overlap it.
+class Physics2D::PairFinder {
+  public:
+    PairFinder(Physics2D& physics, Collider2D& trigger) : physics_(physics), trigger_(trigger) {
+        trigger_.WorldTransform(transform_);
+    }
+
+    bool QueryCallback(int proxy) {
+        auto* other = static_cast<Collider2D*>(physics_.tree_.GetUserData(proxy));
+        if (other == &trigger_) return true;
+        // Two triggers find each other twice; keep the pair once.
+        if (other->isTrigger && other->serial() < trigger_.serial()) return true;
+        if (!physics_.LayersCollide(trigger_.entity().layer(), other->entity().layer())) return true;
+        b2Transform otherTransform;
+        other->WorldTransform(otherTransform);
+        if (!b2TestOverlap(&trigger_.Shape(), 0, &other->Shape(), 0, transform_, otherTransform)) return true;
+        const bool triggerFirst = trigger_.serial() < other->serial();
+        Collider2D* first = triggerFirst ? &trigger_ : other;
+        Collider2D* second = triggerFirst ? other : &trigger_;
+        physics_.current_.push_back({first->serial(), second->serial(), first, second});
+        return true;
+    }
+
+  private:
+    Physics2D& physics_;
+    Collider2D& trigger_;
+    b2Transform transform_;
+};
+
+Physics2D::Physics2D(const TimeState& time) : time_(time) {
+    layerNames_.fill("");
+    layerNames_[0] = "Default";
+    collisionMasks_.fill(0xFFFFFFFFu);
+    colliders_.reserve(1024);
+    pairs_.reserve(4096);
+    current_.reserve(4096);
+}
+
+Physics2D::~Physics2D() = default;
+
+void Physics2D::LoadSettings(const Json& settings, const std::string& file) {
+    auto fail = [&](const std::string& path, const std::string& problem) {
+        throw ContentError(file, path, problem);
+    };
+    if (!settings.is_object()) fail("", "expected an object {\"layers\": [...], \"ignore\": [...]}");
+    const auto layers = settings.find("layers");
+    if (layers == settings.end() || !layers->is_array() || layers->size() > kLayerCount) {
+        fail("/layers", fmt::format("expected an array of at most {} layer names", kLayerCount));
+    }
+    layerNames_.fill("");
+    for (size_t i = 0; i < layers->size(); ++i) {
+        if (!(*layers)[i].is_string()) fail(fmt::format("/layers/{}", i), "expected a layer name (or \"\")");
+        layerNames_[i] = (*layers)[i].get<std::string>();
+    }
+    collisionMasks_.fill(0xFFFFFFFFu);
+    if (const auto ignore = settings.find("ignore"); ignore != settings.end()) {
+        if (!ignore->is_array()) fail("/ignore", "expected an array of [layer, layer] pairs");
+        for (size_t i = 0; i < ignore->size(); ++i) {
+            const Json& pair = (*ignore)[i];
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+                fail(fmt::format("/ignore/{}", i), "expected [\"LayerA\", \"LayerB\"]");
+            }
+            const int a = NameToLayer(pair[0].get<std::string>());
+            const int b = NameToLayer(pair[1].get<std::string>());
+            if (a < 0 || b < 0) fail(fmt::format("/ignore/{}", i), "names a layer that is not in \"layers\"");
+            SetLayersCollide(a, b, false);
+        }
+    }
+}
+
+int Physics2D::NameToLayer(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (int i = 0; i < kLayerCount; ++i) {
+        if (layerNames_[static_cast<size_t>(i)] == name) return i;
+    }
+    return -1;
+}
+
+const std::string& Physics2D::LayerToName(int layer) const {
+    static const std::string none;
+    if (layer < 0 || layer >= kLayerCount) return none;
+    return layerNames_[static_cast<size_t>(layer)];
+}
+
+int Physics2D::GetMask(std::initializer_list<std::string_view> names) const {
+    uint32_t mask = 0;
+    for (const std::string_view name : names) {
+        if (const int layer = NameToLayer(name); layer >= 0) mask |= 1u << layer;
+    }
+    return static_cast<int>(mask);
+}
+
+bool Physics2D::LayersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+    return (collisionMasks_[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void Physics2D::SetLayersCollide(int a, int b, bool collide) {
+    const auto set = [&](int from, int to) {
+        uint32_t& mask = collisionMasks_[static_cast<size_t>(from)];
+        mask = collide ? mask | (1u << to) : mask & ~(1u << to);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+void Physics2D::Add(Collider2D& collider) {
+    if (collider.proxyIndex_ >= 0) return;
+    collider.serial_ = nextSerial_++;
+    collider.RefreshShape();
+    collider.proxyIndex_ = tree_.CreateProxy(BoundsOf(collider), &collider);
+    colliders_.push_back(&collider);
+}
+
+void Physics2D::Remove(Collider2D& collider) {
+    if (collider.proxyIndex_ < 0) return;
+    tree_.DestroyProxy(collider.proxyIndex_);
+    collider.proxyIndex_ = -1;
+    std::erase(colliders_, &collider);
+    // Its pairs simply stop: no end is reported (see Live).
+}
+
+void Physics2D::Step() {
+    if (time_.timeScale <= 0 || time_.deltaTime <= 0) return;
+    accumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (accumulator_ + kStepEpsilon >= Time::fixedDeltaTime && steps < kMaximumStepsPerFrame) {
+        accumulator_ -= Time::fixedDeltaTime;
+        RunStep();
+        ++steps;
+    }
+    if (steps == kMaximumStepsPerFrame) accumulator_ = std::fmod(accumulator_, Time::fixedDeltaTime);
+}
+
+void Physics2D::RunStep() {
+    RefreshProxies();
+    FindPairs();
+    Deliver();
+}
+
+void Physics2D::RefreshProxies() {
+    for (Collider2D* collider : colliders_) {
+        collider->RefreshShape();
+        tree_.MoveProxy(collider->proxyIndex_, BoundsOf(*collider), b2Vec2_zero);
+    }
+}
+
+void Physics2D::FindPairs() {
+    current_.clear();
+    for (Collider2D* collider : colliders_) {
+        if (!collider->isTrigger) continue;
+        PairFinder finder(*this, *collider);
+        tree_.Query(&finder, BoundsOf(*collider));
+    }
+    std::sort(current_.begin(), current_.end());
+}
+
+Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
+    Collider2D* collider = ref.Get();
+    return collider && collider->serial_ == serial && collider->proxyIndex_ >= 0 ? collider : nullptr;
+}
+
+void Physics2D::Send(Collider2D& self, Collider2D& other, Report report) {
+    Entity& entity = self.entity();
+    for (size_t i = 0; i < entity.components().size(); ++i) {
+        Component& component = *entity.components()[i];
+        if (!component.IsActiveAndEnabled()) continue;
+        switch (report) {
+            case Report::Begin:
+                component.OnTriggerEnter2D(other);
+                break;
+            case Report::Stay:
+                component.OnTriggerStay2D(other);
+                break;
+            case Report::End:
+                component.OnTriggerExit2D(other);
+                break;
+        }
+        // A handler may have dropped either collider: stop delivering this pair.
+        if (Live(&self, self.serial_) == nullptr || Live(&other, other.serial_) == nullptr) return;
+    }
+}
+
+void Physics2D::SendBoth(const Pair& pair, Report report) {
+    Collider2D* first = Live(pair.first, pair.a);
+    Collider2D* second = Live(pair.second, pair.b);
+    if (!first || !second) return;
+    Send(*first, *second, report);
+    first = Live(pair.first, pair.a);
+    second = Live(pair.second, pair.b);
+    if (first && second) Send(*second, *first, report);
+}
+
+void Physics2D::Deliver() {
+    // Both lists are sorted: walk them together for the ends and the begins.
+    pairs_.swap(current_);  // pairs_ = now, current_ = before
+    size_t before = 0;
+    size_t now = 0;
+    while (before < current_.size()) {
+        while (now < pairs_.size() && pairs_[now] < current_[before]) ++now;
+        if (now >= pairs_.size() || !pairs_[now].SameAs(current_[before]))
+            SendBoth(current_[before], Report::End);
+        ++before;
+    }
+    before = 0;
+    for (const Pair& pair : pairs_) {
+        while (before < current_.size() && current_[before] < pair) ++before;
+        if (before >= current_.size() || !current_[before].SameAs(pair)) SendBoth(pair, Report::Begin);
+    }
+    for (const Pair& pair : pairs_) SendBoth(pair, Report::Stay);
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
+    struct PointQuery {
+        const b2DynamicTree& tree;
+        b2Vec2 point;
+        uint32_t mask;
+        Collider2D* best = nullptr;
+        bool QueryCallback(int proxy) {
+            auto* collider = static_cast<Collider2D*>(tree.GetUserData(proxy));
+            const int layer = collider->entity().layer();
+            if (!((mask >> layer) & 1u)) return true;
+            if (best && best->serial() < collider->serial()) return true;
+            b2Transform transform;
+            collider->WorldTransform(transform);
+            if (collider->Shape().TestPoint(transform, point)) best = collider;
+            return true;
+        }
+    };
+    PointQuery query{tree_, {point.x, point.y}, static_cast<uint32_t>(layerMask)};
+    b2AABB bounds;
+    bounds.lowerBound = {point.x - 1e-4f, point.y - 1e-4f};
+    bounds.upperBound = {point.x + 1e-4f, point.y + 1e-4f};
+    tree_.Query(&query, bounds);
+    return query.best;
+}
+
+void RegisterPhysicsTypes(Registry& registry) {
+    registry.Component<CircleCollider2D>("CircleCollider2D")
+        .Field("isTrigger", &CircleCollider2D::isTrigger)
+        .Field("offset", &CircleCollider2D::offset)
+        .Field("radius", &CircleCollider2D::radius);
+    registry.Component<BoxCollider2D>("BoxCollider2D")
+        .Field("isTrigger", &BoxCollider2D::isTrigger)
+        .Field("offset", &BoxCollider2D::offset)
+        .Field("size", &BoxCollider2D::size);
+}
+
+}  // namespace td

@@ -1,0 +1,154 @@
+#include "support/EngineTest.h"
+#include "support/Probe.h"
+
+#include <gmock/gmock.h>
+
+namespace td::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LifecycleTest : public EngineTest {
+  protected:
+    LifecycleTest() : EngineTest(&Probe::Register) {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        Journal().clear();
+    }
+};
+
+TEST_F(LifecycleTest, CreationEnableStartUpdateDisableDestroyInOrder) {
+    Entity* entity = world().CreateEntity("A");
+    Probe* probe = entity->AddComponent<Probe>();
+    EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable"));
+
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update",
+                                       "probe.LateUpdate"));
+    Journal().clear();
+
+    entity->SetActive(false);
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("probe.OnDisable"));
+    Journal().clear();
+
+    entity->SetActive(true);
+    EXPECT_THAT(Journal(), ElementsAre("probe.OnEnable"));  // no second creation or start
+    Journal().clear();
+
+    const Ref<Probe> ref = probe;
+    world().Destroy(entity);
+    EXPECT_TRUE(ref) << "destroy waits for the end of the frame";
+    Frames(1);
+    EXPECT_THAT(Journal(),
+                ElementsAre("probe.Update", "probe.LateUpdate", "probe.OnDisable", "probe.OnDestroy"));
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, EntityCreatedInactiveIsCreatedAtFirstActivation) {
+    Entity* parent = world().CreateEntity("Parent");
+    parent->SetActive(false);
+    Entity* child = world().CreateEntity("Child", parent);
+    child->AddComponent<Probe>();
+    Frames(2);
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable"));
+    Frames(1);
+    EXPECT_EQ(Journal().at(2), "probe.Start");
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesAndStartsWhenEnabled) {
+    Entity* entity = world().CreateEntity("A");
+    Probe* probe = entity->AddComponent<Probe>();
+    probe->SetEnabled(false);
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable", "probe.OnDisable"));
+    Journal().clear();
+    probe->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("probe.OnEnable", "probe.Start", "probe.Update", "probe.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, ChildrenGoWithTheirParentAndEveryRefReadsAsNone) {
+    Entity* parent = world().CreateEntity("Parent");
+    Entity* child = world().CreateEntity("Child", parent);
+    Entity* grandchild = world().CreateEntity("Grandchild", child);
+    const Ref<Entity> childRef = child;
+    const Ref<Probe> probeRef = grandchild->AddComponent<Probe>();
+    world().Destroy(parent);
+    Frames(1);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(world().FindByPath("Parent"), nullptr);
+}
+
+TEST_F(LifecycleTest, DeactivatedEntityStillCountsAsPresent) {
+    Entity* entity = world().CreateEntity("A");
+    const Ref<Entity> ref = entity;
+    entity->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(world().FindWithTag("Untagged"), nullptr) << "find by tag sees active entities only";
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    Entity* entity = world().CreateEntity("A");
+    const Ref<Entity> ref = entity;
+    world().Destroy(entity, 0.5f);
+    PlaySeconds(0.5 - kFrame);
+    EXPECT_TRUE(ref);
+    Frames(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyInsideOnDestroyIsHonouredInTheSameFrame) {
+    Entity* a = world().CreateEntity("A");
+    Entity* b = world().CreateEntity("B");
+    auto* probe = a->AddComponent<Probe>();
+    probe->other = b;
+    const Ref<Entity> refB = b;
+    struct Chain : Component {
+        Ref<Entity> next;
+        void OnDestroy() override { Engine::Get().world().Destroy(next.Get()); }
+    };
+    a->AddComponent<Chain>()->next = b;
+    world().Destroy(a);
+    Frames(1);
+    EXPECT_FALSE(refB);
+}
+
+TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveComponents) {
+    Entity* entity = world().CreateEntity("A");
+    entity->AddComponent<Probe>()->logUpdates = false;
+    Frames(1);
+    Journal().clear();
+    world().BroadcastApplicationPause(true);
+    world().BroadcastApplicationPause(false);
+    engine().Shutdown();
+    EXPECT_THAT(Journal(), ElementsAre("probe.Pause", "probe.Resume", "probe.Quit", "probe.OnDisable",
+                                       "probe.OnDestroy"));
+}
+
+TEST_F(LifecycleTest, TransformFollowsTheParent) {
+    Entity* parent = world().CreateEntity("Parent");
+    parent->SetPosition({2, 3, 0});
+    parent->SetRotation(90);
+    Entity* child = world().CreateEntity("Child", parent, 0);
+    child->SetLocalPosition({1, 0, 0});
+    const Vector3 world = child->position();
+    EXPECT_NEAR(world.x, 2, 1e-5);
+    EXPECT_NEAR(world.y, 4, 1e-5);
+    child->SetUp({1, 0, 0});
+    EXPECT_NEAR(child->up().x, 1, 1e-5);
+    EXPECT_NEAR(child->up().y, 0, 1e-5);
+    EXPECT_NEAR(child->rotation(), -90, 1e-4);
+    child->SetParent(nullptr);
+    EXPECT_NEAR(child->position().y, 4, 1e-5) << "the world position stays when the parent changes";
+}
+
+}  // namespace
+}  // namespace td::test
