@@ -141,7 +141,7 @@ TEST(PowerUpsFile, ControllersRoundTrip) {
 }
 
 TEST(PowerUpsFile, EveryPrefixOfAValidFileIsRefused) {
-    const std::vector<std::uint8_t>& whole = OneActiveFile().Data();
+    const std::vector<std::uint8_t> whole = OneActiveFile().Data();
     for (std::size_t size = 0; size < whole.size(); ++size) {
         EXPECT_FALSE(PowerUpsFile::Deserialize(std::span(whole.data(), size))) << size << " bytes";
     }

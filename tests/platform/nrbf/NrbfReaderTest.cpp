@@ -199,7 +199,7 @@ TEST(NrbfReader, ReadsOffsetAndJaggedArraysWithNestedArrays) {
 }
 
 TEST(NrbfReader, EveryPrefixOfAValidStreamFailsCleanly) {
-    const std::vector<std::uint8_t>& whole = ForeignStream().Data();
+    const std::vector<std::uint8_t> whole = ForeignStream().Data();
     for (std::size_t size = 0; size < whole.size(); ++size) {
         const std::span<const std::uint8_t> prefix(whole.data(), size);
         const ReadResult result = Read(prefix, ForeignOptions());
