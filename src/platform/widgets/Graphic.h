@@ -1,0 +1,19 @@
+#pragma once
+// Base of the widgets that draw something (Image, Text): a colour and whether the pointer can hit
+// it. Only graphics take part in the event system's raycast.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace td {
+
+class Graphic : public Component {
+  public:
+    Color color = Color::White();  // tint and alpha
+    bool raycastTarget = true;
+
+  protected:
+    Graphic() = default;
+};
+
+}  // namespace td

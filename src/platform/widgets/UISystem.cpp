@@ -1,0 +1,227 @@
+#include "platform/widgets/UISystem.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/input/Input.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/CanvasGroup.h"
+#include "platform/widgets/Graphic.h"
+#include "platform/widgets/RectTransform.h"
+
+#include <algorithm>
+
+namespace td {
+namespace {
+
+constexpr size_t kReservedCanvases = 16;
+constexpr size_t kReservedGraphics = 512;
+
+Vector2 Multiply(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+}  // namespace
+
+UISystem::UISystem() {
+    canvases_.reserve(kReservedCanvases);
+    sortedCanvases_.reserve(kReservedCanvases);
+    drawList_.reserve(kReservedGraphics);
+}
+
+// ---- Layout
+
+Rect UISystem::Frame::ScreenRect() const {
+    const float x0 = origin.x + scale.x * min.x;
+    const float x1 = origin.x + scale.x * (min.x + size.x);
+    const float y0 = origin.y + scale.y * min.y;
+    const float y1 = origin.y + scale.y * (min.y + size.y);
+    return {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
+UISystem::Frame UISystem::ScreenFrame() {
+    const Engine& engine = Engine::Get();
+    return {{0, 0},
+            {1, 1},
+            {0, 0},
+            {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())}};
+}
+
+UISystem::Frame UISystem::CanvasFrame(const Canvas& canvas) {
+    const float factor = canvas.scaleFactor();
+    return {{0, 0}, {factor, factor}, {0, 0}, canvas.size()};
+}
+
+UISystem::Frame UISystem::ChildFrame(const Frame& parent, const RectTransform& rectTransform) {
+    const Vector2 anchorLow = parent.min + Multiply(rectTransform.anchorMin, parent.size);
+    const Vector2 anchorHigh = parent.min + Multiply(rectTransform.anchorMax, parent.size);
+    const Vector2 span = anchorHigh - anchorLow;
+    const Vector2 size = span + rectTransform.sizeDelta;
+    const Vector2 pivotInParent =
+        anchorLow + Multiply(span, rectTransform.pivot) + rectTransform.anchoredPosition();
+    const Vector3 localScale = rectTransform.entity().localScale();
+    Frame frame;
+    frame.origin = parent.origin + Multiply(parent.scale, pivotInParent);
+    frame.scale = Multiply(parent.scale, {localScale.x, localScale.y});
+    frame.min = -Multiply(rectTransform.pivot, size);
+    frame.size = size;
+    return frame;
+}
+
+bool UISystem::IsRootCanvas(const Canvas& canvas) {
+    for (const Entity* e = canvas.entity().parent(); e; e = e->parent()) {
+        if (e->GetComponent<Canvas>()) return false;
+    }
+    return true;
+}
+
+UISystem::Frame UISystem::FrameOf(const Entity& entity) const {
+    if (const Canvas* canvas = entity.GetComponent<Canvas>(); canvas && IsRootCanvas(*canvas)) {
+        return CanvasFrame(*canvas);
+    }
+    const Frame parent = entity.parent() ? FrameOf(*entity.parent()) : ScreenFrame();
+    const RectTransform* rectTransform = entity.GetComponent<RectTransform>();
+    return rectTransform ? ChildFrame(parent, *rectTransform) : parent;
+}
+
+Rect UISystem::ScreenRect(const RectTransform& rectTransform) const {
+    return FrameOf(rectTransform.entity()).ScreenRect();
+}
+
+Rect UISystem::ScreenRectOf(const Entity& entity) const {
+    return FrameOf(entity).ScreenRect();
+}
+
+Vector2 UISystem::ScreenScaleOf(const Entity& entity) const {
+    return FrameOf(entity).scale;
+}
+
+// ---- Drawing order and raycast
+
+void UISystem::AddCanvas(Canvas& canvas) {
+    const bool known = std::any_of(canvases_.begin(), canvases_.end(),
+                                   [&canvas](const CanvasEntry& entry) { return entry.canvas == &canvas; });
+    if (!known) canvases_.push_back({&canvas, nextCanvasSerial_++});
+}
+
+void UISystem::RemoveCanvas(const Canvas& canvas) {
+    std::erase_if(canvases_,
+                  [&canvas](const CanvasEntry& entry) { return !entry.canvas || entry.canvas == &canvas; });
+}
+
+void UISystem::SortedRootCanvases() const {
+    sortedCanvases_.clear();
+    for (const CanvasEntry& entry : canvases_) {
+        const Canvas* canvas = entry.canvas.Get();
+        if (canvas && canvas->IsActiveAndEnabled() && IsRootCanvas(*canvas)) sortedCanvases_.push_back(entry);
+    }
+    std::sort(sortedCanvases_.begin(), sortedCanvases_.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+        const int orderA = a.canvas->sortingOrder;
+        const int orderB = b.canvas->sortingOrder;
+        return orderA != orderB ? orderA < orderB : a.serial < b.serial;
+    });
+}
+
+void UISystem::AppendGraphics(const Entity& entity) const {
+    if (!entity.activeInHierarchy()) return;
+    for (const auto& component : entity.components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic && graphic->IsActiveAndEnabled()) drawList_.push_back(graphic);
+    }
+    for (const Entity* child : entity.children()) AppendGraphics(*child);
+}
+
+const std::vector<Graphic*>& UISystem::DrawList() const {
+    SortedRootCanvases();
+    drawList_.clear();
+    for (const CanvasEntry& entry : sortedCanvases_) AppendGraphics(entry.canvas->entity());
+    return drawList_;
+}
+
+Graphic* UISystem::Raycast(Vector2 screen) const {
+    const std::vector<Graphic*>& graphics = DrawList();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        Graphic* graphic = *it;
+        if (!graphic->raycastTarget || !CanvasGroup::AllowsRaycasts(graphic->entity())) continue;
+        if (ScreenRectOf(graphic->entity()).Contains(screen)) return graphic;
+    }
+    return nullptr;
+}
+
+bool UISystem::IsPointerOverGameObject(int fingerId) const {
+    const Input& input = Engine::Get().input();
+    for (int i = 0; i < input.touches(); ++i) {
+        if (input.touch(i).fingerId == fingerId) return Raycast(input.touch(i).position) != nullptr;
+    }
+    return false;
+}
+
+// ---- Pointer and clicks
+
+Button* UISystem::ButtonOf(const Graphic* hit) {
+    if (!hit) return nullptr;
+    for (const Entity* e = &hit->entity(); e; e = e->parent()) {
+        for (const auto& component : e->components()) {
+            auto* button = dynamic_cast<Button*>(component.get());
+            if (button && button->IsActiveAndEnabled()) return button;
+        }
+    }
+    return nullptr;
+}
+
+void UISystem::Update() {
+    pointer_ = Input::mousePosition();
+    pointerOver_ = Raycast(pointer_) != nullptr;
+    if (Input::GetMouseButtonDown(0)) PointerDown(pointer_);
+    if (Input::GetMouseButtonUp(0)) PointerUp(pointer_);
+}
+
+void UISystem::PointerDown(Vector2 screen) {
+    pointer_ = screen;
+    const Graphic* hit = Raycast(screen);
+    pointerOver_ = hit != nullptr;
+    Button* button = ButtonOf(hit);
+    pressed_ = button;
+    selected_ = button && button->IsInteractable() ? &button->entity() : nullptr;
+}
+
+void UISystem::PointerUp(Vector2 screen) {
+    pointer_ = screen;
+    const Graphic* hit = Raycast(screen);
+    pointerOver_ = hit != nullptr;
+    Button* pressed = pressed_.Get();
+    pressed_ = nullptr;
+    if (!pressed || ButtonOf(hit) != pressed || !pressed->IsInteractable()) return;
+    selected_ = &pressed->entity();
+    pressed->InvokeOnClick();
+}
+
+Entity* UISystem::currentSelectedGameObject() const {
+    return selected_.Get();
+}
+
+void UISystem::SetSelectedGameObject(Entity* entity) {
+    selected_ = entity;
+}
+
+Button* UISystem::pressedButton() const {
+    return pressed_.Get();
+}
+
+bool UISystem::Click(Button& button) {
+    if (!button.IsActiveAndEnabled()) {
+        Debug::Logf(LogLevel::Warning, "Click ignored: button '{}' is inactive", button.entity().Path());
+        return false;
+    }
+    if (!button.IsInteractable()) {
+        Debug::Logf(LogLevel::Warning, "Click ignored: button '{}' is not interactable",
+                    button.entity().Path());
+        return false;
+    }
+    selected_ = &button.entity();
+    button.InvokeOnClick();
+    return true;
+}
+
+}  // namespace td

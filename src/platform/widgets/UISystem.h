@@ -1,0 +1,107 @@
+#pragma once
+// The event system of the widgets: layout of RectTransforms on the screen, the pointer raycast,
+// selection and button clicks.
+//
+// Screen coordinates are pixels with the origin at the bottom-left corner, y up — the same as
+// Input and Camera.
+//
+// Drawing order: canvases by sortingOrder (then creation order), and within a canvas its tree
+// depth-first, parent before children, children in order. The raycast hits the topmost — the last
+// drawn — active graphic with raycastTarget whose rect holds the point, unless a canvas group above
+// it lets rays through.
+//
+// A click is a press and a release over the same Button (the hit graphic's, or the nearest enabled
+// Button above it), when that button is interactable. A press selects the pressed button when it is
+// interactable and clears the selection otherwise, as pressing the background does.
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace td {
+
+class Button;
+class Canvas;
+class Entity;
+class Graphic;
+class RectTransform;
+
+class UISystem {
+  public:
+    UISystem();
+
+    // Once a frame after input is polled: turns this frame's primary-pointer presses and releases
+    // into clicks, and notes whether the pointer is over a widget.
+    void Update();
+    // The pointer events themselves, for the input backends and scripted input.
+    void PointerDown(Vector2 screen);
+    void PointerUp(Vector2 screen);
+    // Presses a button as a real click would: only when it is active in the hierarchy and
+    // interactable, else a warning in the debug log. True when the click happened.
+    bool Click(Button& button);
+
+    // Layout.
+    Rect ScreenRect(const RectTransform& rectTransform) const;
+    // The rect of an entity's RectTransform (its parent's when it has none).
+    Rect ScreenRectOf(const Entity& entity) const;
+    // Screen pixels per local unit of the entity: its canvas's scale times the local scales.
+    Vector2 ScreenScaleOf(const Entity& entity) const;
+
+    // The topmost graphic that takes the pointer at a screen point, or null.
+    Graphic* Raycast(Vector2 screen) const;
+    // Whether the primary pointer was over a widget at this frame's update (or its last event).
+    bool IsPointerOverGameObject() const { return pointerOver_; }
+    // Whether a touch is over a widget now; false when no such finger is down.
+    bool IsPointerOverGameObject(int fingerId) const;
+    Vector2 pointerPosition() const { return pointer_; }
+
+    Entity* currentSelectedGameObject() const;
+    void SetSelectedGameObject(Entity* entity);
+    // The button the pointer went down on and has not yet been released, or null.
+    Button* pressedButton() const;
+
+    // Every enabled graphic of every enabled canvas in drawing order: what the backend draws. The
+    // list is rebuilt by each call (into the same buffer) and holds until entities change.
+    const std::vector<Graphic*>& DrawList() const;
+
+    // Called by Canvas on its creation and destruction.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(const Canvas& canvas);
+
+  private:
+    // A widget's rect in its own space (min, size) and how that space maps to the screen:
+    // screen = origin + scale * local.
+    struct Frame {
+        Vector2 origin;
+        Vector2 scale{1, 1};
+        Vector2 min;
+        Vector2 size;
+        Rect ScreenRect() const;
+    };
+    struct CanvasEntry {
+        Ref<Canvas> canvas;
+        uint64_t serial = 0;
+    };
+
+    Frame FrameOf(const Entity& entity) const;
+    static Frame ScreenFrame();
+    static Frame CanvasFrame(const Canvas& canvas);
+    static Frame ChildFrame(const Frame& parent, const RectTransform& rectTransform);
+    static bool IsRootCanvas(const Canvas& canvas);
+    static Button* ButtonOf(const Graphic* hit);
+    void SortedRootCanvases() const;
+    void AppendGraphics(const Entity& entity) const;
+
+    std::vector<CanvasEntry> canvases_;
+    uint64_t nextCanvasSerial_ = 0;
+    mutable std::vector<CanvasEntry> sortedCanvases_;
+    mutable std::vector<Graphic*> drawList_;
+    Ref<Entity> selected_;
+    Ref<Button> pressed_;
+    Vector2 pointer_;
+    bool pointerOver_ = false;
+};
+
+}  // namespace td

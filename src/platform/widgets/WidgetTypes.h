@@ -1,0 +1,10 @@
+#pragma once
+// Registration of the widget components, their records and enumerations.
+
+namespace td {
+
+class Registry;
+
+void RegisterWidgetTypes(Registry& registry);
+
+}  // namespace td
