@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <limits>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
