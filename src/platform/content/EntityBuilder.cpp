@@ -77,6 +77,8 @@ std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, c
                                                          SceneId scene) {
     contexts_.clear();
     pending_.clear();
+    createdRoots_.clear();
+    topParent_ = nullptr;
     FileContext& context = NewContext(file);
     std::vector<Entity*>& roots = context.sceneRoots;
     try {
@@ -92,7 +94,7 @@ std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, c
         }
         ReadPendingFields();
     } catch (const ContentError&) {
-        Abandon(roots);
+        Abandon();
         throw;
     }
     std::vector<Entity*> built = roots;
@@ -105,6 +107,8 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
                                    Entity* parent) {
     contexts_.clear();
     pending_.clear();
+    createdRoots_.clear();
+    topParent_ = parent;
     FileContext& context = NewContext(entityTemplate.file);
     Entity* root = nullptr;
     try {
@@ -112,7 +116,7 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
         context.templateRoot = root;
         ReadPendingFields();
     } catch (const ContentError&) {
-        if (root) Abandon({root});
+        Abandon();
         throw;
     }
     contexts_.clear();
@@ -313,10 +317,9 @@ void EntityBuilder::ReadPendingFields() {
     }
 }
 
-void EntityBuilder::Abandon(const std::vector<Entity*>& roots) {
-    for (Entity* root : roots) {
-        if (root) engine_.world().DestroyImmediate(root);
-    }
+void EntityBuilder::Abandon() {
+    for (Entity* root : createdRoots_) engine_.world().DestroyImmediate(root);
+    createdRoots_.clear();
     contexts_.clear();
     pending_.clear();
 }

@@ -49,13 +49,16 @@ class EntityBuilder {
     void AddComponents(Entity& entity, const Json& list, FileContext& context);
     void AddOverrides(Entity& root, const Json& list, FileContext& context);
     void ReadPendingFields();
-    void Abandon(const std::vector<Entity*>& roots);
+    // Destroys everything this build made so far.
+    void Abandon();
     FileContext& NewContext(const std::string& file);
 
     Engine& engine_;
     std::vector<std::unique_ptr<FileContext>> contexts_;
     std::vector<PendingFields> pending_;
     int depth_ = 0;
+    Entity* topParent_ = nullptr;        // the parent the whole build goes under
+    std::vector<Entity*> createdRoots_;  // entities made directly under it
 };
 
 }  // namespace td

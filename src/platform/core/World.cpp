@@ -141,7 +141,9 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyImmediate(Entity* entity) {
-    if (entity) DestroyNow(*entity);
+    if (!entity) return;
+    DestroyNow(*entity);
+    CollectDead();
 }
 
 void World::DontDestroyOnLoad(Entity* entity) {
@@ -202,6 +204,8 @@ void World::DestroyAll() {
 
 template <typename Step>
 void World::ForEachRunningComponent(Step step) {
+    // Entities made during the pass wait for the next frame; dead ones are freed after it.
+    ++iterating_;
     const size_t count = entities_.size();
     for (size_t i = 0; i < count; ++i) {
         Entity& entity = *entities_[i];
@@ -212,6 +216,7 @@ void World::ForEachRunningComponent(Step step) {
             if (!entity.activeInHierarchy_) break;
         }
     }
+    --iterating_;
 }
 
 void World::RunStarts() {
@@ -316,7 +321,7 @@ void World::MarkDeadRecursive(Entity& entity) {
 }
 
 void World::CollectDead() {
-    if (!anyDead_) return;
+    if (!anyDead_ || iterating_ > 0) return;
     anyDead_ = false;
     // Children die with their parents, so the whole dead set can go at once.
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead_; });

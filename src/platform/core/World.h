@@ -29,8 +29,8 @@ class World {
     // Deferred to the end of the frame, or after `delay` seconds of game time.
     void Destroy(Entity* entity, float delay = 0);
     void Destroy(Component* component);
-    // Destroys at once, running on-disable and on-destroy; never call it from inside the
-    // entity's own component steps.
+    // Destroys at once, running on-disable and on-destroy (the memory goes at the end of the
+    // current pass over the entities).
     void DestroyImmediate(Entity* entity);
     void DontDestroyOnLoad(Entity* entity);
 
@@ -90,6 +90,7 @@ class World {
     std::vector<DelayedDestroy> delayedDestroys_;
     SceneId activeScene_ = 1;
     bool anyDead_ = false;
+    int iterating_ = 0;  // inside a pass over entities_: freeing waits
 };
 
 }  // namespace td

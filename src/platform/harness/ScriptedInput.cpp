@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -181,8 +182,33 @@ void ScriptedInput::Apply(Engine& engine, double until) {
         Start(engine, actions_[next_++], until);
 }
 
+static const char* ActionName(ScriptedAction::Kind kind) {
+    switch (kind) {
+        case ScriptedAction::Kind::TapWorld:
+            return "tap_world";
+        case ScriptedAction::Kind::Tap:
+            return "tap";
+        case ScriptedAction::Kind::Click:
+            return "click";
+        case ScriptedAction::Kind::Key:
+            return "key";
+        case ScriptedAction::Kind::AppPause:
+            return "app_pause";
+        case ScriptedAction::Kind::Quit:
+            return "quit";
+        case ScriptedAction::Kind::Drag:
+            return "drag";
+        case ScriptedAction::Kind::Pinch:
+            return "pinch";
+        case ScriptedAction::Kind::Scroll:
+            return "scroll";
+    }
+    return "?";
+}
+
 void ScriptedInput::Start(Engine& engine, const ScriptedAction& action, double now) {
     Input& input = engine.input();
+    Trace::Write("input", {{"action", ActionName(action.kind)}, {"line", action.line}});
     switch (action.kind) {
         case ScriptedAction::Kind::TapWorld:
         case ScriptedAction::Kind::Tap: {

@@ -83,6 +83,7 @@ TEST_F(ContentLoadTest, BadContentNamesTheFileThePathAndTheProblem) {
     };
     for (const Case& c : cases) {
         EXPECT_THAT(BuildError(c.json), HasSubstr(c.expected)) << c.json;
+        EXPECT_EQ(world().EntityCount(), 0u) << "a failed load leaves nothing behind: " << c.json;
     }
     EXPECT_EQ(world().EntityCount(), 0u) << "a failed load leaves nothing behind";
 }

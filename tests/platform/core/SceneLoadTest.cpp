@@ -41,6 +41,7 @@ TEST_F(SceneLoadTest, EntitiesKeptAcrossLoadsSurviveAndTheRestIsDisabledThenDest
     Entity* keeper = world().CreateEntity("Keeper");
     world().CreateEntity("KeeperChild", keeper);
     world().DontDestroyOnLoad(keeper);
+    Frames(1);
     Journal().clear();
     engine().scenes().LoadScene("Scenes/Test/Second");
     Frames(1);

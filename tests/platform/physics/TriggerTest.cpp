@@ -1,0 +1,168 @@
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "support/EngineTest.h"
+
+#include <gmock/gmock.h>
+
+namespace td::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Records the overlap reports its entity receives as "begin:Other", "stay:Other", "end:Other".
+class OverlapRecorder : public Component {
+  public:
+    std::vector<std::string> reports;
+    std::function<void(Collider2D&)> onStay;
+    void OnTriggerEnter2D(Collider2D& other) override { reports.push_back("begin:" + other.entity().name()); }
+    void OnTriggerStay2D(Collider2D& other) override {
+        reports.push_back("stay:" + other.entity().name());
+        if (onStay) onStay(other);
+    }
+    void OnTriggerExit2D(Collider2D& other) override { reports.push_back("end:" + other.entity().name()); }
+};
+
+class TriggerTest : public EngineTest {
+  protected:
+    // Three physics steps of 0.02 s take one frame of 0.06 s.
+    static constexpr double kThreeSteps = 0.06;
+
+    Entity& Trigger(const char* name, Vector3 at, float radius) {
+        Entity* entity = world().CreateEntity(name);
+        entity->SetPosition(at);
+        auto* circle = entity->AddComponent<CircleCollider2D>();
+        circle->isTrigger = true;
+        circle->radius = radius;
+        return *entity;
+    }
+    Entity& Body(const char* name, Vector3 at) {
+        Entity* entity = world().CreateEntity(name);
+        entity->SetPosition(at);
+        entity->AddComponent<BoxCollider2D>()->size = {0.5f, 0.5f};
+        return *entity;
+    }
+    OverlapRecorder& Recorder(Entity& entity) { return *entity.AddComponent<OverlapRecorder>(); }
+};
+
+TEST_F(TriggerTest, BeginThenStayEveryStepThenEnd) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    OverlapRecorder& turretReports = Recorder(turret);
+    Entity& enemy = Body("Enemy", {5, 0, 0});
+    OverlapRecorder& enemyReports = Recorder(enemy);
+    Frames(1, kThreeSteps);
+    EXPECT_TRUE(turretReports.reports.empty());
+
+    enemy.SetPosition({0.5f, 0, 0});
+    Frames(1, kThreeSteps);
+    EXPECT_THAT(turretReports.reports, ElementsAre("begin:Enemy", "stay:Enemy", "stay:Enemy", "stay:Enemy"));
+    EXPECT_THAT(enemyReports.reports,
+                ElementsAre("begin:Turret", "stay:Turret", "stay:Turret", "stay:Turret"));
+
+    turretReports.reports.clear();
+    enemy.SetPosition({5, 0, 0});
+    Frames(1, 0.02);
+    EXPECT_THAT(turretReports.reports, ElementsAre("end:Enemy"));
+}
+
+TEST_F(TriggerTest, DroppedCollidersSendNoEndAndBeginAgainWhenBack) {
+    struct Case {
+        const char* what;
+        std::function<void(Entity&)> drop;
+        std::function<void(Entity&)> restore;
+    };
+    const Case cases[] = {
+        {"deactivated", [](Entity& e) { e.SetActive(false); }, [](Entity& e) { e.SetActive(true); }},
+        {"disabled", [](Entity& e) { e.GetComponent<BoxCollider2D>()->SetEnabled(false); },
+         [](Entity& e) { e.GetComponent<BoxCollider2D>()->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+        OverlapRecorder& reports = Recorder(turret);
+        Entity& enemy = Body("Enemy", {0, 0, 0});
+        Frames(1, 0.02);
+        c.drop(enemy);
+        Frames(2, 0.02);
+        EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy")) << c.what;
+        reports.reports.clear();
+        c.restore(enemy);
+        Frames(1, 0.02);
+        EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy")) << c.what;
+        world().DestroyImmediate(&turret);
+        world().DestroyImmediate(&enemy);
+    }
+}
+
+TEST_F(TriggerTest, DestroyedColliderSendsNoEnd) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    OverlapRecorder& reports = Recorder(turret);
+    Entity& enemy = Body("Enemy", {0, 0, 0});
+    Frames(1, 0.02);
+    world().Destroy(&enemy);
+    Frames(3, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy", "stay:Enemy"));
+}
+
+TEST_F(TriggerTest, LayersThatDoNotCollideReportNothing) {
+    Physics2D& physics = engine().physics();
+    Entity& tile = Trigger("Tile", {0, 0, 0}, 1);
+    tile.SetLayer(physics.NameToLayer("UITile"));
+    OverlapRecorder& reports = Recorder(tile);
+    Entity& enemy = Body("Enemy", {0, 0, 0});
+    enemy.SetLayer(physics.NameToLayer("Enemy"));
+    Frames(2, 0.02);
+    EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(TriggerTest, NoStepRunsAtTimeScaleZero) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    OverlapRecorder& reports = Recorder(turret);
+    Body("Enemy", {0, 0, 0});
+    Time::SetTimeScale(0);
+    Frames(10);
+    EXPECT_TRUE(reports.reports.empty());
+    Time::SetTimeScale(1);
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy"));
+}
+
+TEST_F(TriggerTest, RadiusChangesTakeEffectAtTheNextStep) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 0.5f);
+    OverlapRecorder& reports = Recorder(turret);
+    Body("Enemy", {2, 0, 0});
+    Frames(1, 0.02);
+    EXPECT_TRUE(reports.reports.empty());
+    turret.GetComponent<CircleCollider2D>()->radius = 2;
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy"));
+}
+
+TEST_F(TriggerTest, HandlersMayDeactivateEitherSideWhileReportsAreDelivered) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 2);
+    OverlapRecorder& reports = Recorder(turret);
+    Entity& first = Body("First", {0.5f, 0, 0});
+    Entity& second = Body("Second", {-0.5f, 0, 0});
+    reports.onStay = [](Collider2D& other) { other.entity().SetActive(false); };
+    Frames(3, 0.02);
+    EXPECT_FALSE(first.activeSelf());
+    EXPECT_FALSE(second.activeSelf());
+    EXPECT_THAT(reports.reports, ElementsAre("begin:First", "begin:Second", "stay:First", "stay:Second"));
+}
+
+TEST_F(TriggerTest, PointQueryFindsTheFirstColliderOnTheMaskedLayer) {
+    Physics2D& physics = engine().physics();
+    Entity& coin = Trigger("Coin", {1, 1, 0}, 0.3f);
+    coin.SetLayer(physics.NameToLayer("Coin"));
+    Entity& tile = Body("Tile", {1, 1, 0});
+    tile.SetLayer(physics.NameToLayer("UITile"));
+    Frames(1);
+    const Collider2D* hit = physics.OverlapPoint({1.1f, 1.0f}, physics.GetMask({"Coin"}));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(&hit->entity(), &coin);
+    EXPECT_EQ(&physics.OverlapPoint({1.1f, 1.0f}, physics.GetMask({"UITile"}))->entity(), &tile);
+    EXPECT_EQ(physics.OverlapPoint({1.5f, 1.5f}, physics.GetMask({"Coin"})), nullptr);
+    EXPECT_EQ(physics.OverlapPoint({1.1f, 1.0f}, physics.GetMask({"Enemy"})), nullptr);
+}
+
+}  // namespace
+}  // namespace td::test
