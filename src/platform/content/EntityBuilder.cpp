@@ -147,6 +147,7 @@ Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId sce
     }
     Entity* entity = engine_.world().CreateUnderConstruction(name ? name->get<std::string>() : "Entity",
                                                              parent, scene, active);
+    if (parent == topParent_) createdRoots_.push_back(entity);
     ApplyEntityKeys(*entity, json, context);
     if (const Json* components = Member(json, "components")) {
         ReadContext::Scope scope(context, "components");
