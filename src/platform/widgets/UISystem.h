@@ -3,7 +3,8 @@
 // selection and button clicks.
 //
 // Screen coordinates are pixels with the origin at the bottom-left corner, y up — the same as
-// Input and Camera.
+// Input and Camera. A canvas's children are laid out in canvas units (see Canvas); a RectTransform
+// outside any canvas lays out against the whole screen at one pixel per unit.
 //
 // Drawing order: canvases by sortingOrder (then creation order), and within a canvas its tree
 // depth-first, parent before children, children in order. The raycast hits the topmost — the last
