@@ -3,6 +3,7 @@
 // the app-wide objects. Its static part is the live-instance slot and the timed log, a short
 // queue of status messages stamped with game time that other parts write beside the debug log.
 
+#include "app/GameProgess.h"
 #include "platform/core/Component.h"
 
 #include <deque>
@@ -34,6 +35,9 @@ class GameManager : public td::Component {
     static constexpr float kLogLifetime = 10.0f;
 
     void OnGUI() override;
+
+    // The saved progress; filled in by the manager's start-up.
+    GameProgess progress;
 
   private:
     static inline GameManager* _instance = nullptr;
