@@ -2,30 +2,9 @@
 
 namespace td {
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    static std::vector<Slot> slots;
-    return slots;
-}
-
-std::vector<uint32_t>& ObjectTable::FreeSlots() {
-    static std::vector<uint32_t> freeSlots;
-    return freeSlots;
-}
-
-Object* ObjectTable::Resolve(uint32_t slot, uint32_t generation) {
-    const auto& slots = Slots();
-    if (slot >= slots.size()) return nullptr;
-    const Slot& entry = slots[slot];
-    return entry.generation == generation ? entry.object : nullptr;
-}
-
-size_t ObjectTable::LiveCount() {
-    return ObjectTable::Slots().size() - ObjectTable::FreeSlots().size();
-}
-
 Object::Object() {
-    auto& slots = ObjectTable::Slots();
-    auto& freeSlots = ObjectTable::FreeSlots();
+    auto& slots = ObjectTable::slots_;
+    auto& freeSlots = ObjectTable::freeSlots_;
     if (!freeSlots.empty()) {
         slot_ = freeSlots.back();
         freeSlots.pop_back();
@@ -38,11 +17,11 @@ Object::Object() {
 }
 
 Object::~Object() {
-    auto& slot = ObjectTable::Slots()[slot_];
+    auto& slot = ObjectTable::slots_[slot_];
     slot.object = nullptr;
     // Generation 0 marks a null ref; skip it on wrap-around.
     if (++slot.generation == 0) slot.generation = 1;
-    ObjectTable::FreeSlots().push_back(slot_);
+    ObjectTable::freeSlots_.push_back(slot_);
 }
 
 }  // namespace td

@@ -28,8 +28,12 @@ class Object {
 // next generation, so stale refs miss.
 class ObjectTable {
   public:
-    static Object* Resolve(uint32_t slot, uint32_t generation);
-    static size_t LiveCount();
+    static Object* Resolve(uint32_t slot, uint32_t generation) {
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& entry = slots_[slot];
+        return entry.generation == generation ? entry.object : nullptr;
+    }
+    static size_t LiveCount() { return slots_.size() - freeSlots_.size(); }
 
   private:
     friend class Object;
@@ -37,8 +41,8 @@ class ObjectTable {
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeSlots();
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<uint32_t> freeSlots_;
 };
 
 template <typename T>

@@ -205,7 +205,7 @@ void World::DestroyAll() {
 template <typename Step>
 void World::ForEachRunningComponent(Step step) {
     // Entities made during the pass wait for the next frame; dead ones are freed after it.
-    ++iterating_;
+    const IterationGuard guard(*this);
     const size_t count = entities_.size();
     for (size_t i = 0; i < count; ++i) {
         Entity& entity = *entities_[i];
@@ -216,7 +216,6 @@ void World::ForEachRunningComponent(Step step) {
             if (!entity.activeInHierarchy_) break;
         }
     }
-    --iterating_;
 }
 
 void World::RunStarts() {

@@ -50,6 +50,21 @@ class World {
     // Destroys every entity (engine shutdown); on-disable and on-destroy run.
     void DestroyAll();
 
+    // While one lives, destroyed entities keep their memory (freed when the last guard goes), so
+    // code walking entities or colliders may hold plain pointers across calls into the game.
+    class IterationGuard {
+      public:
+        explicit IterationGuard(World& world) : world_(world) { ++world_.iterating_; }
+        ~IterationGuard() {
+            if (--world_.iterating_ == 0) world_.CollectDead();
+        }
+        IterationGuard(const IterationGuard&) = delete;
+        IterationGuard& operator=(const IterationGuard&) = delete;
+
+      private:
+        World& world_;
+    };
+
     // Frame steps.
     void RunStarts();
     void RunUpdates();

@@ -35,10 +35,14 @@ class Collider2D : public Component {
     // Brings the shape up to date with the entity's scale; false if nothing changed.
     virtual bool RefreshShape() = 0;
 
+    // Registered with the physics under this serial (a re-registered collider is a new party).
+    bool IsRegisteredAs(uint64_t serial) const { return proxyIndex_ >= 0 && serial_ == serial; }
+
   private:
     friend class Physics2D;
     int proxyIndex_ = -1;
     uint64_t serial_ = 0;
+    Vector2 lastPosition_;  // where the proxy was last placed, for the broadphase's prediction
 };
 
 }  // namespace td

@@ -2,12 +2,16 @@
 
 #include "platform/content/ContentError.h"
 #include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -24,6 +28,49 @@ b2AABB BoundsOf(const Collider2D& collider) {
     b2AABB bounds;
     collider.Shape().ComputeAABB(&bounds, transform, 0);
     return bounds;
+}
+
+// Circles against circles and boxes are the common cases (ranges and units): test them directly;
+// anything else goes through Box2D's general distance test.
+bool CircleOverlapsPolygon(const b2CircleShape& circle, const b2Transform& circleTransform,
+                           const b2PolygonShape& polygon, const b2Transform& polygonTransform) {
+    const b2Vec2 center = b2MulT(polygonTransform, b2Mul(circleTransform, circle.m_p));
+    const float radius = circle.m_radius + polygon.m_radius;
+    // Separating axis over the polygon's faces, then the nearest vertex region.
+    float separation = -b2_maxFloat;
+    int32 face = 0;
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        const float s = b2Dot(polygon.m_normals[i], center - polygon.m_vertices[i]);
+        if (s > radius) return false;
+        if (s > separation) {
+            separation = s;
+            face = i;
+        }
+    }
+    if (separation < b2_epsilon) return true;
+    const b2Vec2 v1 = polygon.m_vertices[face];
+    const b2Vec2 v2 = polygon.m_vertices[face + 1 < polygon.m_count ? face + 1 : 0];
+    if (b2Dot(center - v1, v2 - v1) <= 0) return b2DistanceSquared(center, v1) <= radius * radius;
+    if (b2Dot(center - v2, v1 - v2) <= 0) return b2DistanceSquared(center, v2) <= radius * radius;
+    return true;
+}
+
+bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, const b2Transform& tb) {
+    if (a.GetType() == b2Shape::e_circle && b.GetType() == b2Shape::e_circle) {
+        const auto& ca = static_cast<const b2CircleShape&>(a);
+        const auto& cb = static_cast<const b2CircleShape&>(b);
+        const float radius = ca.m_radius + cb.m_radius;
+        return b2DistanceSquared(b2Mul(ta, ca.m_p), b2Mul(tb, cb.m_p)) <= radius * radius;
+    }
+    if (a.GetType() == b2Shape::e_circle && b.GetType() == b2Shape::e_polygon) {
+        return CircleOverlapsPolygon(static_cast<const b2CircleShape&>(a), ta,
+                                     static_cast<const b2PolygonShape&>(b), tb);
+    }
+    if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_circle) {
+        return CircleOverlapsPolygon(static_cast<const b2CircleShape&>(b), tb,
+                                     static_cast<const b2PolygonShape&>(a), ta);
+    }
+    return b2TestOverlap(&a, 0, &b, 0, ta, tb);
 }
 
 }  // namespace
@@ -43,7 +90,7 @@ class Physics2D::PairFinder {
         if (!physics_.LayersCollide(trigger_.entity().layer(), other->entity().layer())) return true;
         b2Transform otherTransform;
         other->WorldTransform(otherTransform);
-        if (!b2TestOverlap(&trigger_.Shape(), 0, &other->Shape(), 0, transform_, otherTransform)) return true;
+        if (!ShapesOverlap(trigger_.Shape(), transform_, other->Shape(), otherTransform)) return true;
         const bool triggerFirst = trigger_.serial() < other->serial();
         Collider2D* first = triggerFirst ? &trigger_ : other;
         Collider2D* second = triggerFirst ? other : &trigger_;
@@ -139,6 +186,7 @@ void Physics2D::Add(Collider2D& collider) {
     collider.serial_ = nextSerial_++;
     collider.RefreshShape();
     collider.proxyIndex_ = tree_.CreateProxy(BoundsOf(collider), &collider);
+    collider.lastPosition_ = collider.entity().position().xy();
     colliders_.push_back(&collider);
 }
 
@@ -171,7 +219,12 @@ void Physics2D::RunStep() {
 void Physics2D::RefreshProxies() {
     for (Collider2D* collider : colliders_) {
         collider->RefreshShape();
-        tree_.MoveProxy(collider->proxyIndex_, BoundsOf(*collider), b2Vec2_zero);
+        // The movement since the last step stretches the fat box ahead, so a collider moving
+        // steadily is re-inserted into the tree only now and then.
+        const Vector2 position = collider->entity().position().xy();
+        const Vector2 moved = position - collider->lastPosition_;
+        collider->lastPosition_ = position;
+        tree_.MoveProxy(collider->proxyIndex_, BoundsOf(*collider), {moved.x, moved.y});
     }
 }
 
@@ -187,10 +240,11 @@ void Physics2D::FindPairs() {
 
 Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
     Collider2D* collider = ref.Get();
-    return collider && collider->serial_ == serial && collider->proxyIndex_ >= 0 ? collider : nullptr;
+    return collider && collider->IsRegisteredAs(serial) ? collider : nullptr;
 }
 
-void Physics2D::Send(Collider2D& self, Collider2D& other, Report report) {
+bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
+                     Report report) {
     Entity& entity = self.entity();
     for (size_t i = 0; i < entity.components().size(); ++i) {
         Component& component = *entity.components()[i];
@@ -206,22 +260,22 @@ void Physics2D::Send(Collider2D& self, Collider2D& other, Report report) {
                 component.OnTriggerExit2D(other);
                 break;
         }
-        // A handler may have dropped either collider: stop delivering this pair.
-        if (Live(&self, self.serial_) == nullptr || Live(&other, other.serial_) == nullptr) return;
+        // A handler may have dropped either collider: stop delivering this pair. (Memory stays
+        // valid during delivery: Deliver holds the world's iteration guard.)
+        if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
     }
+    return true;
 }
 
 void Physics2D::SendBoth(const Pair& pair, Report report) {
     Collider2D* first = Live(pair.first, pair.a);
     Collider2D* second = Live(pair.second, pair.b);
     if (!first || !second) return;
-    Send(*first, *second, report);
-    first = Live(pair.first, pair.a);
-    second = Live(pair.second, pair.b);
-    if (first && second) Send(*second, *first, report);
+    if (Send(*first, pair.a, *second, pair.b, report)) Send(*second, pair.b, *first, pair.a, report);
 }
 
 void Physics2D::Deliver() {
+    const World::IterationGuard guard(Engine::Get().world());
     // Both lists are sorted: walk them together for the ends and the begins.
     pairs_.swap(current_);  // pairs_ = now, current_ = before
     size_t before = 0;

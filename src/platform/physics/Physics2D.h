@@ -73,7 +73,9 @@ class Physics2D {
     void FindPairs();
     void Deliver();
     static Collider2D* Live(const Ref<Collider2D>& ref, uint64_t serial);
-    static void Send(Collider2D& self, Collider2D& other, Report report);
+    // False when a handler dropped either collider.
+    static bool Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
+                     Report report);
     void SendBoth(const Pair& pair, Report report);
 
     const TimeState& time_;
