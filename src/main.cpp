@@ -1,6 +1,7 @@
 // turret-defense: the game, and the harness that plays it headless for tests and tools.
 
 #include "game/GameRegistry.h"
+#include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
@@ -31,6 +32,7 @@ struct CommandLine {
     bool development = false;
     bool headless = false;
     uint64_t seed = 0;
+    td::LocalAdsBehaviour ads = td::LocalAdsBehaviour::Finish;
     td::RunOptions run;
 };
 
@@ -71,6 +73,10 @@ void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--dump", line.run.dumpFile, "At exit, write the state as JSON to this file");
     app.add_option("--screenshot", line.run.screenshotFile, "After the last frame, save the window as a PNG");
     app.add_flag("--fullscreen", line.run.fullscreen, "Start full screen (F11 toggles)");
+    app.add_option_function<std::string>(
+           "--ads", [&line](const std::string& name) { line.ads = *td::LocalAdsBehaviourFromName(name); },
+           "How the local advertising service behaves: finish (default), skip, fail, not-ready, unsupported")
+        ->check(CLI::IsMember({"finish", "skip", "fail", "not-ready", "unsupported"}));
 }
 
 int Run(const CommandLine& line) {
@@ -94,7 +100,8 @@ int Run(const CommandLine& line) {
                                          .screenWidth = width,
                                          .screenHeight = height,
                                          .deterministicLoading = line.headless,
-                                         .seed = line.seed});
+                                         .seed = line.seed,
+                                         .ads = line.ads});
     } catch (const td::ContentError& error) {
         std::fprintf(stderr, "Content cannot be loaded: %s\n", error.what());
         return 3;

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include "platform/ads/LocalAdvertisingService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
@@ -52,6 +53,9 @@ Engine::Engine(EngineOptions options)
     overlay_ = std::make_unique<Overlay>();
     random_ = std::make_unique<Random>(SeedFrom(options_.seed));
     cameras_ = std::make_unique<Cameras>();
+    auto ads = std::make_unique<LocalAdvertisingService>(options_.ads, time_, *world_);
+    LocalAdvertisingService& localAds = *ads;
+    ads_ = std::move(ads);
 
     RegisterPhysicsTypes(*registry_);
     RegisterRenderTypes(*registry_);
@@ -63,6 +67,11 @@ Engine::Engine(EngineOptions options)
         if (resources_->Find("Settings/Physics", {".json"})) {
             physics_->LoadSettings(resources_->Document("Settings/Physics"),
                                    resources_->DisplayName("Settings/Physics"));
+        }
+        if (resources_->Find("Settings/Advertising", {".json"})) {
+            ReadContext context(resources_->DisplayName("Settings/Advertising"), *registry_, *resources_);
+            localAds.SetSettings(
+                LocalAdsSettings::Read(resources_->Document("Settings/Advertising"), context));
         }
         scenes_->LoadIndex();
     } catch (...) {
@@ -106,6 +115,7 @@ void Engine::Frame(double realDelta) {
     tweens_->Advance();
     world_->RunLateUpdates();
     delayedCalls_->RunDue();
+    ads_->Update();
     world_->ProcessDestroys(time_.time);
     overlay_->BeginFrame();
     world_->RunOverlay();

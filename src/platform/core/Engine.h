@@ -2,6 +2,7 @@
 // The engine context for one run: owns the world, the clocks and every engine service, and runs
 // the frame in the order of the house plan. One Engine exists at a time; Engine::Get() reaches it.
 
+#include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/core/Time.h"
 
 #include <filesystem>
@@ -33,6 +34,8 @@ struct EngineOptions {
     // Scene loads finish in the frame they were asked for (headless runs are reproducible).
     bool deterministicLoading = true;
     uint64_t seed = 0;  // 0: seeded from the clock
+    // How the local advertising service behaves (--ads).
+    LocalAdsBehaviour ads = LocalAdsBehaviour::Finish;
 };
 
 class Engine {
@@ -66,6 +69,7 @@ class Engine {
     Overlay& overlay() { return *overlay_; }
     Random& random() { return *random_; }
     Cameras& cameras() { return *cameras_; }
+    AdvertisingService& ads() { return *ads_; }
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
@@ -94,6 +98,7 @@ class Engine {
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Cameras> cameras_;
+    std::unique_ptr<AdvertisingService> ads_;
     bool shutDown_ = false;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+// The advertising service as the game sees it: initialise with a game identifier, ask whether a
+// placement has an advertisement ready, show one and hear exactly one result on the frame thread.
+// The engine owns one service (Engine::ads()); the local service stands in for an advertising
+// network on platforms that have none.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace td {
+
+enum class ShowResult { Failed, Skipped, Finished };
+
+std::string_view ShowResultName(ShowResult result);
+
+struct ShowOptions {
+    // Runs once, on the frame thread, with the result of the show.
+    std::function<void(ShowResult)> resultCallback;
+};
+
+class AdvertisingService {
+  public:
+    // The placement name that stands for the service's default placement.
+    static constexpr std::string_view kDefaultPlacement = "";
+
+    virtual ~AdvertisingService() = default;
+
+    virtual void Initialize(std::string_view gameId, bool testMode) = 0;
+    virtual void SetDebugMode(bool debugMode) = 0;
+    virtual bool debugMode() const = 0;
+    // What Initialize was given; empty and false before.
+    virtual const std::string& gameId() const = 0;
+    virtual bool testMode() const = 0;
+
+    virtual bool isSupported() const = 0;
+    virtual bool isInitialized() const = 0;
+    virtual bool isShowing() const = 0;
+    // An empty placement asks for the default one.
+    virtual bool IsReady(std::string_view placement) const = 0;
+    // A placement that is not ready reports Failed (on a later frame).
+    virtual void Show(std::string_view placement, ShowOptions options) = 0;
+
+    // Frame step: advances initialisation and the advertisement on show, delivers results.
+    virtual void Update() = 0;
+};
+
+}  // namespace td
