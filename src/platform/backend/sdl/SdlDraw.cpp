@@ -1,0 +1,31 @@
+#include "platform/backend/sdl/SdlDraw.h"
+
+namespace td::sdl {
+namespace {
+
+Uint8 ToByte(float channel) {
+    return static_cast<Uint8>(Mathf::Clamp01(channel) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+SDL_Color ToSdlColor(Color color) {
+    return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+}
+
+void Tint(SDL_Texture* texture, Color color) {
+    const SDL_Color tint = ToSdlColor(color);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+}
+
+SDL_FRect TopLeftRect(Rect bottomLeft, float screenHeight) {
+    return {bottomLeft.x, screenHeight - bottomLeft.y - bottomLeft.height, bottomLeft.width,
+            bottomLeft.height};
+}
+
+SDL_FRect ToSdlRect(Rect topLeft) {
+    return {topLeft.x, topLeft.y, topLeft.width, topLeft.height};
+}
+
+}  // namespace td::sdl

@@ -1,0 +1,51 @@
+#include "platform/backend/sdl/SdlRenderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
+#include "platform/render/Overlay.h"
+
+namespace td::sdl {
+
+std::vector<std::filesystem::path> SdlRenderer::FontFiles(const std::filesystem::path& contentRoot) {
+    return {contentRoot / "Fonts" / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& contentRoot, float displayScale)
+    : renderer_(renderer),
+      textures_(renderer, displayScale),
+      texts_(renderer, FontFiles(contentRoot)),
+      world_(renderer, textures_),
+      widgets_(renderer, textures_, texts_) {}
+
+void SdlRenderer::Draw(Engine& engine) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const Camera* camera = engine.cameras().main();
+    const SDL_Color background = ToSdlColor(camera ? camera->backgroundColor : Color::Black());
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderClear(renderer_);
+    if (camera) world_.Draw(engine, *camera);
+    widgets_.Draw(engine);
+    DrawOverlay(engine);
+    texts_.EndFrame();
+}
+
+void SdlRenderer::DrawOverlay(Engine& engine) {
+    for (const OverlayCommand& command : engine.overlay().commands()) {
+        const SDL_FRect target = ToSdlRect(command.screenRect);
+        if (command.color.a <= 0 || target.w <= 0 || target.h <= 0) continue;
+        if (command.kind == OverlayCommand::Kind::Rect) {
+            const SDL_Color fill = ToSdlColor(command.color);
+            SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+            SDL_RenderFillRectF(renderer_, &target);
+            continue;
+        }
+        if (!command.sprite) continue;
+        const CachedTexture texture = textures_.Get(*command.sprite.get(), target.w);
+        if (!texture) continue;
+        Tint(texture.texture, command.color);
+        SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+    }
+}
+
+}  // namespace td::sdl

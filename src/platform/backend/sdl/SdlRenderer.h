@@ -1,0 +1,49 @@
+#pragma once
+// One drawn frame: the main camera's background and world, the widgets, then the overlay pass.
+// Owns the texture and text caches; after the first frames of a scene nothing is created per
+// frame (the caches count what they create).
+
+#include "platform/backend/sdl/SdlWidgetRenderer.h"
+#include "platform/backend/sdl/SdlWorldRenderer.h"
+#include "platform/backend/sdl/TextCache.h"
+#include "platform/backend/sdl/TextureCache.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+namespace td {
+class Engine;
+}
+
+namespace td::sdl {
+
+class SdlRenderer {
+  public:
+    // `displayScale`: window pixels per window point (above 1 on high-density displays).
+    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& contentRoot, float displayScale);
+
+    void Draw(Engine& engine);
+
+    // Textures made since the start, sprites and text together.
+    size_t texturesCreated() const { return textures_.created() + texts_.created(); }
+    const TextureCache& textures() const { return textures_; }
+    const TextCache& texts() const { return texts_; }
+
+    // Where text fonts are looked for, in order: the content's Fonts/DejaVuSans.ttf, then the
+    // system's DejaVu Sans.
+    static std::vector<std::filesystem::path> FontFiles(const std::filesystem::path& contentRoot);
+
+  private:
+    void DrawOverlay(Engine& engine);
+
+    SDL_Renderer* renderer_;
+    TextureCache textures_;
+    TextCache texts_;
+    SdlWorldRenderer world_;
+    SdlWidgetRenderer widgets_;
+};
+
+}  // namespace td::sdl

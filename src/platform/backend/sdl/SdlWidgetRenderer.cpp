@@ -1,0 +1,144 @@
+#include "platform/backend/sdl/SdlWidgetRenderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/CanvasGroup.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace td::sdl {
+namespace {
+
+LineAlign LineAlignOf(TextAnchor anchor) {
+    const float column = TextAnchorPoint(anchor).x;
+    if (column < 0.25f) return LineAlign::Left;
+    return column > 0.75f ? LineAlign::Right : LineAlign::Center;
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace
+
+Color ButtonTintOf(const Image& image) {
+    for (const Entity* e = &image.entity(); e; e = e->parent()) {
+        for (const auto& component : e->components()) {
+            const auto* button = dynamic_cast<const Button*>(component.get());
+            if (!button || !button->enabled()) continue;
+            const Image* target = button->targetGraphic.Get();
+            if (target == &image || (!target && e == &image.entity())) return button->stateColor();
+        }
+    }
+    return Color::White();
+}
+
+SdlWidgetRenderer::SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
+    : renderer_(renderer), textures_(textures), texts_(texts) {}
+
+void SdlWidgetRenderer::Draw(Engine& engine) {
+    screenHeight_ = static_cast<float>(engine.screenHeight());
+    const UISystem& ui = engine.ui();
+    for (const Graphic* graphic : ui.DrawList()) {
+        const Entity& entity = graphic->entity();
+        const float alpha = CanvasGroup::CombinedAlpha(entity);
+        if (alpha <= 0 || graphic->color.a <= 0) continue;
+        const Rect rect = ui.ScreenRectOf(entity);
+        const Vector2 scale = ui.ScreenScaleOf(entity);
+        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            DrawImage(*image, rect, scale, alpha);
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            DrawText(*text, rect, scale, alpha);
+        }
+    }
+}
+
+void SdlWidgetRenderer::FillRect(SDL_FRect target, Color color) {
+    const SDL_Color fill = ToSdlColor(color);
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    SDL_RenderFillRectF(renderer_, &target);
+}
+
+void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha) {
+    Color color = Multiply(image.color, ButtonTintOf(image));
+    color.a *= alpha;
+    const Rect drawn = image.DrawnRect(screenRect);
+    if (drawn.width <= 0 || drawn.height <= 0) return;
+    const SDL_FRect target = TopLeftRect(drawn, screenHeight_);
+    if (!image.sprite) {
+        FillRect(target, color);
+        return;
+    }
+    const bool sliced = image.type == ImageType::Sliced && image.sliceBorder > 0;
+    // A sliced sprite is drawn at the canvas scale (its borders keep their size), others as wide
+    // as their rect.
+    const float drawnWidth =
+        sliced ? static_cast<float>(image.sprite.pixelSize().x) * scale.x : screenRect.width;
+    const CachedTexture texture = textures_.Get(*image.sprite.get(), drawnWidth);
+    if (!texture) return;
+    Tint(texture.texture, color);
+    if (sliced) {
+        DrawSliced(texture, image, target, scale);
+        return;
+    }
+    // A partial fill shows the left part of the sprite, not the whole sprite squeezed.
+    const int shownWidth =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(texture.width) * image.drawnFraction())));
+    const SDL_Rect source{0, 0, shownWidth, texture.height};
+    SDL_RenderCopyF(renderer_, texture.texture, &source, &target);
+}
+
+void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target,
+                                   Vector2 scale) {
+    const float texelsPerPixel =
+        static_cast<float>(texture.width) / static_cast<float>(image.sprite.pixelSize().x);
+    const float sourceBorder =
+        std::min({image.sliceBorder * texelsPerPixel, static_cast<float>(texture.width) / 2,
+                  static_cast<float>(texture.height) / 2});
+    float border = image.sliceBorder * std::min(scale.x, scale.y);
+    border = std::min({border, target.w / 2, target.h / 2});
+    const float sourceX[4] = {0, sourceBorder, static_cast<float>(texture.width) - sourceBorder,
+                              static_cast<float>(texture.width)};
+    const float sourceY[4] = {0, sourceBorder, static_cast<float>(texture.height) - sourceBorder,
+                              static_cast<float>(texture.height)};
+    const float targetX[4] = {target.x, target.x + border, target.x + target.w - border, target.x + target.w};
+    const float targetY[4] = {target.y, target.y + border, target.y + target.h - border, target.y + target.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const SDL_Rect source{static_cast<int>(std::lround(sourceX[column])),
+                                  static_cast<int>(std::lround(sourceY[row])),
+                                  static_cast<int>(std::lround(sourceX[column + 1] - sourceX[column])),
+                                  static_cast<int>(std::lround(sourceY[row + 1] - sourceY[row]))};
+            const SDL_FRect piece{targetX[column], targetY[row], targetX[column + 1] - targetX[column],
+                                  targetY[row + 1] - targetY[row]};
+            if (source.w <= 0 || source.h <= 0 || piece.w <= 0 || piece.h <= 0) continue;
+            SDL_RenderCopyF(renderer_, texture.texture, &source, &piece);
+        }
+    }
+}
+
+void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha) {
+    const TextLayout layout{static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale.y)),
+                            LineAlignOf(text.alignment), text.lineSpacing};
+    const CachedTexture texture = texts_.Get(text.text, layout);
+    if (!texture) return;
+    const Vector2 anchor = TextAnchorPoint(text.alignment);
+    const Vector2 size{static_cast<float>(texture.width), static_cast<float>(texture.height)};
+    const Rect block{screenRect.x + (screenRect.width - size.x) * anchor.x,
+                     screenRect.y + (screenRect.height - size.y) * anchor.y, size.x, size.y};
+    SDL_FRect target = TopLeftRect(block, screenHeight_);
+    // Whole pixels keep glyphs sharp.
+    target.x = std::round(target.x);
+    target.y = std::round(target.y);
+    Color color = text.color;
+    color.a *= alpha;
+    Tint(texture.texture, color);
+    SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+}
+
+}  // namespace td::sdl

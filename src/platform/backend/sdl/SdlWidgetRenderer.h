@@ -1,0 +1,44 @@
+#pragma once
+// Draws the screen-space widgets in the event system's drawing order, scaled with their canvas:
+// images (stretched, nine-sliced or filled; a plain colour without a sprite), tinted by the state
+// of the button they belong to (the disabled look when it is not interactable), and text labels.
+// Canvas groups fade everything below them.
+
+#include "platform/backend/sdl/TextCache.h"
+#include "platform/backend/sdl/TextureCache.h"
+#include "platform/core/Math.h"
+
+#include <SDL.h>
+
+namespace td {
+class Engine;
+class Image;
+class Text;
+class UISystem;
+}  // namespace td
+
+namespace td::sdl {
+
+class SdlWidgetRenderer {
+  public:
+    SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts);
+
+    void Draw(Engine& engine);
+
+  private:
+    void DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha);
+    void DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target, Vector2 scale);
+    void DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha);
+    void FillRect(SDL_FRect target, Color color);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    TextCache& texts_;
+    float screenHeight_ = 0;
+};
+
+// The tint a button gives an image: its state colour when the image is the button's target
+// graphic, or when the button on the image's own entity names no target; else white.
+Color ButtonTintOf(const Image& image);
+
+}  // namespace td::sdl

@@ -1,0 +1,123 @@
+#include "platform/backend/sdl/SdlWindow.h"
+
+#include "platform/core/Debug.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace td::sdl {
+namespace {
+
+// SDL falls back to drivers that show nothing when there is no display; they count as a display
+// only when asked for by name (SDL_VIDEODRIVER), as tests and benchmarks do.
+bool VideoDriverIsDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string_view name(driver);
+    const bool showsNothing = name == "offscreen" || name == "dummy" || name == "evdev";
+    return !showsNothing || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ttfStarted_) TTF_Quit();
+    if (imageStarted_) IMG_Quit();
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = fmt::format(
+            "No display to open a window on ({}). Set DISPLAY, or run without a window with --headless.",
+            SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    if (!VideoDriverIsDisplay()) {
+        error = fmt::format(
+            "No display to open a window on (SDL fell back to its '{}' driver). Set DISPLAY, "
+            "or run without a window with --headless.",
+            SDL_GetCurrentVideoDriver());
+        return false;
+    }
+    imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
+    ttfStarted_ = TTF_Init() == 0;
+    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
+
+    fullscreen_ = options.fullscreen;
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_) {
+        error = fmt::format("The window cannot be opened ({}). Run without a window with --headless.",
+                            SDL_GetError());
+        return false;
+    }
+    if (!options.forceSoftwareRenderer)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = fmt::format("No renderer for the window ({}).", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+const char* SdlWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    return info.name;
+}
+
+Vector2Int SdlWindow::pixelSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return {std::max(1, width), std::max(1, height)};
+}
+
+Vector2Int SdlWindow::pointSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return {std::max(1, width), std::max(1, height)};
+}
+
+float SdlWindow::displayScale() const {
+    return static_cast<float>(pixelSize().y) / static_cast<float>(pointSize().y);
+}
+
+void SdlWindow::ToggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarning(fmt::format("Cannot switch full screen: {}", SDL_GetError()));
+        fullscreen_ = !fullscreen_;
+    }
+}
+
+bool SdlWindow::minimized() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool SdlWindow::SaveScreenshot(const std::string& file) const {
+    const Vector2Int size = pixelSize();
+    // Without alpha: a window's pixels are opaque, whatever a driver leaves in its alpha bits.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 24, SDL_PIXELFORMAT_RGB24);
+    bool saved = surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                                                 surface->pitch) == 0;
+    saved = saved && IMG_SavePNG(surface, file.c_str()) == 0;
+    if (!saved) Debug::LogError(fmt::format("Cannot save the screenshot '{}': {}", file, SDL_GetError()));
+    if (surface) SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace td::sdl

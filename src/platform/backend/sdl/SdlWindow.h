@@ -1,0 +1,56 @@
+#pragma once
+// SDL's video side for one run: the library set-up, the window "Turret Defense" (resizable,
+// high-DPI aware, optionally full screen) and its renderer (accelerated with vsync, else SDL's
+// software renderer, so it works under Xvfb), full-screen toggling and screenshots.
+
+#include "platform/core/Math.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace td::sdl {
+
+struct WindowOptions {
+    int width = 1280;  // in window points
+    int height = 720;
+    bool fullscreen = false;
+    bool forceSoftwareRenderer = false;
+};
+
+class SdlWindow {
+  public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // False with the reason in `error` (no display, no renderer).
+    bool Open(const WindowOptions& options, std::string& error);
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    const char* rendererName() const;
+    // The drawable size in pixels (the engine's screen size) and the window size in points.
+    Vector2Int pixelSize() const;
+    Vector2Int pointSize() const;
+    // Pixels per point; above 1 on high-density displays.
+    float displayScale() const;
+
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    bool minimized() const;
+    // Saves what has been drawn since the last present as a PNG; false (logged) on failure.
+    bool SaveScreenshot(const std::string& file) const;
+    void Present() const { SDL_RenderPresent(renderer_); }
+
+  private:
+    bool sdlStarted_ = false;
+    bool imageStarted_ = false;
+    bool ttfStarted_ = false;
+    bool fullscreen_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace td::sdl

@@ -1,0 +1,169 @@
+#include "platform/backend/sdl/SdlWorldRenderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+#include "platform/render/TilemapRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace td::sdl {
+namespace {
+
+SDL_RendererFlip FlipOf(bool x, bool y) {
+    return static_cast<SDL_RendererFlip>((x ? SDL_FLIP_HORIZONTAL : 0) | (y ? SDL_FLIP_VERTICAL : 0));
+}
+
+}  // namespace
+
+WorldView WorldView::Of(const Camera& camera, Vector2 screen) {
+    const float halfHeight = std::max(camera.orthographicSize, 1e-4f);
+    return {camera.entity().position().xy(), screen.y / (2 * halfHeight), screen};
+}
+
+Vector2 WorldView::ToPixels(Vector2 world) const {
+    return {screen.x / 2 + (world.x - center.x) * pixelsPerUnit,
+            screen.y / 2 - (world.y - center.y) * pixelsPerUnit};
+}
+
+bool WorldView::MayShow(Vector2 world, float radius) const {
+    const Vector2 pixel = ToPixels(world);
+    const float reach = radius * pixelsPerUnit;
+    return pixel.x + reach >= 0 && pixel.x - reach <= screen.x && pixel.y + reach >= 0 &&
+           pixel.y - reach <= screen.y;
+}
+
+SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures)
+    : renderer_(renderer), textures_(textures) {
+    items_.reserve(1024);
+    vertices_.reserve(64);
+    indices_.reserve(96);
+}
+
+void SdlWorldRenderer::Collect(Engine& engine) {
+    items_.clear();
+    uint32_t sequence = 0;
+    for (const auto& entity : engine.world().entities()) {
+        if (!entity->activeInHierarchy()) continue;
+        for (const auto& component : entity->components()) {
+            if (!component->enabled()) continue;
+            const Component* raw = component.get();
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(raw)) {
+                if (sprite->sprite) items_.push_back({sprite->sortingOrder, sequence++, Kind::Sprite, raw});
+            } else if (const auto* line = dynamic_cast<const LineRenderer*>(raw)) {
+                items_.push_back({line->sortingOrder, sequence++, Kind::Line, raw});
+            } else if (const auto* tiles = dynamic_cast<const TilemapRenderer*>(raw)) {
+                items_.push_back({tiles->sortingOrder, sequence++, Kind::Tilemap, raw});
+            }
+        }
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+}
+
+void SdlWorldRenderer::Draw(Engine& engine, const Camera& camera) {
+    view_ = WorldView::Of(
+        camera, {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+    Collect(engine);
+    for (const Item& item : items_) {
+        switch (item.kind) {
+            case Kind::Sprite:
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+                break;
+            case Kind::Line:
+                DrawLine(*static_cast<const LineRenderer*>(item.component));
+                break;
+            case Kind::Tilemap:
+                DrawTilemap(*static_cast<const TilemapRenderer*>(item.component));
+                break;
+        }
+    }
+}
+
+void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Vector2 size, float degrees,
+                                Color color, SDL_RendererFlip flip) {
+    const Vector2 pixels = view_.ToPixels(center);
+    const Vector2 extent = size * view_.pixelsPerUnit;
+    const SDL_FRect target{pixels.x - extent.x / 2, pixels.y - extent.y / 2, extent.x, extent.y};
+    Tint(texture.texture, color);
+    // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
+    SDL_RenderCopyExF(renderer_, texture.texture, nullptr, &target, -degrees, nullptr, flip);
+}
+
+void SdlWorldRenderer::DrawSprite(const SpriteRenderer& sprite) {
+    const Vector2 size = sprite.worldSize();
+    const Vector2 center = sprite.entity().position().xy();
+    if (size.x <= 0 || size.y <= 0 || sprite.color.a <= 0) return;
+    if (!view_.MayShow(center, (size / 2).Magnitude())) return;
+    const CachedTexture texture = textures_.Get(*sprite.sprite.get(), size.x * view_.pixelsPerUnit);
+    if (!texture) return;
+    DrawQuad(texture, center, size, sprite.entity().rotation(), sprite.color,
+             FlipOf(sprite.drawnFlippedX(), sprite.drawnFlippedY()));
+}
+
+void SdlWorldRenderer::DrawTilemap(const TilemapRenderer& tilemapRenderer) {
+    const Tilemap* tilemap = tilemapRenderer.GetComponent<Tilemap>();
+    if (!tilemap || tilemapRenderer.color.a <= 0) return;
+    const Entity& entity = tilemap->entity();
+    const Vector3 scale = entity.lossyScale();
+    const Vector2 size{std::fabs(tilemap->cellSize.x * scale.x), std::fabs(tilemap->cellSize.y * scale.y)};
+    const float radius = (size / 2).Magnitude();
+    const SDL_RendererFlip flip = FlipOf(scale.x < 0, scale.y < 0);
+    for (const TileCell& cell : tilemap->cells()) {
+        const Vector3Int position{cell.x, cell.y, 0};
+        const Vector2 center = tilemap->GetCellCenterWorld(position).xy();
+        if (!view_.MayShow(center, radius)) continue;
+        const TileBase* tile = tilemap->GetTile(position);
+        if (!tile || !tile->sprite) continue;
+        const CachedTexture texture = textures_.Get(*tile->sprite.get(), size.x * view_.pixelsPerUnit);
+        if (texture) DrawQuad(texture, center, size, entity.rotation(), tilemapRenderer.color, flip);
+    }
+}
+
+void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
+    const int count = line.positionCount();
+    if (count < 2) return;
+    float total = 0;
+    for (int i = 1; i < count; ++i)
+        total += Vector3::Distance(line.WorldPosition(i - 1), line.WorldPosition(i));
+    float travelled = 0;
+    vertices_.clear();
+    indices_.clear();
+    for (int i = 1; i < count; ++i) {
+        const Vector2 from = line.WorldPosition(i - 1).xy();
+        const Vector2 to = line.WorldPosition(i).xy();
+        const float length = Vector2::Distance(from, to);
+        const float t0 = total > 0 ? travelled / total : 0;
+        travelled += length;
+        const float t1 = total > 0 ? travelled / total : 1;
+        const Vector2 a = view_.ToPixels(from);
+        const Vector2 b = view_.ToPixels(to);
+        const Vector2 along = b - a;
+        const float pixels = along.Magnitude();
+        if (pixels <= 0) continue;
+        const Vector2 normal = Vector2{-along.y, along.x} / pixels;
+        const Vector2 halfA =
+            normal * (Mathf::Lerp(line.startWidth, line.endWidth, t0) * view_.pixelsPerUnit / 2);
+        const Vector2 halfB =
+            normal * (Mathf::Lerp(line.startWidth, line.endWidth, t1) * view_.pixelsPerUnit / 2);
+        const SDL_Color colorA = ToSdlColor(Color::Lerp(line.startColor, line.endColor, t0));
+        const SDL_Color colorB = ToSdlColor(Color::Lerp(line.startColor, line.endColor, t1));
+        const int first = static_cast<int>(vertices_.size());
+        vertices_.push_back({{a.x + halfA.x, a.y + halfA.y}, colorA, {0, 0}});
+        vertices_.push_back({{a.x - halfA.x, a.y - halfA.y}, colorA, {0, 0}});
+        vertices_.push_back({{b.x - halfB.x, b.y - halfB.y}, colorB, {0, 0}});
+        vertices_.push_back({{b.x + halfB.x, b.y + halfB.y}, colorB, {0, 0}});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + corner);
+    }
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+}  // namespace td::sdl

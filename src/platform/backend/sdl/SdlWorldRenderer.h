@@ -1,0 +1,68 @@
+#pragma once
+// Draws the world through the main camera's orthographic view: sprites, lines and tile maps,
+// together sorted by sortingOrder, then in creation order. Sprites turn about their centre (the
+// pivot of every sprite), take their tint and alpha, and mirror with their flips; lines are quads
+// of their width in world units; each painted tile fills its cell.
+
+#include "platform/backend/sdl/TextureCache.h"
+#include "platform/core/Math.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace td {
+class Camera;
+class Component;
+class Engine;
+class LineRenderer;
+class SpriteRenderer;
+class TilemapRenderer;
+}  // namespace td
+
+namespace td::sdl {
+
+// World units to SDL's top-left pixels for one camera and screen size.
+struct WorldView {
+    Vector2 center;
+    float pixelsPerUnit = 1;
+    Vector2 screen;
+
+    static WorldView Of(const Camera& camera, Vector2 screen);
+    Vector2 ToPixels(Vector2 world) const;
+    // Whether a circle of `radius` world units about `world` can show on the screen.
+    bool MayShow(Vector2 world, float radius) const;
+};
+
+class SdlWorldRenderer {
+  public:
+    SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures);
+
+    void Draw(Engine& engine, const Camera& camera);
+
+  private:
+    enum class Kind : uint8_t { Sprite, Line, Tilemap };
+    struct Item {
+        int order;
+        uint32_t sequence;
+        Kind kind;
+        const Component* component;
+    };
+
+    void Collect(Engine& engine);
+    void DrawSprite(const SpriteRenderer& sprite);
+    void DrawLine(const LineRenderer& line);
+    void DrawTilemap(const TilemapRenderer& tilemapRenderer);
+    void DrawQuad(const CachedTexture& texture, Vector2 center, Vector2 size, float degrees, Color color,
+                  SDL_RendererFlip flip);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    WorldView view_;
+    std::vector<Item> items_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace td::sdl

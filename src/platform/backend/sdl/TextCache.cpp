@@ -1,0 +1,140 @@
+#include "platform/backend/sdl/TextCache.h"
+
+#include "platform/core/Debug.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace td::sdl {
+namespace {
+
+constexpr SDL_Color kWhite = {255, 255, 255, 255};
+
+int AlignedX(LineAlign align, int blockWidth, int lineWidth) {
+    switch (align) {
+        case LineAlign::Left:
+            return 0;
+        case LineAlign::Center:
+            return (blockWidth - lineWidth) / 2;
+        case LineAlign::Right:
+            return blockWidth - lineWidth;
+    }
+    return 0;
+}
+
+}  // namespace
+
+size_t TextCache::KeyHash::operator()(const KeyView& key) const {
+    size_t hash = std::hash<std::string_view>{}(key.text);
+    const auto mix = [&hash](size_t value) {
+        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    };
+    mix(static_cast<size_t>(key.layout.pixelSize));
+    mix(static_cast<size_t>(key.layout.align));
+    mix(std::hash<float>{}(key.layout.lineSpacing));
+    return hash;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontFiles)
+    : renderer_(renderer) {
+    entries_.reserve(128);
+    lines_.reserve(16);
+    constexpr int kOpenSize = 16;
+    for (const std::filesystem::path& file : fontFiles) {
+        font_ = TTF_OpenFont(file.string().c_str(), kOpenSize);
+        if (font_) {
+            fontPixelSize_ = kOpenSize;
+            return;
+        }
+    }
+    std::string tried;
+    for (const std::filesystem::path& file : fontFiles) tried += (tried.empty() ? "" : ", ") + file.string();
+    Debug::LogError(fmt::format("No font could be opened (tried {}); text is not drawn", tried));
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture.texture);
+    if (font_) TTF_CloseFont(font_);
+}
+
+CachedTexture TextCache::Get(std::string_view text, const TextLayout& layout) {
+    if (!font_ || text.empty() || layout.pixelSize <= 0) return {};
+    auto found = entries_.find(KeyView{text, layout});
+    if (found == entries_.end()) {
+        const CachedTexture texture = Render(text, layout);
+        if (!texture) return {};
+        found = entries_.emplace(Key{std::string(text), layout}, Entry{texture, frame_}).first;
+    }
+    found->second.lastUsed = frame_;
+    return found->second.texture;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& layout) {
+    if (fontPixelSize_ != layout.pixelSize) {
+        TTF_SetFontSize(font_, layout.pixelSize);
+        fontPixelSize_ = layout.pixelSize;
+    }
+    lines_.clear();
+    int blockWidth = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        line_.assign(text.substr(start, end - start));
+        SDL_Surface* line = line_.empty() ? nullptr : TTF_RenderUTF8_Blended(font_, line_.c_str(), kWhite);
+        if (line) blockWidth = std::max(blockWidth, line->w);
+        lines_.push_back(line);
+        start = end + 1;
+    }
+    const int advance =
+        static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font_)) * layout.lineSpacing));
+    const int height = advance * static_cast<int>(lines_.size() - 1) + TTF_FontHeight(font_);
+    SDL_Surface* block =
+        blockWidth > 0 && height > 0
+            ? SDL_CreateRGBSurfaceWithFormat(0, blockWidth, height, 32, SDL_PIXELFORMAT_ARGB8888)
+            : nullptr;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        SDL_Surface* line = lines_[i];
+        if (!line) continue;
+        if (block) {
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            SDL_Rect place{AlignedX(layout.align, blockWidth, line->w), advance * static_cast<int>(i),
+                           line->w, line->h};
+            SDL_BlitSurface(line, nullptr, block, &place);
+        }
+        SDL_FreeSurface(line);
+    }
+    lines_.clear();
+    return block;
+}
+
+CachedTexture TextCache::Render(std::string_view text, const TextLayout& layout) {
+    SDL_Surface* surface = RenderLines(text, layout);
+    if (!surface) return {};
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const CachedTexture result{texture, surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        Debug::LogError(fmt::format("Cannot make the texture of a text: {}", SDL_GetError()));
+        return {};
+    }
+    ++created_;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return result;
+}
+
+}  // namespace td::sdl

@@ -1,0 +1,94 @@
+#pragma once
+// Rendered text labels, cached by what shapes them: the text, the pixel size, the line alignment
+// and the line spacing. Labels are set every frame, so a texture is made only when one of these
+// changes; colour and alpha are applied as texture modulation and never re-render. Entries not
+// drawn for a while are dropped, so a label counting down does not pile up textures.
+//
+// Lines break at '\n' only (the widgets wrap nothing else).
+
+#include "platform/backend/sdl/SdlDraw.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace td::sdl {
+
+enum class LineAlign { Left, Center, Right };
+
+struct TextLayout {
+    int pixelSize = 14;
+    LineAlign align = LineAlign::Left;
+    float lineSpacing = 1;
+    bool operator==(const TextLayout&) const = default;
+};
+
+class TextCache {
+  public:
+    // Frames an entry may go undrawn before it is dropped.
+    static constexpr uint64_t kKeepFrames = 120;
+
+    // Opens the first font file of the list that loads; without one, text is not drawn (logged).
+    TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontFiles);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    bool hasFont() const { return font_ != nullptr; }
+    // The white texture of a text; empty for empty text or without a font.
+    CachedTexture Get(std::string_view text, const TextLayout& layout);
+    // Ends a drawn frame: drops the entries that have not been drawn for kKeepFrames.
+    void EndFrame();
+
+    size_t created() const { return created_; }
+    size_t size() const { return entries_.size(); }
+
+  private:
+    struct Key {
+        std::string text;
+        TextLayout layout;
+    };
+    struct KeyView {
+        std::string_view text;
+        TextLayout layout;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& key) const;
+        size_t operator()(const Key& key) const { return (*this)(KeyView{key.text, key.layout}); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static KeyView View(const Key& key) { return {key.text, key.layout}; }
+        static KeyView View(const KeyView& key) { return key; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return View(a).text == View(b).text && View(a).layout == View(b).layout;
+        }
+    };
+    struct Entry {
+        CachedTexture texture;
+        uint64_t lastUsed = 0;
+    };
+
+    CachedTexture Render(std::string_view text, const TextLayout& layout);
+    SDL_Surface* RenderLines(std::string_view text, const TextLayout& layout);
+
+    SDL_Renderer* renderer_;
+    TTF_Font* font_ = nullptr;
+    int fontPixelSize_ = 0;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
+    std::vector<SDL_Surface*> lines_;
+    std::string line_;
+    uint64_t frame_ = 0;
+    size_t created_ = 0;
+};
+
+}  // namespace td::sdl
