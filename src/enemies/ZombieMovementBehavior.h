@@ -1,0 +1,84 @@
+#pragma once
+// An enemy unit, ground unit or aircraft: walks the path point by point at its speed times the
+// match's speed factor, takes a life at the end of the path, is tinted and weakened by hits and
+// drops a coin when killed. Units are pooled: leaving the field deactivates the unit's entity.
+//
+// The unit's template provides a first child named "Sprite" with a white sprite renderer (turned
+// to face the way the unit walks) and a child with the collider that turrets hit.
+
+#include "enemies/PathController.h"
+#include "match/TurretDefenseGameMode.h"
+
+#include "platform/content/Resources.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+// The path points still to walk to, first in first out. Kept in one buffer whose capacity
+// survives a respawn, so a pooled unit allocates nothing when it is sent out again.
+class PositionsQueue {
+  public:
+    void Clear() {
+        points_.clear();
+        head_ = 0;
+    }
+    void Enqueue(td::Vector3 point) { points_.push_back(point); }
+    td::Vector3 Dequeue() { return points_[head_++]; }
+    bool Empty() const { return head_ >= points_.size(); }
+    size_t Count() const { return points_.size() - head_; }
+
+  private:
+    std::vector<td::Vector3> points_;
+    size_t head_ = 0;
+};
+
+class ZombieMovementBehavior : public td::Component {
+  public:
+    static constexpr std::int32_t kDefaultPoints = 10;
+    static constexpr float kArrivalDistance = 0.05f;
+    static constexpr float kSpriteOffsetRange = 0.8f;
+    static constexpr float kTintRecoveryPerSecond = 0.8f;
+    static constexpr td::Color kHitTint{1, 0.5f, 0.5f, 1};
+
+    float zombieSpeed = 0;  // world units per second of game time
+    float health = 0;
+    std::int32_t points = kDefaultPoints;
+    float originHealth = 0;
+    td::Ref<PathController> path;
+    PositionsQueue positionsQueue;
+    td::Vector3 currentTarget;
+    bool ended = false;
+    td::Ref<td::SpriteRenderer> mySpriteRenderer;
+    const td::EntityTemplate* coinPrefab = nullptr;
+    td::Ref<TurretDefenseGameMode> tdgm;
+
+    // Puts the unit at the path's spawn point and starts it on the path.
+    void Reset();
+    void TakeDamage(float damage);
+    void SetPath(PathController* path_) { path = path_; }
+    void SetSpeed(float speed_) { zombieSpeed = speed_; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    static void Register(td::Registry& registry);
+
+  private:
+    void Init(td::Vector3 spawnPosition);
+    void GoToNextPosition();
+    void OnEnemyKilled();
+    void Walk();
+    void ArriveAtEnd();
+    void RecoverFromHitTint();
+    td::Entity* SpriteChild() const;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+// The base of every game mode: the component that holds one match's state in a level scene.
+
+#include "platform/core/Component.h"
+
+namespace td {
+class Registry;
+}
+
+namespace game {
+
+class GameModeBase : public td::Component {
+  public:
+    // A scene left while paused or slowed down must not leave the next scene stopped.
+    void OnDestroy() override;
+
+    static void Register(td::Registry& registry);
+};
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the match core's components with the engine.
+
+namespace td {
+class Registry;
+}
+
+namespace game {
+
+void RegisterMatchTypes(td::Registry& registry);
+
+}  // namespace game
