@@ -153,14 +153,7 @@ Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId sce
         ReadContext::Scope scope(context, "components");
         AddComponents(*entity, *components, context);
     }
-    if (const Json* children = Member(json, "children")) {
-        ReadContext::Scope scope(context, "children");
-        ExpectType(*children, Json::value_t::array, "an array of entities", context);
-        for (size_t i = 0; i < children->size(); ++i) {
-            ReadContext::Scope item(context, i);
-            BuildEntity((*children)[i], entity, scene, context);
-        }
-    }
+    BuildChildren(json, *entity, scene, context);
     return entity;
 }
 
@@ -202,15 +195,19 @@ Entity* EntityBuilder::BuildTemplateInstance(const Json& json, Entity* parent, S
         ReadContext::Scope scope(context, "overrides");
         AddOverrides(*root, *overrides, context);
     }
-    if (const Json* children = Member(json, "children")) {
-        ReadContext::Scope scope(context, "children");
-        ExpectType(*children, Json::value_t::array, "an array of entities", context);
-        for (size_t i = 0; i < children->size(); ++i) {
-            ReadContext::Scope item(context, i);
-            BuildEntity((*children)[i], root, scene, context);
-        }
-    }
+    BuildChildren(json, *root, scene, context);
     return root;
+}
+
+void EntityBuilder::BuildChildren(const Json& json, Entity& parent, SceneId scene, FileContext& context) {
+    const Json* children = Member(json, "children");
+    if (!children) return;
+    ReadContext::Scope scope(context, "children");
+    ExpectType(*children, Json::value_t::array, "an array of entities", context);
+    for (size_t i = 0; i < children->size(); ++i) {
+        ReadContext::Scope item(context, i);
+        BuildEntity((*children)[i], &parent, scene, context);
+    }
 }
 
 void EntityBuilder::ApplyEntityKeys(Entity& entity, const Json& json, FileContext& context) {

@@ -45,6 +45,7 @@ class EntityBuilder {
 
     Entity* BuildEntity(const Json& json, Entity* parent, SceneId scene, FileContext& context);
     Entity* BuildTemplateInstance(const Json& json, Entity* parent, SceneId scene, FileContext& context);
+    void BuildChildren(const Json& json, Entity& parent, SceneId scene, FileContext& context);
     void ApplyEntityKeys(Entity& entity, const Json& json, FileContext& context);
     void AddComponents(Entity& entity, const Json& list, FileContext& context);
     void AddOverrides(Entity& root, const Json& list, FileContext& context);

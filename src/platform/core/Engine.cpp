@@ -2,6 +2,7 @@
 
 #include "platform/ads/LocalAdvertisingService.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
@@ -39,6 +40,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)), screenWidth_(options_.screenWidth), screenHeight_(options_.screenHeight) {
     if (current) throw std::logic_error("only one Engine may exist at a time");
     current = this;
+    Application::ResetQuitRequest();
     registry_ = std::make_unique<Registry>();
     resources_ = std::make_unique<Resources>(options_.contentRoot, *registry_);
     world_ = std::make_unique<World>();
