@@ -303,7 +303,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
         bool QueryCallback(int proxy) {
             auto* collider = static_cast<Collider2D*>(tree.GetUserData(proxy));
             const int layer = collider->entity().layer();
-            if (!((mask >> layer) & 1u)) return true;
+            if (layer < 0 || layer >= kLayerCount || !((mask >> layer) & 1u)) return true;
             if (best && best->serial() < collider->serial()) return true;
             b2Transform transform;
             collider->WorldTransform(transform);

@@ -262,6 +262,17 @@ TEST_F(TriggerDeliveryTest, PointQueryReturnsTheFirstCreatedOfSeveralHits) {
     EXPECT_EQ(physics.OverlapPoint({0.05f, 0}, 0), nullptr) << "an empty mask finds nothing";
 }
 
+TEST_F(TriggerDeliveryTest, EntitiesOnLayersOutsideTheTableAreNeverFoundOrPaired) {
+    Physics2D& physics = engine().physics();
+    Range("Turret", {0, 0, 0}, 1);
+    Unit("Stray", {1.1f, 0, 0}).SetLayer(physics.NameToLayer("NoSuchLayer"));
+    Unit("Beyond", {1.1f, 0, 0}).SetLayer(40);
+    Frames(1, kStep);
+    const int everyLayer = -1;
+    EXPECT_EQ(physics.OverlapPoint({1.3f, 0}, everyLayer), nullptr);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TriggerDeliveryTest, LayerMatrixComesFromTheSettings) {
     const Physics2D& physics = engine().physics();
     struct Case {
