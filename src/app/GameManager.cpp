@@ -1,8 +1,15 @@
 #include "app/GameManager.h"
 
+#include "powerups/PowerUpsFile.h"
+#include "ui/VeltoAdsHelper.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/core/World.h"
 
 namespace game {
 
@@ -27,6 +34,88 @@ void GameManager::TrimTimedLog() {
 
 void GameManager::OnGUI() {
     if (Instance() == this) TrimTimedLog();
+}
+
+void GameManager::Register(td::Registry& registry) {
+    registry.Component<GameManager>("GameManager")
+        .Property("CheckForPowerUpsStatus", &GameManager::CheckForPowerUpsStatus)
+        .Property("powerUpsFileName", &GameManager::powerUpsFileName);
+}
+
+void GameManager::Awake() {
+    if (Instance() && !IsLive()) {
+        td::Engine::Get().world().Destroy(&entity());
+        return;
+    }
+    _instance = this;
+    td::Engine::Get().world().DontDestroyOnLoad(&entity());
+    Translations = TranslationManager();
+    Translations.Init();
+    LoadProgress();
+    LoadPowerUps();
+    checkForPowerUpsStatus_ = false;
+    TakeAdvertisingHelper();
+    Scenes = SceneIndexer();
+    Scenes.Init();
+    StartRoutine(PowerUpsStatusChecker());
+}
+
+void GameManager::LoadProgress() {
+    progress = GameProgess();
+    if (progress.LoadFromFile()) {
+        Log("Progres loaded");
+        return;
+    }
+    Log("New Progress");
+    if (td::Application::IsEditor()) {
+        progress.Init(2, true);
+        Log("Editor");
+    } else {
+        progress.Init(2, false);
+        Log("Release");
+    }
+    progress.SaveToFile();
+}
+
+void GameManager::LoadPowerUps() {
+    powerUps = PowerUpsFile::Load(powerUpsFileName_);
+}
+
+void GameManager::SavePowerUps() const {
+    PowerUpsFile::Save(powerUps, powerUpsFileName_);
+}
+
+VeltoAdsHelper* GameManager::ads() const {
+    return ads_.Get();
+}
+
+void GameManager::TakeAdvertisingHelper() {
+    ads_ = GetComponent<VeltoAdsHelper>();
+    if (VeltoAdsHelper* helper = ads_.Get()) {
+        helper->Init();
+    } else {
+        td::Debug::LogError("No VeltoAdsHelper on the GameManager's entity");
+    }
+}
+
+td::Routine GameManager::PowerUpsStatusChecker() {
+    co_await td::WaitForSecondsRealtime{kPowerUpsCheckSeconds};
+    checkForPowerUpsStatus_ = true;
+}
+
+void GameManager::Update() {
+    if (!IsLive() || !checkForPowerUpsStatus_) return;
+    powerUps.CheckPowerUpsStatus();
+    checkForPowerUpsStatus_ = false;
+    StartRoutine(PowerUpsStatusChecker());
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (IsLive() && paused) SavePowerUps();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (IsLive()) SavePowerUps();
 }
 
 }  // namespace game

@@ -2,15 +2,31 @@
 // The application manager: the one component that lives for the whole run of the app and owns
 // the app-wide objects. Its static part is the live-instance slot and the timed log, a short
 // queue of status messages stamped with game time that other parts write beside the debug log.
+//
+// The first manager to be created registers itself, survives every later scene load and builds,
+// in order: the translations, the progress, the power-ups, the advertising helper of its entity,
+// the scene index and the 5-second power-up expiry cycle. A manager in a later scene removes its
+// own entity. The power-ups are saved when the app goes to the background and when it quits.
 
 #include "app/GameProgess.h"
+#include "app/SceneIndexer.h"
+#include "powerups/PowerUpsController.h"
+#include "ui/TranslationManager.h"
+
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 #include <deque>
 #include <string>
 #include <string_view>
 
+namespace td {
+class Registry;
+}
+
 namespace game {
+
+class VeltoAdsHelper;
 
 class GameManager : public td::Component {
   public:
@@ -20,8 +36,9 @@ class GameManager : public td::Component {
         float LogTime = 0;
     };
 
-    // The live application manager, or none before the first one is created.
-    static GameManager* Instance() { return _instance; }
+    // The live application manager, or none before the first one is created (or once it has
+    // been destroyed at shutdown).
+    static GameManager* Instance() { return _instance.Get(); }
 
     // Appends `log` stamped with the current game time. Works with or without a manager.
     static void Log(std::string_view log);
@@ -34,13 +51,42 @@ class GameManager : public td::Component {
     static void TrimTimedLog();
     static constexpr float kLogLifetime = 10.0f;
 
+    static constexpr float kPowerUpsCheckSeconds = 5.0f;
+
+    void Awake() override;
+    void Update() override;
     void OnGUI() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    bool CheckForPowerUpsStatus() const { return checkForPowerUpsStatus_; }
+    // The advertising helper on the manager's own entity.
+    VeltoAdsHelper* ads() const;
+    const std::string& powerUpsFileName() const { return powerUpsFileName_; }
+
+    static void Register(td::Registry& registry);
 
     // The saved progress; filled in by the manager's start-up.
     GameProgess progress;
+    // The power-up catalogue and the running power-ups; filled in by the manager's start-up.
+    PowerUpsController powerUps{false};
+    TranslationManager Translations;
+    SceneIndexer Scenes;
 
   private:
-    static inline GameManager* _instance = nullptr;
+    bool IsLive() const { return Instance() == this; }
+    void LoadProgress();
+    void LoadPowerUps();
+    void SavePowerUps() const;
+    void TakeAdvertisingHelper();
+    td::Routine PowerUpsStatusChecker();
+
+    bool checkForPowerUpsStatus_ = false;
+    td::Ref<VeltoAdsHelper> ads_;
+    std::string powerUpsFileName_ = "powerUps.dat";
+
+    // A ref, so that a manager destroyed at shutdown is never handed out.
+    static inline td::Ref<GameManager> _instance;
     static inline std::deque<Log_> logs;
 };
 

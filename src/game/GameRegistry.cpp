@@ -1,9 +1,15 @@
 #include "game/GameRegistry.h"
 
+#include "app/GameManager.h"
+#include "app/LevelLoader.h"
 #include "enemies/EnemiesRegistration.h"
 #include "match/MatchRegistration.h"
 #include "platform/content/Registry.h"
 #include "turrets/CollectCoinScript.h"
+#include "ui/Fader.h"
+#include "ui/LoadTranslatedText.h"
+#include "ui/LooneyToonsTransition.h"
+#include "ui/VeltoAdsHelper.h"
 
 namespace game {
 
@@ -12,6 +18,12 @@ void RegisterGameTypes(td::Registry& registry) {
     RegisterMatchTypes(registry);
     RegisterEnemiesTypes(registry);
     CollectCoinScript::Register(registry);
+    GameManager::Register(registry);
+    LevelLoader::Register(registry);
+    LoadTranslatedText::Register(registry);
+    LooneyToonsTransition::Register(registry);
+    Fader::Register(registry);
+    VeltoAdsHelper::Register(registry);
 }
 
 }  // namespace game

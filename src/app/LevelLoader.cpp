@@ -1,0 +1,75 @@
+#include "app/LevelLoader.h"
+
+#include "app/NextLevelInfo.h"
+#include "ui/Initiate.h"
+#include "ui/LooneyToonsTransition.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace game {
+
+void LevelLoader::Register(td::Registry& registry) {
+    registry.Component<LevelLoader>("LevelLoader")
+        .Field("loadingScreen", &LevelLoader::loadingScreen)
+        .Field("slider", &LevelLoader::slider)
+        .Field("progressText", &LevelLoader::progressText)
+        .Field("playButton", &LevelLoader::playButton)
+        .Property("nextScene", &LevelLoader::nextScene)
+        .Operation("ConfirmLoad", &LevelLoader::ConfirmLoad);
+}
+
+std::string LevelLoader::LevelScenePath(std::int32_t worldIndex, std::int32_t levelIndex) {
+    return fmt::format("Scenes/World{0}/0{0}-0{1}", worldIndex + 1, levelIndex + 1);
+}
+
+std::string LevelLoader::ProgressFigure(float progress) {
+    return fmt::format("{}/100", static_cast<int>(progress * 100));
+}
+
+void LevelLoader::Start() {
+    SetPlayButtonShown(false);
+    nextScene_ = LevelScenePath(NextLevelInfo::NextWorld(), NextLevelInfo::NextLevel());
+    td::Debug::Log(nextScene_);
+    StartRoutine(LoadAsync());
+}
+
+td::Routine LevelLoader::LoadAsync() {
+    co_await td::WaitForSecondsRealtime{kFirstWaitSeconds};
+    ltt_ = Initiate::LooneyToons(nextScene_, false);
+    while (LooneyToonsTransition* transition = ltt_.Get()) {
+        if (transition->loadFailed()) {
+            td::Debug::LogError(fmt::format("The level scene '{}' cannot be loaded", nextScene_));
+            co_return;
+        }
+        const float progress = ShowProgress(transition->loadProgress());
+        co_await td::NextFrame{};
+        if (progress >= 1) {
+            SetPlayButtonShown(true);
+            co_return;
+        }
+    }
+}
+
+float LevelLoader::ShowProgress(float loadProgress) {
+    const float progress = std::clamp(loadProgress / 0.9f, 0.0f, 1.0f);
+    if (td::Slider* bar = slider.Get()) bar->SetValue(progress);
+    if (td::Text* figure = progressText.Get()) figure->text = ProgressFigure(progress);
+    return progress;
+}
+
+void LevelLoader::ConfirmLoad() {
+    if (LooneyToonsTransition* transition = ltt_.Get()) transition->BeginAnimating();
+}
+
+void LevelLoader::SetPlayButtonShown(bool shown) {
+    if (td::Entity* button = playButton.Get()) button->SetActive(shown);
+}
+
+}  // namespace game

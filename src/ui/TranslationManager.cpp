@@ -1,0 +1,116 @@
+#include "ui/TranslationManager.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+
+#include <fmt/format.h>
+
+namespace game {
+namespace {
+
+struct Entry {
+    const char* key;
+    const char* english;
+    const char* spanish;
+};
+
+// clang-format off
+constexpr Entry kTable[] = {
+    {"play", "PLAY!", "¡JUEGA!"},
+    {"howto", "HOW TO PLAY", "CÓMO JUGAR"},
+    {"credits", "CREDITS", "CRÉDITOS"},
+    {"follow", "FOLLOW US", "¡SÍGUENOS!"},
+    {"world1", "World 1", "Mundo 1"},
+    {"world2", "World 2", "Mundo 2"},
+    {"powerups", "Power Ups", "Mejoras"},
+    {"returntomenu", "Return to menu", "Volver al menú"},
+    {"minutesupgrade", " minutes upgrade!", " minutos de mejora."},
+    {"remaining", " remaining", " restantes."},
+    {"damage", "Damage", "Ataque"},
+    {"upgrademachinegun", "Upgrade machine gun", "Mejora ametralladora"},
+    {"upgrademissile", "Upgrade missile launcher", "Mejora lanzamisiles"},
+    {"upgradeantiair", "Upgrade anti air turret", "Mejora antiaéreo"},
+    {"upgradelaser", "Upgrade laser turret", "Mejora torreta laser"},
+    {"developers", "Developers", "Desarrolladores"},
+    {"sounds", "sounds", "Sonidos"},
+    {"effects", "effects", "efectos"},
+    {"music", "music", "música"},
+    {"howtobasics", "How To Play: basics", "Instrucciones básicas"},
+    {"howtogoal", "How To Play: goal", "Objetivos"},
+    {"howtoturrets", "How To Play: turrets", "Torretas"},
+    {"howtoutils", "How To Play: utils", "Utilidades"},
+    {"howtoground", "How To Play: ground enemies", "Enemigos terrestres"},
+    {"howtoair", "How To Play: air enemies", "Enemigos aéreos"},
+    {"basics",
+     "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
+     "- Presiona \"construir\".\n- Selecciona la torreta.\n- Colócala donde quieras.\n- Presiona \"OK\" para construir."},
+    {"goal",
+     "- Pick coins to buy more turrets.\n- Kill all the enemies.\n- Don't let them complete their path.",
+     "- Recolecta monedas para comprar torretas.\n- Elimina a todos los enemigos.\n- No les dejes llegar a su destino."},
+    {"machinegun",
+     "Machine gun:\n- target: ground\n- damage: 20\n- rate of fire: 0.2",
+     "Ametralladora:\n- Tipo: tierra\n- Ataque: 20\n- Cadencia: 0.2"},
+    {"missilelauncher",
+     "Missile launcher:\n- target: ground\n- damage: 100\n- rate of fire: 2.2",
+     "Lanzamisiles:\n- Tipo: tierra\n- Ataque: 100\n- Cadencia: 2.2"},
+    // Each help text names its own turret (earlier builds showed "Missile launcher:" on these two).
+    {"antiair",
+     "Anti-air turret:\n- target: air\n- damage: 100\n- rate of fire: 0.2",
+     "torreta antiaérea:\n- Tipo: aire\n- Ataque: 50\n- Cadencia: 0.2"},
+    {"laserturret",
+     "Laser turret:\n- target: ground\n- damage: 250\n- rate of fire: 0.2",
+     "torreta láser:\n- Tipo: tierra\n- Ataque: 250\n- Cadencia: 0.2"},
+    {"coinrecollector",
+     "Coin Recollector:\n- target: coins\n- picks coins in area\n- rate of recollect: 0.2",
+     "recolector de monedas:\n- Tipo: monedas\n- Recolecta en área.\n- Cadencia: 0.2"},
+    {"enemy1", "enemy 1:\n- health: 70\n- speed: 2", "enemigo 1:\n- vida: 70\n- Velocidad: 2"},
+    {"enemy2", "enemy 2:\n- health: 140\n- speed: 1.4", "enemigo 2:\n- vida: 140\n- Velocidad: 1.4"},
+    {"enemy3", "enemy 3:\n- health: 150\n- speed: 1.1", "enemigo 3:\n- vida: 150\n- Velocidad: 1.1"},
+    {"tank", "tank:\n- health: 450\n- speed: 0.7", "tanque:\n- vida: 450\n- Velocidad: 0.7"},
+    {"plane1", "plane 1:\n- health: 150\n- speed: 2", "avión 1:\n- vida: 150\n- Velocidad: 2"},
+    {"plane2", "plane 2:\n- health: 250\n- speed: 1.9", "avión 2:\n- vida: 250\n- Velocidad: 1.9"},
+    {"next", "next", "sig"},
+    {"build", "build", "construir"},
+    {"cancel", "cancel", "cancela"},
+    {"turretselector", "choose your turret", "selecciona una torreta"},
+    {"selectormachinegun", "machine gun", "ametralladora"},
+    {"selectormissile", "missile launcher", "lanzamisiles"},
+    {"selectorantiair", "anti air turret", "torreta antiaérea"},
+    {"selectorlaser", "laser turret", "torreta láser"},
+    {"selectorcoin", "coin recollector", "recolector"},
+    {"actualworld", "world", "mundo"},
+    {"actuallevel", "level", "nivel"},
+    {"resumebutton", "resume", "reanudar"},
+    {"restartbutton", "restart", "reiniciar"},
+    {"worldselectorbutton", "world selector", "selecciona mundo"},
+    {"adpaneltitle", "Do you want to watch an ad to continue?", "¿Desea ver un anuncio para continuar?"},
+    {"yesbutton", "Yes", "Sí"},
+    {"continuebutton", "Continue?", "¿Continuar?"},
+    {"losepaneltitle", "defeat", "Derrota"},
+    {"mainmenubutton", "main menu", "Menú principal"},
+    {"worldcompletedpaneltitle", "World completed!", "¡Mundo completado!"},
+    {"nextlevelbutton", "Next Level", "Siguiente nivel"},
+    {"winpaneltitle", "You win!", "¡Has ganado!"},
+    {"privacy", "See Privacy Policy", "Ver Politica de privacidad"},
+};
+// clang-format on
+
+}  // namespace
+
+void TranslationManager::Init() {
+    Translations = {};
+    const bool spanish = IsSpanish(td::Application::SystemLanguage());
+    td::Debug::Log(spanish ? "Spanish loaded" : "English loaded");
+    Translations.reserve(std::size(kTable));
+    for (const Entry& entry : kTable)
+        Translations.emplace(entry.key, spanish ? entry.spanish : entry.english);
+}
+
+const std::string* TranslationManager::Get(std::string_view key) const {
+    const auto found = Translations.find(std::string(key));
+    if (found != Translations.end()) return &found->second;
+    td::Debug::LogError(fmt::format("The given key '{}' was not present in the translations.", key));
+    return nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// The text table of the user interface in the player's language: English, or Spanish for a device
+// whose language is Spanish (in any region). Chosen once at boot; the application manager keeps
+// it for the whole run.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace game {
+
+class TranslationManager {
+  public:
+    // Builds the table for the device language.
+    void Init();
+
+    // The text under `key`; null, with the missing key as an error in the debug log, when the
+    // table has no such key. The caller stops there.
+    const std::string* Get(std::string_view key) const;
+
+    static bool IsSpanish(std::string_view languageCode) { return languageCode == "es"; }
+
+    std::unordered_map<std::string, std::string> Translations;
+};
+
+}  // namespace game
