@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/World.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
@@ -26,23 +27,35 @@ Color Multiply(Color a, Color b) {
 
 }  // namespace
 
-Color ButtonTintOf(const Image& image) {
-    for (const Entity* e = &image.entity(); e; e = e->parent()) {
-        for (const auto& component : e->components()) {
+SdlWidgetRenderer::SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
+    : renderer_(renderer), textures_(textures), texts_(texts) {
+    buttonTints_.reserve(64);
+}
+
+void SdlWidgetRenderer::CollectButtonTints(Engine& engine) {
+    buttonTints_.clear();
+    for (const auto& entity : engine.world().entities()) {
+        if (!entity->activeInHierarchy()) continue;
+        for (const auto& component : entity->components()) {
             const auto* button = dynamic_cast<const Button*>(component.get());
             if (!button || !button->enabled()) continue;
-            const Image* target = button->targetGraphic.Get();
-            if (target == &image || (!target && e == &image.entity())) return button->stateColor();
+            const Image* target =
+                button->targetGraphic ? button->targetGraphic.Get() : entity->GetComponent<Image>();
+            if (target) buttonTints_.push_back({target, button->stateColor()});
         }
+    }
+}
+
+Color SdlWidgetRenderer::ButtonTintOf(const Image& image) const {
+    for (const ButtonTint& tint : buttonTints_) {
+        if (tint.image == &image) return tint.color;
     }
     return Color::White();
 }
 
-SdlWidgetRenderer::SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
-    : renderer_(renderer), textures_(textures), texts_(texts) {}
-
 void SdlWidgetRenderer::Draw(Engine& engine) {
     screenHeight_ = static_cast<float>(engine.screenHeight());
+    CollectButtonTints(engine);
     const UISystem& ui = engine.ui();
     for (const Graphic* graphic : ui.DrawList()) {
         const Entity& entity = graphic->entity();

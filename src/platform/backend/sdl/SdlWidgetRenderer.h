@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace td {
 class Engine;
 class Image;
@@ -26,6 +28,12 @@ class SdlWidgetRenderer {
     void Draw(Engine& engine);
 
   private:
+    struct ButtonTint {
+        const Image* image;
+        Color color;
+    };
+    void CollectButtonTints(Engine& engine);
+    Color ButtonTintOf(const Image& image) const;
     void DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha);
     void DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target, Vector2 scale);
     void DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha);
@@ -35,10 +43,9 @@ class SdlWidgetRenderer {
     TextureCache& textures_;
     TextCache& texts_;
     float screenHeight_ = 0;
+    // The images that buttons tint this frame: a button's target graphic, or the image on its own
+    // entity when it names none.
+    std::vector<ButtonTint> buttonTints_;
 };
-
-// The tint a button gives an image: its state colour when the image is the button's target
-// graphic, or when the button on the image's own entity names no target; else white.
-Color ButtonTintOf(const Image& image);
 
 }  // namespace td::sdl

@@ -1,0 +1,191 @@
+// The real binary with a window: under Xvfb it draws the showcase scene and saves a screenshot
+// with the sprites, the line and the labels where they belong; without a display it says so and
+// points to --headless; a signal quits through the normal quit path.
+
+#include "support/RunBinary.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace td::test {
+namespace {
+
+std::string FindInPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / program;
+        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return "";
+}
+
+// Runs a program with its stdout and stderr in one file; `unset` names variables to leave out of
+// its environment.
+BinaryResult Spawn(std::vector<std::string> argv, const std::vector<std::string>& unset = {}) {
+    TempDir scratch;
+    const std::string outputFile = scratch.File("output.txt");
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry(*variable);
+        bool keep = true;
+        for (const std::string& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
+        if (keep) environment.push_back(entry);
+    }
+    std::vector<char*> rawArgv;
+    for (std::string& argument : argv) rawArgv.push_back(argument.data());
+    rawArgv.push_back(nullptr);
+    std::vector<char*> rawEnvironment;
+    for (std::string& entry : environment) rawEnvironment.push_back(entry.data());
+    rawEnvironment.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    BinaryResult run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, rawArgv[0], &actions, nullptr, rawArgv.data(), rawEnvironment.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(outputFile);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    run.output = buffer.str();
+    return run;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Screenshot {
+  public:
+    explicit Screenshot(const std::string& file) : surface_(IMG_Load(file.c_str())) {
+        if (surface_) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+            SDL_FreeSurface(surface_);
+            surface_ = converted;
+        }
+    }
+    ~Screenshot() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Rgb At(int x, int y) const {
+        const auto* p =
+            static_cast<const Uint8*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch + x * 3;
+        return {p[0], p[1], p[2]};
+    }
+    // How many pixels of a box are within `tolerance` of a colour.
+    int Count(int x0, int y0, int x1, int y1, Rgb colour, int tolerance = 24) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Rgb p = At(x, y);
+                if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+                    std::abs(p.b - colour.b) <= tolerance)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+  private:
+    SDL_Surface* surface_;
+};
+
+class WindowedBinaryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xvfbRun_ = FindInPath("xvfb-run");
+        if (xvfbRun_.empty())
+            GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb; scripts/setup.sh installs it)";
+    }
+    // The binary under a fresh virtual display of 1280x720.
+    BinaryResult UnderXvfb(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Spawn(argv, {"SDL_VIDEODRIVER"});
+    }
+    std::string xvfbRun_;
+};
+
+TEST_F(WindowedBinaryTest, TheShowcaseScreenshotShowsSpritesLineAndLabelsInPlace) {
+    TempDir scratch;
+    const std::string file = scratch.File("shot.png");
+    const BinaryResult run =
+        UnderXvfb({"--scene", "Scenes/Test/Showcase", "--frames", "20", "--screenshot", file});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Screenshot shot(file);
+    ASSERT_TRUE(shot.loaded()) << IMG_GetError() << "\n" << run.output;
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 720);
+
+    // The camera shows 3 units above and below the centre: 120 pixels a unit, y down on screen.
+    const Rgb background{0x4E, 0x9A, 0x3E};
+    EXPECT_GT(shot.Count(40, 150, 240, 250, background, 2), 19000) << "the camera's background";
+    const Rgb beam{0x5F, 0xE6, 0xF5};
+    EXPECT_GT(shot.Count(620, 320, 660, 345, beam, 10), 150) << "the beam between turret and enemy";
+    EXPECT_LT(shot.Count(620, 370, 660, 400, beam, 10), 10) << "and nowhere below it";
+    const Rgb gold{0xFF, 0xD2, 0x3F};
+    EXPECT_GT(shot.Count(860, 520, 900, 560, gold, 30), 600) << "the coin at (2, -1.5)";
+    EXPECT_LT(shot.Count(352, 312, 448, 408, background, 2), 100) << "the turret at (-2, 0) covers its tile";
+    const Rgb purple{0x8E, 0x5C, 0xD6};
+    EXPECT_GT(shot.Count(860, 280, 900, 320, purple, 30), 150) << "the enemy at (2, 0.5)";
+    const Rgb cream{0xFF, 0xF4, 0xDC};
+    EXPECT_GT(shot.Count(340, 20, 940, 100, cream, 30), 2000) << "the title label at the top";
+    EXPECT_LT(shot.Count(0, 20, 300, 100, cream, 30), 10) << "the title is centred";
+    const Rgb ink{0x23, 0x1F, 0x33};
+    EXPECT_GT(shot.Count(500, 600, 780, 650, ink, 30), 800) << "the button's label, dark on the button";
+}
+
+TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
+    TempDir scratch;
+    const std::string dump = scratch.File("dump.json");
+    // The game runs until the signal; the dump is written on the normal quit path only.
+    const std::string script = std::string("\"") + TD_BINARY + "\" --scene Scenes/Test/Showcase --dump \"" +
+                               dump + "\" & game=$!; sleep 3; kill -TERM $game; wait $game";
+    const BinaryResult run =
+        Spawn({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script}, {"SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json state = ReadJson(dump);
+    EXPECT_GT(state.value("frame", 0), 1) << run.output;
+    EXPECT_NE(FindEntity(state, "Canvas/Title"), nullptr);
+}
+
+TEST(WindowlessBinaryTest, WithoutADisplayItSaysSoAndPointsToHeadless) {
+    const BinaryResult run = Spawn({TD_BINARY, "--scene", "Scenes/Test/Showcase", "--frames", "2"},
+                                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("No display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace td::test
