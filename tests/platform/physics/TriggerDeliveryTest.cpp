@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +195,11 @@ struct PlacementCase {
     Vector2 inside;
     Vector2 outside;
 };
+
+// Names the case in test listings.
+void PrintTo(const PlacementCase& placement, std::ostream* out) {
+    *out << placement.what;
+}
 
 class ColliderPlacementTest : public EngineTest, public ::testing::WithParamInterface<PlacementCase> {};
 
