@@ -1,0 +1,132 @@
+#include "app/LevelLoader.h"
+#include "app/NextLevelInfo.h"
+#include "app/SceneIndexer.h"
+
+#include "game/app/ShellTest.h"
+#include "platform/core/SceneManager.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UISystem.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace game::test {
+namespace {
+
+struct KeyCase {
+    std::int32_t key;
+    std::optional<SceneInfo> entry;
+};
+
+class SceneIndexerKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SceneIndexerKeyTest, GetFindsTheEntryOfAKeyOrNothing) {
+    SceneIndexer index;
+    index.Init();
+    const SceneInfo* found = index.Get(GetParam().key);
+    if (GetParam().entry) {
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, *GetParam().entry);
+    } else {
+        EXPECT_EQ(found, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SceneIndexerKeyTest,
+                         ::testing::Values(KeyCase{0, SceneInfo("Scenes/main menu")},
+                                           KeyCase{4, SceneInfo("Scenes/powerupscene")},
+                                           KeyCase{10, SceneInfo("Scenes/MapLoader", 0, 0)},
+                                           KeyCase{13, SceneInfo("Scenes/MapLoader", 0, 3)},
+                                           KeyCase{20, SceneInfo("Scenes/MapLoader", 1, 0)},
+                                           KeyCase{27, SceneInfo("Scenes/MapLoader", 1, 7)},
+                                           KeyCase{18, std::nullopt}, KeyCase{5, std::nullopt},
+                                           KeyCase{9, std::nullopt}, KeyCase{28, std::nullopt},
+                                           KeyCase{-1, std::nullopt}));
+
+TEST(SceneIndexerTest, HoldsTwentyOneEntries) {
+    SceneIndexer index;
+    index.Init();
+    EXPECT_EQ(index.Scenes.size(), 21u);
+}
+
+TEST(LevelLoaderTest, ComposesTheLevelScenePath) {
+    EXPECT_EQ(LevelLoader::LevelScenePath(0, 0), "Scenes/World1/01-01");
+    EXPECT_EQ(LevelLoader::LevelScenePath(1, 7), "Scenes/World2/02-08");
+    EXPECT_EQ(LevelLoader::LevelScenePath(1, 2), "Scenes/World2/02-03");
+}
+
+// The shipped loading scene, started directly.
+class MapLoaderTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        NextLevelInfo::SetNextWorld(0);
+        NextLevelInfo::SetNextLevel(0);
+    }
+    void TearDown() override {
+        NextLevelInfo::SetNextWorld(0);
+        NextLevelInfo::SetNextLevel(0);
+        ShellTest::TearDown();
+    }
+    void Open() {
+        ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/MapLoader"));
+        loader_ = world().FindByPath("Loader")->GetComponent<LevelLoader>();
+        play_ = world().FindByPath("Canvas/LoadingScreen/PlayButton");
+    }
+    std::string Figure() const { return loader_->progressText->text; }
+    float Bar() const { return loader_->slider->value(); }
+
+    LevelLoader* loader_ = nullptr;
+    td::Entity* play_ = nullptr;
+};
+
+TEST_F(MapLoaderTest, TheBarAndFigureFollowTheLoadAsAFractionOfNinetyPercent) {
+    Open();
+    Frames(1);
+    EXPECT_FLOAT_EQ(loader_->ShowProgress(0.45f), 0.5f);
+    EXPECT_FLOAT_EQ(Bar(), 0.5f);
+    EXPECT_EQ(Figure(), "50/100");
+    loader_->ShowProgress(0.9f);
+    EXPECT_FLOAT_EQ(Bar(), 1.0f);
+    EXPECT_EQ(Figure(), "100/100");
+    EXPECT_EQ(LevelLoader::ProgressFigure(0.999f), "99/100") << "the fraction is dropped";
+}
+
+TEST_F(MapLoaderTest, ThePlayButtonAppearsTheFrameAfterTheLoadIsReadyAndStartsTheLevel) {
+    Open();
+    Frames(1);
+    EXPECT_EQ(loader_->nextScene(), "Scenes/World1/01-01");
+    EXPECT_FALSE(play_->activeSelf());
+    PlaySeconds(1 - 2 * td::test::kFrame);
+    EXPECT_FALSE(play_->activeSelf()) << "hidden during the first real second";
+    EXPECT_EQ(Figure(), "0/100");
+
+    while (Figure() != "100/100" && engine().time().realtime < 2) Frames(1);
+    ASSERT_EQ(Figure(), "100/100");
+    EXPECT_FALSE(play_->activeSelf());
+    Frames(1);
+    EXPECT_TRUE(play_->activeSelf()) << "shown in the frame after the figure reads 100/100";
+
+    PlaySeconds(3);
+    EXPECT_EQ(engine().scenes().activeScene().name, "MapLoader") << "nothing starts before play is pressed";
+    ASSERT_TRUE(engine().ui().Click(*play_->GetComponent<td::Button>()));
+    PlaySeconds(2.1);
+    EXPECT_EQ(engine().scenes().activeScene().name, "01-01");
+}
+
+TEST_F(MapLoaderTest, ALevelWithoutASceneIsReportedAndThePlayButtonStaysHidden) {
+    NextLevelInfo::SetNextWorld(1);
+    NextLevelInfo::SetNextLevel(2);
+    Open();
+    PlaySeconds(3);
+    EXPECT_EQ(loader_->nextScene(), "Scenes/World2/02-03");
+    EXPECT_TRUE(log_.Contains(td::LogLevel::Info, "Scenes/World2/02-03"));
+    EXPECT_TRUE(log_.Contains(td::LogLevel::Error, "The level scene 'Scenes/World2/02-03' cannot be loaded"));
+    EXPECT_FALSE(play_->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::test

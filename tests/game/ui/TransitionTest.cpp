@@ -1,0 +1,132 @@
+#include "ui/Fader.h"
+#include "ui/Initiate.h"
+#include "ui/LooneyToonsTransition.h"
+
+#include "game/app/ShellTest.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/render/Overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace game::test {
+namespace {
+
+using td::test::kFrame;
+
+// Starts on one test scene and transitions to another; records when the switch happened.
+class TransitionTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Second"));
+        engine().scenes().AddActiveSceneChanged([this](const td::Scene&, const td::Scene& next) {
+            switchedTo_ = next.name;
+            switchedAt_ = engine().time().realtime;
+        });
+    }
+
+    // Plays frames until the condition holds or `limit` seconds of real time have passed.
+    template <typename Condition>
+    void PlayUntil(Condition condition, double limit) {
+        const double until = engine().time().realtime + limit;
+        while (!condition() && engine().time().realtime < until) Frames(1);
+    }
+    std::string IrisFrame(const LooneyToonsTransition& iris) const { return iris.currentTexture.path(); }
+
+    std::string switchedTo_;
+    double switchedAt_ = -1;
+};
+
+TEST_F(TransitionTest, IrisWithAutoLoadRunsFromAStoppedMatchAndRemovesItselfAfterOpening) {
+    td::Time::SetTimeScale(0);
+    LooneyToonsTransition* iris = Initiate::LooneyToons("Scenes/Test/Showcase");
+    ASSERT_NE(iris, nullptr);
+    EXPECT_EQ(td::Time::timeScale(), 1.0f) << "the transition sets normal speed on creation";
+    const td::Ref<LooneyToonsTransition> ref(iris);
+    const double started = engine().time().realtime;
+
+    PlayUntil([&] { return ref->start; }, 1);
+    EXPECT_NEAR(engine().time().realtime - started, 0.5, kFrame + 1e-6) << "half a second before it closes";
+
+    PlayUntil([&] { return !switchedTo_.empty(); }, 5);
+    ASSERT_EQ(switchedTo_, "Showcase");
+    EXPECT_NEAR(switchedAt_ - started, 2.5, 2 * kFrame + 1e-6) << "0.5 s wait and a 2 s closing half";
+    ASSERT_TRUE(ref) << "the transition survives the switch it caused";
+    EXPECT_EQ(IrisFrame(*ref), "Sprites/Transitions/iris_12") << "the screen is covered at the switch";
+
+    PlayUntil([&] { return !ref; }, 5);
+    EXPECT_NEAR(engine().time().realtime - switchedAt_, 2, 2 * kFrame + 1e-6) << "a 2 s opening half";
+}
+
+TEST_F(TransitionTest, IrisWithoutAutoLoadHoldsTheLoadAtNinetyPercentUntilBeginAnimating) {
+    LooneyToonsTransition* iris = Initiate::LooneyToons("Scenes/Test/Showcase", false);
+    const td::Ref<LooneyToonsTransition> ref(iris);
+    PlaySeconds(5);
+    EXPECT_FLOAT_EQ(ref->loadProgress(), 0.9f);
+    EXPECT_TRUE(switchedTo_.empty());
+    EXPECT_FALSE(ref->start);
+    EXPECT_EQ(IrisFrame(*ref), "Sprites/Transitions/iris_00") << "the open iris shows nothing";
+
+    const double confirmed = engine().time().realtime;
+    ref->BeginAnimating();
+    PlaySeconds(2 - kFrame);
+    EXPECT_TRUE(switchedTo_.empty()) << "the closing half lasts 2 seconds";
+    PlayUntil([&] { return !switchedTo_.empty(); }, 1);
+    EXPECT_NEAR(switchedAt_ - confirmed, 2, 2 * kFrame + 1e-6);
+}
+
+TEST_F(TransitionTest, TheIrisCoversTheScreenInTheOverlayPassWithinTwoSeconds) {
+    const td::Ref<LooneyToonsTransition> ref(Initiate::LooneyToons("Scenes/Test/Showcase", false));
+    Frames(1);
+    ref->BeginAnimating();
+    PlaySeconds(1.9);
+    const auto& commands = engine().overlay().commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, td::OverlayCommand::Kind::Texture);
+    EXPECT_EQ(commands[0].screenRect, (td::Rect{0, 0, 1280, 720}));
+    EXPECT_EQ(commands[0].sprite.path(), "Sprites/Transitions/iris_12");
+}
+
+TEST_F(TransitionTest, AnIrisToASceneThatCannotBeLoadedOpensAgainInsteadOfStayingShut) {
+    const td::Ref<LooneyToonsTransition> ref(Initiate::LooneyToons("Scenes/Test/Nowhere"));
+    PlaySeconds(6);
+    EXPECT_FALSE(ref) << "the transition removed itself";
+    EXPECT_EQ(engine().scenes().activeScene().name, "Second");
+    EXPECT_TRUE(
+        log_.Contains(td::LogLevel::Error,
+                      "The scene 'Scenes/Test/Nowhere' could not be loaded; the transition opens again"));
+}
+
+TEST_F(TransitionTest, FadeCoversOnRealTimeAndUncoversOnGameTime) {
+    td::Time::SetTimeScale(0);
+    const double started = engine().time().realtime;
+    Initiate::Fade("Scenes/Test/Showcase", td::Color::Black(), 1.0f);
+    td::Entity* entity = world().FindByPath("Fader");
+    ASSERT_NE(entity, nullptr);
+    const td::Ref<Fader> fader(entity->GetComponent<Fader>());
+
+    PlayUntil([&] { return !switchedTo_.empty(); }, 4);
+    ASSERT_EQ(switchedTo_, "Showcase") << "covering runs while the game is stopped";
+    EXPECT_NEAR(switchedAt_ - started, std::log(11.0), 0.1) << "about ln 11 seconds with damp 1";
+    ASSERT_TRUE(fader);
+    EXPECT_TRUE(fader->isFadeIn);
+
+    PlaySeconds(3);
+    ASSERT_TRUE(fader) << "uncovering stands still at time scale 0";
+    const auto& commands = engine().overlay().commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, td::OverlayCommand::Kind::Rect);
+    EXPECT_FLOAT_EQ(commands[0].color.a, 1.0f) << "still covered";
+
+    td::Time::SetTimeScale(1);
+    const double resumed = engine().time().realtime;
+    PlayUntil([&] { return !fader; }, 4);
+    EXPECT_FALSE(fader);
+    EXPECT_NEAR(engine().time().realtime - resumed, std::log(11.0), 0.1);
+}
+
+}  // namespace
+}  // namespace game::test

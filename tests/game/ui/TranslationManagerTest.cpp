@@ -1,0 +1,122 @@
+#include "ui/LoadTranslatedText.h"
+#include "ui/TranslationManager.h"
+
+#include "game/app/ShellTest.h"
+#include "platform/widgets/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace game::test {
+namespace {
+
+TranslationManager TableFor(const std::string& language) {
+    td::Application::SetSystemLanguage(language);
+    TranslationManager translations;
+    translations.Init();
+    return translations;
+}
+
+std::set<std::string> Keys(const TranslationManager& translations) {
+    std::set<std::string> keys;
+    for (const auto& [key, text] : translations.Translations) keys.insert(key);
+    return keys;
+}
+
+struct LanguageCase {
+    std::string language;
+    std::string play;
+    std::string logLine;
+};
+
+class TranslationLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
+    td::LogCapture log;
+    const TranslationManager translations = TableFor(GetParam().language);
+    EXPECT_EQ(*translations.Get("play"), GetParam().play);
+    EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
+    EXPECT_EQ(translations.Translations.size(), 61u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,
+                         ::testing::Values(LanguageCase{"es", "¡JUEGA!", "Spanish loaded"},
+                                           LanguageCase{td::Application::LanguageFromLocale("es_MX.UTF-8"),
+                                                        "¡JUEGA!", "Spanish loaded"},
+                                           LanguageCase{"fr", "PLAY!", "English loaded"},
+                                           LanguageCase{"ca", "PLAY!", "English loaded"},
+                                           LanguageCase{"en", "PLAY!", "English loaded"}));
+
+TEST(TranslationManagerTest, BothLanguagesHaveTheSameKeys) {
+    EXPECT_EQ(Keys(TableFor("en")), Keys(TableFor("es")));
+}
+
+TEST(TranslationManagerTest, TextsKeepTheirLeadingSpacesQuotesAndLines) {
+    const TranslationManager english = TableFor("en");
+    EXPECT_EQ("05:07" + *english.Get("remaining"), "05:07 remaining");
+    EXPECT_EQ(*english.Get("minutesupgrade"), " minutes upgrade!");
+    EXPECT_EQ(*TableFor("es").Get("remaining"), " restantes.");
+    EXPECT_EQ(*english.Get("sounds"), "sounds");
+    EXPECT_EQ(
+        *english.Get("basics"),
+        "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to "
+        "build.");
+    EXPECT_EQ(*TableFor("es").Get("adpaneltitle"), "¿Desea ver un anuncio para continuar?");
+}
+
+TEST(TranslationManagerTest, EachTurretHelpTextNamesItsOwnTurret) {
+    const TranslationManager english = TableFor("en");
+    EXPECT_EQ(*english.Get("antiair"), "Anti-air turret:\n- target: air\n- damage: 100\n- rate of fire: 0.2");
+    EXPECT_EQ(*english.Get("laserturret"),
+              "Laser turret:\n- target: ground\n- damage: 250\n- rate of fire: 0.2");
+    EXPECT_EQ(*english.Get("missilelauncher"),
+              "Missile launcher:\n- target: ground\n- damage: 100\n- rate of fire: 2.2");
+    // Each language shows its own figures: the Spanish anti-air text says 50.
+    EXPECT_EQ(*TableFor("es").Get("antiair"),
+              "torreta antiaérea:\n- Tipo: aire\n- Ataque: 50\n- Cadencia: 0.2");
+}
+
+TEST(TranslationManagerTest, AMissingKeyIsAnErrorAndGivesNothing) {
+    const TranslationManager english = TableFor("en");
+    td::LogCapture log;
+    EXPECT_EQ(english.Get("nosuchkey"), nullptr);
+    EXPECT_EQ(english.Get(""), nullptr);
+    EXPECT_EQ(
+        log.Count(td::LogLevel::Error, "The given key 'nosuchkey' was not present in the translations."), 1);
+}
+
+class LoadTranslatedTextTest : public ShellTest {
+  protected:
+    td::Text& Label(const std::string& key, const std::string& authored) {
+        td::Entity* entity = world().CreateEntity("Label");
+        auto* text = entity->AddComponent<td::Text>();
+        text->text = authored;
+        entity->AddComponent<LoadTranslatedText>()->key = key;
+        return *text;
+    }
+};
+
+TEST_F(LoadTranslatedTextTest, FillsTheLabelBeforeItsFirstFrame) {
+    td::Application::SetSystemLanguage("es");
+    MakeManager();
+    td::Text& basics = Label("basics", "basics");
+    td::Text& play = Label("play", "PLAY");
+    Frames(1);
+    EXPECT_EQ(play.text, "¡JUEGA!");
+    EXPECT_EQ(basics.lineCount(), 4);
+}
+
+TEST_F(LoadTranslatedTextTest, AMissingKeyKeepsTheAuthoredTextAndLogsAnError) {
+    MakeManager();
+    td::Text& label = Label("nosuchkey", "Authored");
+    td::Text& unset = Label("", "Also authored");
+    Frames(2);
+    EXPECT_EQ(label.text, "Authored");
+    EXPECT_EQ(unset.text, "Also authored");
+    EXPECT_TRUE(
+        log_.Contains(td::LogLevel::Error, "The given key 'nosuchkey' was not present in the translations."));
+}
+
+}  // namespace
+}  // namespace game::test
