@@ -1,0 +1,121 @@
+// A frame of level 01-01 with all six enemy pools full and every unit on the field: 600 units
+// walking the road. Units that reach the gate are sent out again at once, as the wave director
+// does, so the field stays full while units walk, arrive and respawn. The second benchmark also
+// kills units every frame, each dropping a coin that is collected.
+
+#include "AllocationCounter.h"
+#include "enemies/EnemyManagerScript.h"
+#include "enemies/EnemyWaveMaker.h"
+#include "enemies/ZombieMovementBehavior.h"
+#include "game/GameRegistry.h"
+#include "turrets/CollectCoinScript.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace td::bench {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct LoadedLevel {
+    std::unique_ptr<Engine> engine;
+    std::vector<game::ZombieMovementBehavior*> units;
+};
+
+LoadedLevel LoadFullField() {
+    Engine::SetGameRegistration(&game::RegisterGameTypes);
+    LoadedLevel level;
+    level.engine = std::make_unique<Engine>(EngineOptions{.contentRoot = TD_BENCH_CONTENT_DIR, .seed = 7});
+    level.engine->scenes().LoadSceneNow("Scenes/World1/01-01");
+    Entity* director = level.engine->world().FindByPath("EnemyWaveMaker");
+    // The director's own spawns would find every pool busy; the bench sends the units out itself.
+    director->GetComponent<game::EnemyWaveMaker>()->SetEnabled(false);
+    director->GetComponent<game::EnemyWaveMaker>()->StopAllRoutines();
+    for (const game::EnemyArray& pool : director->GetComponent<game::EnemyManagerScript>()->enemyPoolList) {
+        for (const Ref<Entity>& slot : pool.enemyArray) {
+            if (slot) level.units.push_back(slot->GetComponent<game::ZombieMovementBehavior>());
+        }
+    }
+    return level;
+}
+
+// Sends every unit that left the field out again, as the director's spawner does.
+void RespawnIdleUnits(const std::vector<game::ZombieMovementBehavior*>& units) {
+    for (game::ZombieMovementBehavior* unit : units) {
+        if (unit->entity().activeSelf()) continue;
+        unit->entity().SetActive(true);
+        unit->Reset();
+    }
+}
+
+void CollectCoins(World& world, std::vector<Entity*>& coins) {
+    coins.clear();
+    world.FindAllWithTag("Coin", coins);
+    for (Entity* coin : coins) coin->GetComponent<game::CollectCoinScript>()->DestroyCoin();
+}
+
+void Warm(LoadedLevel& level, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        RespawnIdleUnits(level.units);
+        level.engine->input().BeginFrame();
+        level.engine->Frame(kFrame);
+    }
+}
+
+void BM_MatchFrameFullField(benchmark::State& state) {
+    LoadedLevel level = LoadFullField();
+    Warm(level, 120);
+    const uint64_t allocationsBefore = AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        RespawnIdleUnits(level.units);
+        level.engine->input().BeginFrame();
+        level.engine->Frame(kFrame);
+        ++frames;
+    }
+    const uint64_t allocations = AllocationCount() - allocationsBefore;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    int active = 0;
+    for (const auto* unit : level.units) active += unit->entity().activeSelf() ? 1 : 0;
+    state.counters["active units"] = active;
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_MatchFrameFullField)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MatchFrameFullFieldWithKills(benchmark::State& state) {
+    LoadedLevel level = LoadFullField();
+    Warm(level, 120);
+    std::vector<Entity*> coins;
+    coins.reserve(64);
+    size_t next = 0;
+    const uint64_t allocationsBefore = AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        RespawnIdleUnits(level.units);
+        for (int kill = 0; kill < 2; ++kill) level.units[next++ % level.units.size()]->TakeDamage(1000);
+        level.engine->input().BeginFrame();
+        level.engine->Frame(kFrame);
+        CollectCoins(level.engine->world(), coins);
+        ++frames;
+    }
+    const uint64_t allocations = AllocationCount() - allocationsBefore;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_MatchFrameFullFieldWithKills)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace td::bench
