@@ -2,10 +2,14 @@
 
 #include "app/GameManager.h"
 #include "app/LevelLoader.h"
+#include "construction/TurretValueScript.h"
 #include "enemies/EnemiesRegistration.h"
 #include "match/MatchRegistration.h"
 #include "platform/content/Registry.h"
 #include "turrets/CollectCoinScript.h"
+#include "turrets/TurretsRegistration.h"
+#include "ui/AutoDestroyScript.h"
+#include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
@@ -18,6 +22,10 @@ void RegisterGameTypes(td::Registry& registry) {
     RegisterMatchTypes(registry);
     RegisterEnemiesTypes(registry);
     CollectCoinScript::Register(registry);
+    RegisterTurretsTypes(registry);
+    TurretValueScript::Register(registry);
+    AutoDestroyScript::Register(registry);
+    DestroyAfterSeconds::Register(registry);
     GameManager::Register(registry);
     LevelLoader::Register(registry);
     LoadTranslatedText::Register(registry);

@@ -1,0 +1,11 @@
+#include "construction/TurretValueScript.h"
+
+#include "platform/content/Registry.h"
+
+namespace game {
+
+void TurretValueScript::Register(td::Registry& registry) {
+    registry.Component<TurretValueScript>("TurretValueScript").Field("value", &TurretValueScript::value);
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include "turrets/CoinCollectorTurret.h"
+
+#include "turrets/CollectCoinScript.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+
+namespace game {
+
+void CoinCollectorTurret::Start() {
+    Init();
+}
+
+void CoinCollectorTurret::Init() {
+    TurretBase::Init();
+    rotationSpeed = kCollectorRotationSpeed;
+    dontLooseTarget = true;
+    const td::Entity* head = Head();
+    myLineRenderer = head ? head->GetComponent<td::LineRenderer>() : nullptr;
+    if (!myLineRenderer)
+        td::Debug::Logf(td::LogLevel::Error, "Coin collector '{}' has no line renderer on its head",
+                        entity().Path());
+    HideBeam();
+}
+
+CollectCoinScript* CoinCollectorTurret::TargetCoin() const {
+    const td::Entity* coin = targetEnemy.Get();
+    return coin ? coin->GetComponent<CollectCoinScript>() : nullptr;
+}
+
+// No cadence: the coin is pulled on the first frame after it was claimed.
+void CoinCollectorTurret::TurretBehaviour() {
+    ShowBeamToTarget();
+    CollectCoinScript* coin = TargetCoin();
+    if (coin && !coin->IsGrabbed()) coin->GrabCoin(timeCoinCollection, &entity());
+}
+
+void CoinCollectorTurret::TurretBehaviourElse() {
+    HideBeam();
+    if (td::AudioSource* hum = audioSource.Get()) hum->Stop();
+}
+
+// A coin claimed by another collector is left to it.
+void CoinCollectorTurret::CustomTriggerStay() {
+    td::AudioSource* hum = audioSource.Get();
+    if (hum && !hum->isPlaying() && !stopBehaviour) hum->Play();
+    if (!targetEnemy) return;
+    CollectCoinScript* coin = TargetCoin();
+    if (!coin) return;
+    const td::Entity* claimant = coin->TurretHandler();
+    if (!claimant) {
+        coin->SetTurretHandler(&entity());
+    } else if (claimant != &entity()) {
+        targetEnemy = nullptr;
+    }
+}
+
+void CoinCollectorTurret::CustomTriggerExit() {
+    if (td::AudioSource* hum = audioSource.Get()) hum->Stop();
+}
+
+void CoinCollectorTurret::ShowBeamToTarget() {
+    td::LineRenderer* beam = myLineRenderer.Get();
+    if (!beam) return;
+    const td::Entity* head = Head();
+    const td::Entity* muzzle = head->childCount() > 0 ? head->GetChild(0) : head;
+    beam->SetEnabled(true);
+    beam->SetPosition(0, muzzle->position());
+    beam->SetPosition(1, targetEnemy->position());
+}
+
+void CoinCollectorTurret::HideBeam() {
+    if (td::LineRenderer* beam = myLineRenderer.Get()) beam->SetEnabled(false);
+}
+
+void CoinCollectorTurret::Register(td::Registry& registry) {
+    registry.Component<CoinCollectorTurret>("CoinCollectorTurret")
+        .Inherits<TurretBase>()
+        .Field("timeCoinCollection", &CoinCollectorTurret::timeCoinCollection);
+}
+
+}  // namespace game

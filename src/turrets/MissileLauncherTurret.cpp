@@ -1,0 +1,48 @@
+#include "turrets/MissileLauncherTurret.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Time.h"
+
+namespace game {
+
+void MissileLauncherTurret::Start() {
+    Init();
+}
+
+void MissileLauncherTurret::Init() {
+    TurretBase::Init();
+    // Every launch sets the real damage.
+    for (const td::Ref<MissileScript>& missile : missileScripts) {
+        if (missile) missile->Init(missileSpeed, 0);
+    }
+}
+
+void MissileLauncherTurret::TurretBehaviour() {
+    if (!IntervalElapsed()) return;
+    const std::int32_t next = NextMissileIndex();
+    // All in flight, or only the last one is home: try again next frame.
+    if (next < 0) return;
+    previousMissileIndex = next;
+    if (td::AudioSource* sound = audioSource.Get()) sound->Play();
+    missileScripts[static_cast<size_t>(next)]->Activate(targetEnemy.Get(), damage);
+    fireTime = td::Time::time();
+}
+
+std::int32_t MissileLauncherTurret::NextMissileIndex() const {
+    for (size_t i = 0; i < missileScripts.size(); ++i) {
+        const MissileScript* missile = missileScripts[i].Get();
+        const auto index = static_cast<std::int32_t>(i);
+        if (missile && !missile->Alive() && index != previousMissileIndex) return index;
+    }
+    return -1;
+}
+
+void MissileLauncherTurret::Register(td::Registry& registry) {
+    registry.Component<MissileLauncherTurret>("MissileLauncherTurret")
+        .Inherits<TurretBase>()
+        .Field("missileSpeed", &MissileLauncherTurret::missileSpeed)
+        .Field("missileScripts", &MissileLauncherTurret::missileScripts)
+        .Property("previousMissileIndex", &MissileLauncherTurret::PreviousMissileIndex);
+}
+
+}  // namespace game

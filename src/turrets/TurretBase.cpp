@@ -1,0 +1,178 @@
+#include "turrets/TurretBase.h"
+
+#include "enemies/ZombieMovementBehavior.h"
+#include "match/GameEventSystem.h"
+#include "turrets/TurretPowerUps.h"
+
+#include "platform/content/Instantiate.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/CircleCollider2D.h"
+
+namespace game {
+
+void TurretBase::OnEnable() {
+    GameEventSystem::OnPlaceTurrets.Subscribe<&TurretBase::PlaceTurret>(*this);
+    GameEventSystem::OnCancelTurrets.Subscribe<&TurretBase::CancelTurret>(*this);
+    GameEventSystem::OnPauseGame.Subscribe<&TurretBase::StopBehaviour>(*this);
+    GameEventSystem::OnYouWin.Subscribe<&TurretBase::StopBehaviour>(*this);
+    GameEventSystem::OnGameOver.Subscribe<&TurretBase::StopBehaviour>(*this);
+    GameEventSystem::OnUnPauseGame.Subscribe<&TurretBase::RestartBehaviour>(*this);
+}
+
+void TurretBase::OnDisable() {
+    GameEventSystem::OnPlaceTurrets.Unsubscribe<&TurretBase::PlaceTurret>(*this);
+    GameEventSystem::OnCancelTurrets.Unsubscribe<&TurretBase::CancelTurret>(*this);
+    GameEventSystem::OnPauseGame.Unsubscribe<&TurretBase::StopBehaviour>(*this);
+    GameEventSystem::OnYouWin.Unsubscribe<&TurretBase::StopBehaviour>(*this);
+    GameEventSystem::OnGameOver.Unsubscribe<&TurretBase::StopBehaviour>(*this);
+    GameEventSystem::OnUnPauseGame.Unsubscribe<&TurretBase::RestartBehaviour>(*this);
+}
+
+void TurretBase::Init() {
+    rotationSpeed = kDefaultRotationSpeed;
+    wasPlayingSound = false;
+    stopBehaviour = false;
+    audioSource = GetComponent<td::AudioSource>();
+    targetEnemy = nullptr;
+    fireTime = 0;
+    dontLooseTarget = false;
+    state = startingState;
+    ReportMissingParts();
+    if (auto* range = GetComponent<td::CircleCollider2D>()) range->radius = radius;
+    if (td::Entity* indicator = RangeIndicator()) indicator->SetLocalScale({radius, radius, 0});
+    particlesPrefab = td::Engine::Get().resources().LoadTemplate(kPlacementEffectPath);
+    if (!particlesPrefab) td::Debug::LogError("Particles prefab is null");
+    if (type != PUType::None) ApplyPowerUp();
+}
+
+// Once, when the turret is created: later activations and expiries do not change its damage.
+void TurretBase::ApplyPowerUp() {
+    if (const PowerUp* powerUp = ActivePowerUpFor(type)) damage *= powerUp->Multiplier();
+}
+
+void TurretBase::ReportMissingParts() const {
+    if (!GetComponent<td::CircleCollider2D>())
+        td::Debug::Logf(td::LogLevel::Error, "Turret '{}' has no circle trigger for its range",
+                        entity().Path());
+    if (entity().childCount() <= kHeadChild)
+        td::Debug::Logf(td::LogLevel::Error, "Turret '{}' has no head (child {}) and no range indicator",
+                        entity().Path(), kHeadChild);
+}
+
+td::Entity* TurretBase::Head() const {
+    return entity().childCount() > kHeadChild ? entity().GetChild(kHeadChild) : nullptr;
+}
+
+td::Entity* TurretBase::RangeIndicator() const {
+    return entity().childCount() > kHeadChild ? entity().GetChild(entity().childCount() - 1) : nullptr;
+}
+
+void TurretBase::Update() {
+    if (state == State::Placed || stopBehaviour) return;
+    DropDeadTarget();
+    if (targetEnemy) {
+        SmoothLookAt();
+        TurretBehaviour();
+    } else {
+        TurretBehaviourElse();
+    }
+}
+
+// A killed enemy, or one that left the path, has its root entity deactivated.
+void TurretBase::DropDeadTarget() {
+    const td::Entity* target = targetEnemy.Get();
+    if (!target) return;
+    const td::Entity* root = target->parent();
+    if (root && !root->activeSelf()) targetEnemy = nullptr;
+}
+
+// The head closes the same fraction of the remaining turn every frame; firing does not wait for it.
+void TurretBase::SmoothLookAt() {
+    td::Entity* head = Head();
+    if (!head) return;
+    const td::Vector3 target = targetEnemy->position();
+    const td::Vector3 wanted = td::Vector3{target.x, target.y, 0} - head->position();
+    head->SetUp(td::Vector3::Slerp(head->up(), wanted, rotationSpeed));
+}
+
+void TurretBase::OnTriggerStay2D(td::Collider2D& other) {
+    if (targetEnemy) return;
+    td::Entity& candidate = other.entity();
+    if (!candidate.CompareTag(targetTag) || state != State::Active) return;
+    targetEnemy = &candidate;
+    fireTime = td::Time::time();
+    CustomTriggerStay();
+}
+
+void TurretBase::OnTriggerExit2D(td::Collider2D& other) {
+    if (dontLooseTarget) return;
+    if (targetEnemy.Get() != &other.entity() || state != State::Active) return;
+    targetEnemy = nullptr;
+    CustomTriggerExit();
+}
+
+bool TurretBase::IntervalElapsed() const {
+    return td::Time::time() - fireTime >= rateOfFire;
+}
+
+void TurretBase::HitEnemy(td::Entity* enemy) {
+    if (td::AudioSource* sound = audioSource.Get(); sound && !sound->loop) sound->Play();
+    if (!enemy) return;
+    td::Entity* root = enemy->parent();
+    auto* unit = root ? root->GetComponent<ZombieMovementBehavior>() : nullptr;
+    if (!unit) {
+        td::Debug::Logf(td::LogLevel::Error, "Turret '{}' hit '{}', whose parent is no enemy unit",
+                        entity().Path(), enemy->Path());
+        return;
+    }
+    unit->TakeDamage(damage);
+}
+
+void TurretBase::PlaceTurret() {
+    if (state == State::Active) return;
+    state = State::Active;
+    if (particlesPrefab) td::Instantiate(*particlesPrefab, entity().position() + kPlacementEffectOffset);
+    if (td::Entity* indicator = RangeIndicator()) indicator->SetActive(false);
+}
+
+void TurretBase::CancelTurret() {
+    if (state == State::Placed) td::Engine::Get().world().Destroy(&entity());
+}
+
+void TurretBase::StopBehaviour() {
+    td::AudioSource* sound = audioSource.Get();
+    wasPlayingSound = sound && sound->isPlaying();
+    if (sound) sound->Stop();
+    stopBehaviour = true;
+}
+
+void TurretBase::RestartBehaviour() {
+    if (td::AudioSource* sound = audioSource.Get(); sound && wasPlayingSound) sound->Play();
+    stopBehaviour = false;
+}
+
+void TurretBase::Register(td::Registry& registry) {
+    registry.Component<TurretBase>("TurretBase")
+        .Field("radius", &TurretBase::radius)
+        .Field("rateOfFire", &TurretBase::rateOfFire)
+        .Field("damage", &TurretBase::damage)
+        .Field("startingState", &TurretBase::startingState)
+        .Field("targetTag", &TurretBase::targetTag)
+        .Field("type", &TurretBase::type)
+        .Field("dontLooseTarget", &TurretBase::dontLooseTarget)
+        .Field("wasPlayingSound", &TurretBase::wasPlayingSound)
+        .Field("stopBehaviour", &TurretBase::stopBehaviour)
+        .Field("fireTime", &TurretBase::fireTime)
+        .Field("rotationSpeed", &TurretBase::rotationSpeed)
+        .Field("audioSource", &TurretBase::audioSource)
+        .Field("targetEnemy", &TurretBase::targetEnemy)
+        .Property("state", &TurretBase::CurrentState)
+        .Operation("PlaceTurret", &TurretBase::PlaceTurret)
+        .Operation("CancelTurret", &TurretBase::CancelTurret);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "turrets/TurretsRegistration.h"
+
+#include "powerups/PowerUp.h"
+#include "turrets/CoinCollectorTurret.h"
+#include "turrets/LaserTurret.h"
+#include "turrets/MachineGunTurret.h"
+#include "turrets/MissileLauncherTurret.h"
+#include "turrets/MissileScript.h"
+#include "turrets/TurretBase.h"
+
+#include "platform/content/Registry.h"
+
+namespace game {
+
+void RegisterTurretsTypes(td::Registry& registry) {
+    registry.Enum<TurretBase::State>("TurretBase.State", {{"Placed", 0}, {"Active", 1}});
+    // The power-ups share this enumeration; whoever registers first names it.
+    if (!registry.FindEnum(typeid(PUType))) {
+        registry.Enum<PUType>("PowerUp.PUType", {{"None", 0},
+                                                 {"MachineGunDamage", 1},
+                                                 {"MissileLauncherDamage", 2},
+                                                 {"AntiAirDamage", 3},
+                                                 {"LaserDamage", 4}});
+    }
+    TurretBase::Register(registry);
+    MachineGunTurret::Register(registry);
+    LaserTurret::Register(registry);
+    MissileScript::Register(registry);
+    MissileLauncherTurret::Register(registry);
+    CoinCollectorTurret::Register(registry);
+}
+
+}  // namespace game

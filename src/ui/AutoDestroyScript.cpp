@@ -1,0 +1,22 @@
+#include "ui/AutoDestroyScript.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+
+namespace game {
+
+void AutoDestroyScript::Start() {
+    StartRoutine(DestroyAfterTime());
+}
+
+td::Routine AutoDestroyScript::DestroyAfterTime() {
+    co_await td::WaitForSeconds{time};
+    td::Engine::Get().world().Destroy(&entity());
+}
+
+void AutoDestroyScript::Register(td::Registry& registry) {
+    registry.Component<AutoDestroyScript>("AutoDestroyScript").Field("time", &AutoDestroyScript::time);
+}
+
+}  // namespace game
