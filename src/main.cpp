@@ -147,6 +147,11 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "turret-defense 0.1.0");
     CommandLine line;
     AddOptions(app, line);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version end here too, with status 0; every bad option is status 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
     return Run(line);
 }

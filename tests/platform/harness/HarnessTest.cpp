@@ -63,7 +63,8 @@ TEST(HarnessTest, BadCommandLinesAndScriptsFailWithAClearMessage) {
     };
     const Case cases[] = {
         {{"--headless", "--frames", "1", "--screen", "wide"}, 2, "--screen: expected WxH"},
-        {{"--headless", "--frames", "-3"}, 105, "--frames"},
+        {{"--headless", "--frames", "-3"}, 2, "--frames"},
+        {{"--headless", "--no-such-option"}, 2, "--no-such-option"},
         {{"--headless", "--frames", "1", "--scene", "Scenes/Test/Nowhere"}, 3, "Scenes/Test/Nowhere"},
         {{"--headless", "--frames", "1", "--scene", "Scenes/Test/Broken"}, 3, "JSON syntax error at line 3"},
         {{"--headless", "--scene", "Scenes/Test/Second", "--input", dir.File("bad.jsonl")},
