@@ -41,8 +41,8 @@ bool WorldView::MayShow(Vector2 world, float radius) const {
 SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures)
     : renderer_(renderer), textures_(textures) {
     items_.reserve(1024);
-    vertices_.reserve(64);
-    indices_.reserve(96);
+    vertices_.reserve(1024);
+    indices_.reserve(1536);
 }
 
 void SdlWorldRenderer::Collect(Engine& engine) {
@@ -126,7 +126,20 @@ void SdlWorldRenderer::DrawTilemap(const TilemapRenderer& tilemapRenderer) {
     }
 }
 
+void SdlWorldRenderer::AddLinePiece(Vector2 a, Vector2 b, Vector2 halfA, Vector2 halfB, SDL_Color colorA,
+                                    SDL_Color colorB) {
+    const int first = static_cast<int>(vertices_.size());
+    vertices_.push_back({{a.x + halfA.x, a.y + halfA.y}, colorA, {0, 0}});
+    vertices_.push_back({{a.x - halfA.x, a.y - halfA.y}, colorA, {0, 0}});
+    vertices_.push_back({{b.x - halfB.x, b.y - halfB.y}, colorB, {0, 0}});
+    vertices_.push_back({{b.x + halfB.x, b.y + halfB.y}, colorB, {0, 0}});
+    for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + corner);
+}
+
 void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
+    // Software rasterisers walk each triangle's bounding box, which for a long diagonal quad is
+    // most of the screen: long segments go as short pieces.
+    constexpr float kPiecePixels = 48;
     const int count = line.positionCount();
     if (count < 2) return;
     float total = 0;
@@ -138,28 +151,28 @@ void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
     for (int i = 1; i < count; ++i) {
         const Vector2 from = line.WorldPosition(i - 1).xy();
         const Vector2 to = line.WorldPosition(i).xy();
-        const float length = Vector2::Distance(from, to);
         const float t0 = total > 0 ? travelled / total : 0;
-        travelled += length;
+        travelled += Vector2::Distance(from, to);
         const float t1 = total > 0 ? travelled / total : 1;
         const Vector2 a = view_.ToPixels(from);
-        const Vector2 b = view_.ToPixels(to);
-        const Vector2 along = b - a;
+        const Vector2 along = view_.ToPixels(to) - a;
         const float pixels = along.Magnitude();
         if (pixels <= 0) continue;
         const Vector2 normal = Vector2{-along.y, along.x} / pixels;
-        const Vector2 halfA =
-            normal * (Mathf::Lerp(line.startWidth, line.endWidth, t0) * view_.pixelsPerUnit / 2);
-        const Vector2 halfB =
-            normal * (Mathf::Lerp(line.startWidth, line.endWidth, t1) * view_.pixelsPerUnit / 2);
-        const SDL_Color colorA = ToSdlColor(Color::Lerp(line.startColor, line.endColor, t0));
-        const SDL_Color colorB = ToSdlColor(Color::Lerp(line.startColor, line.endColor, t1));
-        const int first = static_cast<int>(vertices_.size());
-        vertices_.push_back({{a.x + halfA.x, a.y + halfA.y}, colorA, {0, 0}});
-        vertices_.push_back({{a.x - halfA.x, a.y - halfA.y}, colorA, {0, 0}});
-        vertices_.push_back({{b.x - halfB.x, b.y - halfB.y}, colorB, {0, 0}});
-        vertices_.push_back({{b.x + halfB.x, b.y + halfB.y}, colorB, {0, 0}});
-        for (const int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + corner);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(pixels / kPiecePixels)));
+        for (int piece = 0; piece < pieces; ++piece) {
+            const float s0 = static_cast<float>(piece) / static_cast<float>(pieces);
+            const float s1 = static_cast<float>(piece + 1) / static_cast<float>(pieces);
+            const float u0 = Mathf::Lerp(t0, t1, s0);
+            const float u1 = Mathf::Lerp(t0, t1, s1);
+            const float halfWidth0 =
+                Mathf::Lerp(line.startWidth, line.endWidth, u0) * view_.pixelsPerUnit / 2;
+            const float halfWidth1 =
+                Mathf::Lerp(line.startWidth, line.endWidth, u1) * view_.pixelsPerUnit / 2;
+            AddLinePiece(a + along * s0, a + along * s1, normal * halfWidth0, normal * halfWidth1,
+                         ToSdlColor(Color::Lerp(line.startColor, line.endColor, u0)),
+                         ToSdlColor(Color::Lerp(line.startColor, line.endColor, u1)));
+        }
     }
     if (indices_.empty()) return;
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),

@@ -54,6 +54,7 @@ class SdlWorldRenderer {
     void DrawSprite(const SpriteRenderer& sprite);
     void DrawLine(const LineRenderer& line);
     void DrawTilemap(const TilemapRenderer& tilemapRenderer);
+    void AddLinePiece(Vector2 a, Vector2 b, Vector2 halfA, Vector2 halfB, SDL_Color colorA, SDL_Color colorB);
     void DrawQuad(const CachedTexture& texture, Vector2 center, Vector2 size, float degrees, Color color,
                   SDL_RendererFlip flip);
 
