@@ -1,11 +1,11 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/sdl/SdlAppEvents.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
-#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
@@ -22,21 +22,6 @@ namespace {
 using sdl::SdlInput;
 using sdl::SdlWindow;
 
-// The app is paused while minimised or sent to the background (phones), resumed when it is back.
-class AppPause {
-  public:
-    explicit AppPause(World& world) : world_(world) {}
-    void Set(bool paused) {
-        if (paused == paused_) return;
-        paused_ = paused;
-        world_.BroadcastApplicationPause(paused);
-    }
-
-  private:
-    World& world_;
-    bool paused_ = false;
-};
-
 void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) {
     const Vector2Int pixels = window.pixelSize();
     const Vector2Int points = window.pointSize();
@@ -45,44 +30,12 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
                         {static_cast<float>(pixels.x), static_cast<float>(pixels.y)});
 }
 
-void HandleWindowEvent(const SDL_WindowEvent& event, Engine& engine, const SdlWindow& window, SdlInput& input,
-                       AppPause& pause) {
-    switch (event.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            FollowWindowSize(engine, window, input);
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            pause.Set(true);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            pause.Set(false);
-            break;
-        default:
-            break;
-    }
-}
-
-void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, AppPause& pause) {
+void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (input.Apply(event, engine.input())) continue;
-        switch (event.type) {
-            case SDL_QUIT:  // the close button, and SDL's handlers for SIGINT and SIGTERM
-                Application::Quit();
-                break;
-            case SDL_WINDOWEVENT:
-                HandleWindowEvent(event.window, engine, window, input, pause);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                pause.Set(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                pause.Set(false);
-                break;
-            default:
-                break;
-        }
+        if (input.Apply(event, engine.input()) || app.Apply(event)) continue;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            FollowWindowSize(engine, window, input);
     }
     if (engine.input().keyDown(KeyCode::F11)) {
         window.ToggleFullscreen();
@@ -90,23 +43,15 @@ void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, AppPause& pa
     }
 }
 
-// Real time between frames, in seconds; the first frame takes the nominal frame time.
-class FrameClock {
-  public:
-    explicit FrameClock(double firstFrame) : first_(firstFrame) {}
-    double Tick() {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double delta = last_ == 0 ? first_
-                                        : static_cast<double>(now - last_) /
-                                              static_cast<double>(SDL_GetPerformanceFrequency());
-        last_ = now;
-        return delta;
-    }
-
-  private:
-    double first_;
-    Uint64 last_ = 0;
-};
+// Real time since the previous frame, in seconds; the first frame takes the nominal frame time.
+double FrameSeconds(Uint64& previous, double firstFrame) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = previous == 0 ? firstFrame
+                                         : static_cast<double>(now - previous) /
+                                               static_cast<double>(SDL_GetPerformanceFrequency());
+    previous = now;
+    return seconds;
+}
 
 }  // namespace
 
@@ -125,6 +70,8 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
         std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
         return 2;
     }
+    const Vector2Int pixels = window.pixelSize();
+    Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
     sdl::SdlAudio audio;
     if (audio.Open()) {
         engine.audio().SetBackend(&audio);
@@ -132,14 +79,14 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
     }
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
     SdlInput input;
-    AppPause pause(engine.world());
+    sdl::SdlAppEvents app(engine.world());
     FollowWindowSize(engine, window, input);
-    FrameClock clock(options.frameTime);
+    Uint64 previousFrame = 0;
     while (!runner.ShouldStop()) {
-        const double delta = clock.Tick();
+        const double delta = FrameSeconds(previousFrame, options.frameTime);
         engine.input().BeginFrame();
         input.BeginFrame(engine.input());
-        PollEvents(engine, window, input, pause);
+        PollEvents(engine, window, input, app);
         runner.FeedScript(delta);
         engine.Frame(delta);
         audio.Update();
