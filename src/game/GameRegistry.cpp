@@ -2,6 +2,7 @@
 
 #include "app/GameManager.h"
 #include "app/LevelLoader.h"
+#include "construction/ConstructionRegistration.h"
 #include "construction/TurretValueScript.h"
 #include "enemies/EnemiesRegistration.h"
 #include "match/MatchRegistration.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(td::Registry& registry) {
     CollectCoinScript::Register(registry);
     RegisterTurretsTypes(registry);
     TurretValueScript::Register(registry);
+    RegisterConstructionTypes(registry);
     AutoDestroyScript::Register(registry);
     DestroyAfterSeconds::Register(registry);
     GameManager::Register(registry);

@@ -1,0 +1,80 @@
+#pragma once
+// The build view: the turret buttons (the direct children of this entity, in the order of
+// turretPrefabs) pick a turret kind; while a kind is picked every press on a free build tile puts a
+// preview of it there, takes the tile and adds the turret's price to the building cost. Confirming
+// keeps the tiles taken; cancelling frees the tiles taken since the view opened.
+//
+// Keyboard shortcuts, only while the build view is open: Return presses the confirm button when it
+// could be pressed (the coins cover the building cost), Backspace presses the cancel button. Going
+// through the buttons keeps the payment of the building cost on the same path as a tap.
+
+#include "platform/content/Resources.h"
+#include "platform/core/Component.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Object.h"
+#include "platform/render/SpriteRef.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+#include "platform/widgets/Button.h"
+
+#include <vector>
+
+namespace td {
+class Registry;
+}
+
+namespace game {
+
+class ButtonTurretSetter : public td::Component {
+  public:
+    static constexpr const char* kTileLayer = "UITile";
+    static constexpr const char* kTileTag = "UITile";
+    // A preview stands half a tile below and left of its build tile.
+    static constexpr td::Vector3 kPreviewOffset{0.5f, 0.5f, 0};
+
+    td::Ref<td::Tilemap> UITileMap;  // the build tile map; only a reference for the scene's reader
+    std::vector<td::TemplateRef> turretPrefabs;
+    td::SpriteRef placeableSprite;
+    td::SpriteRef nonplaceableSprite;
+    // The buttons that Return and Backspace press.
+    td::Ref<td::Button> okButton;
+    td::Ref<td::Button> cancelButton;
+
+    // The click action of every turret button: opens the build view for the pressed button's kind.
+    void SelectTurret();
+    // Close the build view, keeping or freeing the tiles taken since it opened.
+    void BuildTurrets();
+    void CancelTurrets();
+
+    bool IsBuildViewOpen() const { return currentSelectedTurret != nullptr; }
+    const std::vector<td::Ref<td::Entity>>& TurretList() const { return turretList; }
+    const std::vector<td::Ref<td::SpriteRenderer>>& ChangedUITiles() const { return changedUITiles; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    static void Register(td::Registry& registry);
+
+  private:
+    void HandlePointer();
+    void HandleShortcuts();
+    static bool FirstTouchBeganOverWidget();
+    int PressedButtonIndex() const;
+    void PlaceTurretPrefab();
+    td::SpriteRenderer* FreeTileAt(td::Vector2 world) const;
+    td::Entity* CreatePreview(const td::Entity& tile);
+    static void AddPriceToBuildingCost(const td::Entity& turret);
+    static bool CoinsCoverBuildingCost();
+    static void Press(td::Button* button);
+    td::TemplateRef SelectedTurret() const;
+
+    // Every preview of this match, in order of creation; never emptied, so it numbers the previews.
+    std::vector<td::Ref<td::Entity>> turretList;
+    const td::TemplateRef* currentSelectedTurret = nullptr;
+    std::vector<td::Ref<td::SpriteRenderer>> changedUITiles;
+    int tileLayerMask = 0;
+};
+
+}  // namespace game

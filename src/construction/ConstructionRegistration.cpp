@@ -1,0 +1,21 @@
+#include "construction/ConstructionRegistration.h"
+
+#include "construction/ButtonTurretSetter.h"
+#include "construction/MenuManager.h"
+#include "construction/UIGridSpawner.h"
+#include "construction/UpdateBuildingCostText.h"
+#include "construction/UpdateOkButton.h"
+
+#include "platform/content/Registry.h"
+
+namespace game {
+
+void RegisterConstructionTypes(td::Registry& registry) {
+    UIGridSpawner::Register(registry);
+    ButtonTurretSetter::Register(registry);
+    MenuManager::Register(registry);
+    UpdateOkButton::Register(registry);
+    UpdateBuildingCostText::Register(registry);
+}
+
+}  // namespace game
