@@ -81,7 +81,7 @@ TEST_F(MissileLauncherTest, MissilesTakeTurnsAndALaunchWaitsForTheNextMissileToD
     EXPECT_GE(launches[2].at, hits[0]);
     EXPECT_LE(launches[2].at - hits[0], kFrame + 1e-4f);
     EXPECT_GE(launches[3].at, hits[1]);
-    EXPECT_FLOAT_EQ(Health(unit), 1000 - 100 * static_cast<float>(hits.size()));
+    EXPECT_FLOAT_EQ(Health(unit), 1000 - launcher->damage * static_cast<float>(hits.size()));
 }
 
 TEST_F(MissileLauncherTest, ALauncherWithOneMissileFiresItOnce) {
@@ -91,7 +91,7 @@ TEST_F(MissileLauncherTest, ALauncherWithOneMissileFiresItOnce) {
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_TRUE(Docked(Missile(launcher, 0)));
     EXPECT_EQ(launcher->TargetEnemy(), Hitbox(unit)) << "it holds its fire, not its target";
-    EXPECT_FLOAT_EQ(Health(unit), 900);
+    EXPECT_FLOAT_EQ(Health(unit), 1000 - launcher->damage);
 }
 
 TEST_F(MissileLauncherTest, MissilesWhoseTargetDiesExplodeWhereTheyAreWithoutDamage) {
@@ -121,7 +121,7 @@ TEST_F(MissileLauncherTest, AMissileHitsTheFirstEnemyColliderItMeets) {
     MissileScript* missile = Missile(launcher, 0);
     ASSERT_TRUE(FramesUntil([&] { return missile->Alive(); }, 20));
     ASSERT_TRUE(FramesUntil([&] { return !missile->Alive(); }, 60));
-    EXPECT_FLOAT_EQ(Health(blocker), 900);
+    EXPECT_FLOAT_EQ(Health(blocker), 1000 - launcher->damage);
     EXPECT_FLOAT_EQ(Health(target), 1000);
     const std::vector<td::Vector3> explosions = Explosions();
     ASSERT_FALSE(explosions.empty());

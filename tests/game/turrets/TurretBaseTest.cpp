@@ -184,13 +184,13 @@ TEST_F(TurretBaseTest, ThePowerUpMultiplierIsTakenOnceWhenTheTurretIsCreated) {
     EXPECT_FLOAT_EQ(before->damage, 20) << "created before the activation";
     EXPECT_FLOAT_EQ(during->damage, 20 * multiplier) << "kept after the power-up ended";
     EXPECT_FLOAT_EQ(untyped->damage, 20) << "a turret of type None takes no power-up";
-    EXPECT_FLOAT_EQ(launcher->damage, 100 * multiplier);
+    EXPECT_FLOAT_EQ(launcher->damage, 120 * multiplier);
 
     // The launcher's missiles carry the multiplied damage.
     GameEventSystem::BroadcastPlaceTurrets();
     AddUnit({2.5f, 4.5f});
     ASSERT_TRUE(FramesUntil([&] { return launcher->PreviousMissileIndex() == 0; }, 200));
-    EXPECT_FLOAT_EQ(launcher->missileScripts[0]->Damage(), 100 * multiplier);
+    EXPECT_FLOAT_EQ(launcher->missileScripts[0]->Damage(), 120 * multiplier);
 }
 
 }  // namespace
