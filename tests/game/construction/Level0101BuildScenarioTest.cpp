@@ -1,0 +1,204 @@
+// Level 01-01 played headless through the game binary by a player who builds: the build menu, the
+// build grid and the OK, Cancel and keyboard paths on the real scene and turret templates.
+
+#include "support/RunBinary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kMenu = "BuildCanvas/TurretMenu/Turrets";
+
+struct PlayedRun {
+    td::test::BinaryResult result;
+    std::vector<Json> trace;
+    Json dump;
+
+    std::vector<std::string> Events() const {
+        std::vector<std::string> names;
+        for (const Json& line : trace) {
+            if (line.value("kind", "") == "event") names.push_back(line.value("name", ""));
+        }
+        return names;
+    }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const Json& line : trace) {
+            if (line.value("kind", "") == "log" && line.value("level", "") == "error")
+                texts.push_back(line.value("text", ""));
+        }
+        return texts;
+    }
+    Json Field(const std::string& path, const std::string& component, const std::string& field) const {
+        const Json* entity = td::test::FindEntity(dump, path);
+        const Json* holder = entity ? td::test::FindComponent(*entity, component) : nullptr;
+        return holder ? holder->at("fields").value(field, Json()) : Json();
+    }
+    // The built or previewed turrets: root entities named "Turret N".
+    std::vector<const Json*> Turrets() const {
+        std::vector<const Json*> turrets;
+        for (const Json& entity : dump["entities"]) {
+            const std::string path = entity.value("path", "");
+            if (path.rfind("Turret ", 0) == 0 && path.find('/') == std::string::npos)
+                turrets.push_back(&entity);
+        }
+        return turrets;
+    }
+};
+
+PlayedRun Play(const std::vector<std::string>& script, double seconds) {
+    const td::test::TempDir dir;
+    std::string lines;
+    for (const std::string& line : script) lines += line + "\n";
+    dir.Write("input.jsonl", lines);
+    PlayedRun run;
+    run.result =
+        td::test::RunBinary({"--headless", "--scene", "01-01", "--seconds", std::to_string(seconds), "--seed",
+                             "3", "--data-dir", dir.File("data"), "--input", dir.File("input.jsonl"),
+                             "--trace", dir.File("trace.jsonl"), "--dump", dir.File("dump.json")});
+    run.trace = td::test::ReadJsonLines(dir.File("trace.jsonl"));
+    run.dump = td::test::ReadJson(dir.File("dump.json"));
+    return run;
+}
+
+std::string TileSprite(const PlayedRun& run, int x, int y) {
+    const Json sprite = run.Field("BuildGrid/UITile (" + std::to_string(x) + ", " + std::to_string(y) + ")",
+                                  "SpriteRenderer", "sprite");
+    return sprite.is_string() ? sprite.get<std::string>() : "";
+}
+
+TEST(Level0101Build, TwoMachineGunsBoughtThroughTheMenuArePaidForAndBuilt) {
+    const PlayedRun run = Play(
+        {R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+         R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+         R"({"at": 1.5, "tap_world": [-2, 1]})", R"({"at": 1.7, "tap_world": [1, 1]})",
+         R"({"at": 1.9, "tap_world": [1, 1]})", R"({"at": 2.5, "click": "BuildCanvas/BuildView/OkButton"})"},
+        3);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    EXPECT_EQ(run.Events(), (std::vector<std::string>{"OnClosePanel", "OnStartEditView", "OnPlaceTurrets",
+                                                      "OnEndEditView"}));
+
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "coins"), 0) << "100 coins, two turrets of 50";
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "buildingCost"), 0);
+    const std::vector<const Json*> turrets = run.Turrets();
+    ASSERT_EQ(turrets.size(), 2u) << "the second tap on a taken tile placed nothing";
+    EXPECT_EQ((*turrets[0])["name"], "Turret 0");
+    EXPECT_EQ((*turrets[0])["position"], Json::parse("[-2.5, 0.5, 0.0]"));
+    EXPECT_EQ((*turrets[1])["name"], "Turret 1");
+    EXPECT_EQ((*turrets[1])["position"], Json::parse("[0.5, 0.5, 0.0]"));
+    for (const Json* turret : turrets) {
+        const Json* gun = td::test::FindComponent(*turret, "MachineGunTurret");
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->at("fields")["state"], "Active");
+    }
+    EXPECT_EQ(TileSprite(run, -2, 1), "Sprites/Map/tile_taken");
+    EXPECT_EQ(TileSprite(run, 1, 1), "Sprites/Map/tile_taken");
+    EXPECT_EQ(TileSprite(run, 1, 0), "Sprites/Map/tile_free");
+    EXPECT_EQ(run.Field("BuildCanvas/BuildView/BuildingCost/CostText", "Text", "text"), "(0)");
+    EXPECT_EQ(run.Field("Canvas/CoinsText", "Text", "text"), "0");
+    EXPECT_EQ(run.Field("BuildCanvas/OpenButton", "Button", "interactable"), true);
+    const Json* open = td::test::FindEntity(run.dump, "BuildCanvas/OpenButton");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ((*open)["active"], true) << "the open button is back once the build view closed";
+}
+
+TEST(Level0101Build, ShortOfCoinsReturnIsRefusedAndBackspaceCancelsWithoutACharge) {
+    const PlayedRun run =
+        Play({R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+              R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+              R"({"at": 1.5, "tap_world": [-2, 1]})", R"({"at": 1.7, "tap_world": [1, 1]})",
+              R"({"at": 1.9, "tap_world": [1, 0]})", R"({"at": 2.2, "key": "Return"})",
+              R"({"at": 2.5, "key": "Backspace"})", R"({"at": 3.0, "click": "BuildCanvas/OpenButton"})",
+              R"({"at": 3.5, "click": "BuildCanvas/TurretMenu/Turrets/CoinCollector"})",
+              R"({"at": 4.0, "tap_world": [1, 1]})", R"({"at": 4.5, "key": "Return"})"},
+             5);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    EXPECT_EQ(run.Events(), (std::vector<std::string>{"OnClosePanel", "OnStartEditView", "OnCancelTurrets",
+                                                      "OnEndEditView", "OnClosePanel", "OnStartEditView",
+                                                      "OnPlaceTurrets", "OnEndEditView"}));
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "coins"), 60) << "only the collector's 40 paid";
+    const std::vector<const Json*> turrets = run.Turrets();
+    ASSERT_EQ(turrets.size(), 1u);
+    EXPECT_EQ((*turrets[0])["name"], "Turret 3");
+    EXPECT_EQ(TileSprite(run, -2, 1), "Sprites/Map/tile_free");
+    EXPECT_EQ(TileSprite(run, 1, 0), "Sprites/Map/tile_free");
+    EXPECT_EQ(TileSprite(run, 1, 1), "Sprites/Map/tile_taken");
+}
+
+TEST(Level0101Build, BuiltTurretsFightTheFirstRound) {
+    const PlayedRun run = Play({R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+                                R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+                                R"({"at": 1.5, "tap_world": [-2, 1]})", R"({"at": 1.7, "tap_world": [1, 1]})",
+                                R"({"at": 2.5, "click": "BuildCanvas/BuildView/OkButton"})"},
+                               40);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    int coinsDropped = 0;
+    for (const Json& entity : run.dump["entities"]) {
+        if (td::test::FindComponent(entity, "CollectCoinScript")) ++coinsDropped;
+    }
+    EXPECT_GT(coinsDropped, 0) << "killed units leave coins on the road";
+}
+
+// The scene's own promises: the menu offers the five templates in order at their real prices, and
+// the build grid keeps off the road and inside the view.
+TEST(Level0101Build, TheMenuAndTheGridMatchTheTemplatesAndTheMap) {
+    const PlayedRun run = Play({}, 0.05);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+
+    const Json prefabs = run.Field(kMenu, "ButtonTurretSetter", "turretPrefabs");
+    const std::vector<std::string> buttons = {"MachineGun", "MissileLauncher", "AntiAir", "Laser",
+                                              "CoinCollector"};
+    ASSERT_EQ(prefabs.size(), buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(prefabs[i], "Prefabs/Turrets/" + buttons[i]);
+        std::ifstream file(std::string(TD_TEST_CONTENT_DIR) + "/Prefabs/Turrets/" + buttons[i] + ".json");
+        const Json turret = Json::parse(file);
+        int price = -1;
+        for (const Json& component : turret["components"]) {
+            if (component["type"] == "TurretValueScript") price = component["fields"]["value"];
+        }
+        EXPECT_EQ(run.Field(std::string(kMenu) + "/" + buttons[i] + "/Price", "Text", "text"),
+                  std::to_string(price))
+            << buttons[i];
+    }
+
+    std::vector<std::pair<double, double>> road;
+    std::vector<std::pair<double, double>> tiles;
+    for (const Json& entity : run.dump["entities"]) {
+        const std::string path = entity.value("path", "");
+        const auto at =
+            std::make_pair(entity["position"][0].get<double>(), entity["position"][1].get<double>());
+        if (path.rfind("Map/Road/", 0) == 0) road.push_back(at);
+        if (path.rfind("BuildGrid/UITile (", 0) == 0) {
+            tiles.push_back(at);
+            EXPECT_EQ(entity["tag"], "UITile");
+            EXPECT_EQ(entity["layer"], "UITile");
+        }
+    }
+    ASSERT_FALSE(road.empty());
+    EXPECT_GE(tiles.size(), 40u);
+    for (const auto& [tx, ty] : tiles) {
+        for (const auto& [rx, ry] : road) {
+            EXPECT_TRUE(std::abs(tx - rx) >= 1 || std::abs(ty - ry) >= 1)
+                << "build tile at (" << tx << ", " << ty << ") covers the road at (" << rx << ", " << ry
+                << ")";
+        }
+        // Camera size 5.5 on a 16:9 screen shows x within 9.78 and y within 5.5.
+        EXPECT_LE(std::abs(tx) + 0.5, 9.78);
+        EXPECT_LE(std::abs(ty) + 0.5, 5.5);
+    }
+}
+
+}  // namespace
+}  // namespace game::test
