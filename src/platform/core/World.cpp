@@ -127,7 +127,15 @@ void World::OnComponentEnabledChanged(Component& component, bool enabled) {
 void World::Destroy(Entity* entity, float delay) {
     if (!entity) return;
     if (delay > 0) {
-        delayedDestroys_.push_back({entity, Engine::Get().time().time + delay});
+        // Asking again (a component may ask every frame) keeps the earliest time.
+        const double due = Engine::Get().time().time + delay;
+        for (DelayedDestroy& pending : delayedDestroys_) {
+            if (pending.entity.Get() == entity) {
+                pending.due = std::min(pending.due, due);
+                return;
+            }
+        }
+        delayedDestroys_.push_back({entity, due});
         return;
     }
     if (entity->destroyRequested_) return;

@@ -25,6 +25,12 @@ void Collider2D::WorldTransform(b2Transform& transform) const {
     transform.Set({position.x, position.y}, entity().rotation() * Mathf::Deg2Rad);
 }
 
+void Collider2D::UpdatePlacement() {
+    RefreshShape();
+    WorldTransform(stepTransform_);
+    Shape().ComputeAABB(&stepBounds_, stepTransform_, 0);
+}
+
 bool Collider2D::OverlapPoint(Vector2 point) const {
     b2Transform transform;
     WorldTransform(transform);

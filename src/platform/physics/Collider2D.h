@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
+#include <box2d/b2_collision.h>
+#include <box2d/b2_math.h>
+
 class b2Shape;
-struct b2Transform;
 
 namespace td {
 
@@ -42,7 +44,11 @@ class Collider2D : public Component {
     friend class Physics2D;
     int proxyIndex_ = -1;
     uint64_t serial_ = 0;
-    Vector2 lastPosition_;  // where the proxy was last placed, for the broadphase's prediction
+    // Where the collider stood at the last physics step; every test of that step reads these.
+    void UpdatePlacement();
+    b2Transform stepTransform_;
+    b2AABB stepBounds_;
+    b2Vec2 lastPosition_{0, 0};  // where the proxy was last placed, for the broadphase's prediction
 };
 
 }  // namespace td

@@ -22,14 +22,6 @@ namespace {
 
 constexpr double kStepEpsilon = 1e-9;
 
-b2AABB BoundsOf(const Collider2D& collider) {
-    b2Transform transform;
-    collider.WorldTransform(transform);
-    b2AABB bounds;
-    collider.Shape().ComputeAABB(&bounds, transform, 0);
-    return bounds;
-}
-
 // Circles against circles and boxes are the common cases (ranges and units): test them directly;
 // anything else goes through Box2D's general distance test.
 bool CircleOverlapsPolygon(const b2CircleShape& circle, const b2Transform& circleTransform,
@@ -78,9 +70,7 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, co
 // Collects, for one trigger, the colliders whose shapes overlap it.
 class Physics2D::PairFinder {
   public:
-    PairFinder(Physics2D& physics, Collider2D& trigger) : physics_(physics), trigger_(trigger) {
-        trigger_.WorldTransform(transform_);
-    }
+    PairFinder(Physics2D& physics, Collider2D& trigger) : physics_(physics), trigger_(trigger) {}
 
     bool QueryCallback(int proxy) {
         auto* other = static_cast<Collider2D*>(physics_.tree_.GetUserData(proxy));
@@ -88,9 +78,10 @@ class Physics2D::PairFinder {
         // Two triggers find each other twice; keep the pair once.
         if (other->isTrigger && other->serial() < trigger_.serial()) return true;
         if (!physics_.LayersCollide(trigger_.entity().layer(), other->entity().layer())) return true;
-        b2Transform otherTransform;
-        other->WorldTransform(otherTransform);
-        if (!ShapesOverlap(trigger_.Shape(), transform_, other->Shape(), otherTransform)) return true;
+        if (!ShapesOverlap(trigger_.Shape(), trigger_.stepTransform_, other->Shape(),
+                           other->stepTransform_)) {
+            return true;
+        }
         const bool triggerFirst = trigger_.serial() < other->serial();
         Collider2D* first = triggerFirst ? &trigger_ : other;
         Collider2D* second = triggerFirst ? other : &trigger_;
@@ -101,7 +92,6 @@ class Physics2D::PairFinder {
   private:
     Physics2D& physics_;
     Collider2D& trigger_;
-    b2Transform transform_;
 };
 
 Physics2D::Physics2D(const TimeState& time) : time_(time) {
@@ -184,9 +174,9 @@ void Physics2D::SetLayersCollide(int a, int b, bool collide) {
 void Physics2D::Add(Collider2D& collider) {
     if (collider.proxyIndex_ >= 0) return;
     collider.serial_ = nextSerial_++;
-    collider.RefreshShape();
-    collider.proxyIndex_ = tree_.CreateProxy(BoundsOf(collider), &collider);
-    collider.lastPosition_ = collider.entity().position().xy();
+    collider.UpdatePlacement();
+    collider.proxyIndex_ = tree_.CreateProxy(collider.stepBounds_, &collider);
+    collider.lastPosition_ = collider.stepTransform_.p;
     colliders_.push_back(&collider);
 }
 
@@ -218,13 +208,12 @@ void Physics2D::RunStep() {
 
 void Physics2D::RefreshProxies() {
     for (Collider2D* collider : colliders_) {
-        collider->RefreshShape();
+        collider->UpdatePlacement();
         // The movement since the last step stretches the fat box ahead, so a collider moving
         // steadily is re-inserted into the tree only now and then.
-        const Vector2 position = collider->entity().position().xy();
-        const Vector2 moved = position - collider->lastPosition_;
-        collider->lastPosition_ = position;
-        tree_.MoveProxy(collider->proxyIndex_, BoundsOf(*collider), {moved.x, moved.y});
+        const b2Vec2 moved = collider->stepTransform_.p - collider->lastPosition_;
+        collider->lastPosition_ = collider->stepTransform_.p;
+        tree_.MoveProxy(collider->proxyIndex_, collider->stepBounds_, moved);
     }
 }
 
@@ -233,7 +222,7 @@ void Physics2D::FindPairs() {
     for (Collider2D* collider : colliders_) {
         if (!collider->isTrigger) continue;
         PairFinder finder(*this, *collider);
-        tree_.Query(&finder, BoundsOf(*collider));
+        tree_.Query(&finder, collider->stepBounds_);
     }
     std::sort(current_.begin(), current_.end());
 }
