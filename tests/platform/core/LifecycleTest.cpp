@@ -99,7 +99,9 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     Entity* entity = world().CreateEntity("A");
     const Ref<Entity> ref = entity;
     world().Destroy(entity, 0.5f);
-    PlaySeconds(0.5 - kFrame);
+    Frames(1);
+    world().Destroy(entity, 0.5f);  // asking again, as a component may each frame, keeps the first time
+    PlaySeconds(0.5 - 2 * kFrame);
     EXPECT_TRUE(ref);
     Frames(2);
     EXPECT_FALSE(ref);
