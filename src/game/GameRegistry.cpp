@@ -1,19 +1,29 @@
 #include "game/GameRegistry.h"
 
 #include "app/GameManager.h"
+#include "app/GameProgressSetter.h"
 #include "app/LevelLoader.h"
+#include "app/UICurrentLevel.h"
+#include "app/UICurrentWorld.h"
+#include "app/WorldSelectorMovement.h"
 #include "construction/ConstructionRegistration.h"
 #include "construction/TurretValueScript.h"
 #include "enemies/EnemiesRegistration.h"
 #include "match/MatchRegistration.h"
 #include "platform/content/Registry.h"
+#include "powerups/PowerUpUIInfo.h"
+#include "powerups/PowerUpsListUpdater.h"
 #include "turrets/CollectCoinScript.h"
 #include "turrets/TurretsRegistration.h"
+#include "ui/AudioManagerScript.h"
 #include "ui/AutoDestroyScript.h"
+#include "ui/AutoDisableScript.h"
+#include "ui/ButtonSprites.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/SelectRandomImage.h"
 #include "ui/VeltoAdsHelper.h"
 
 namespace game {
@@ -34,6 +44,16 @@ void RegisterGameTypes(td::Registry& registry) {
     LooneyToonsTransition::Register(registry);
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
+    PowerUpUIInfo::Register(registry);
+    PowerUpsListUpdater::Register(registry);
+    GameProgressSetter::Register(registry);
+    WorldSelectorMovement::Register(registry);
+    UICurrentWorld::Register(registry);
+    UICurrentLevel::Register(registry);
+    ButtonSprites::Register(registry);
+    AudioManagerScript::Register(registry);
+    AutoDisableScript::Register(registry);
+    SelectRandomImage::Register(registry);
 }
 
 }  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// The world number of the level being played, as a two-digit label (01, 02, ... 12), set once
+// before the first frame from the scene's game mode; 00 when the scene has none.
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+
+namespace td {
+class Registry;
+class Text;
+}  // namespace td
+
+namespace game {
+
+class UICurrentWorld : public td::Component {
+  public:
+    td::Ref<td::Text> currentWorld;
+
+    void Start() override;
+
+    std::int32_t shown() const { return temp; }
+
+    static void Register(td::Registry& registry);
+
+  private:
+    std::int32_t temp = 0;
+};
+
+}  // namespace game
