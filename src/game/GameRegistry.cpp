@@ -23,6 +23,7 @@
 #include "ui/Fader.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/UIScript.h"
 #include "ui/SelectRandomImage.h"
 #include "ui/VeltoAdsHelper.h"
 
@@ -44,6 +45,7 @@ void RegisterGameTypes(td::Registry& registry) {
     LooneyToonsTransition::Register(registry);
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
+    UIScript::Register(registry);
     PowerUpUIInfo::Register(registry);
     PowerUpsListUpdater::Register(registry);
     GameProgressSetter::Register(registry);
