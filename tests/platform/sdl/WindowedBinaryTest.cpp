@@ -36,9 +36,16 @@ std::string FindInPath(const std::string& program) {
     return "";
 }
 
+// In sanitizer builds, leak checking is off for a game that opens a window: creating any SDL
+// window on X11 leaves 128 bytes in libX11, which SDL unloads at exit, so LeakSanitizer can
+// neither name nor suppress them (a bare SDL program that only opens a window shows the same).
+// Our drawing code runs under leak checking in the in-process renderer tests.
+constexpr const char* kWindowSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0";
+
 // Runs a program with its stdout and stderr in one file; `unset` names variables to leave out of
-// its environment.
-BinaryResult Spawn(std::vector<std::string> argv, const std::vector<std::string>& unset = {}) {
+// its environment, `extra` adds some.
+BinaryResult Spawn(std::vector<std::string> argv, const std::vector<std::string>& unset = {},
+                   const std::vector<std::string>& extra = {}) {
     TempDir scratch;
     const std::string outputFile = scratch.File("output.txt");
     std::vector<std::string> environment;
@@ -48,6 +55,7 @@ BinaryResult Spawn(std::vector<std::string> argv, const std::vector<std::string>
         for (const std::string& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
         if (keep) environment.push_back(entry);
     }
+    environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> rawArgv;
     for (std::string& argument : argv) rawArgv.push_back(argument.data());
     rawArgv.push_back(nullptr);
@@ -131,7 +139,7 @@ class WindowedBinaryTest : public ::testing::Test {
     BinaryResult UnderXvfb(const std::vector<std::string>& arguments) const {
         std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return Spawn(argv, {"SDL_VIDEODRIVER"});
+        return Spawn(argv, {"SDL_VIDEODRIVER", "ASAN_OPTIONS"}, {kWindowSanitizerOptions});
     }
     std::string xvfbRun_;
 };
@@ -139,8 +147,8 @@ class WindowedBinaryTest : public ::testing::Test {
 TEST_F(WindowedBinaryTest, TheShowcaseScreenshotShowsSpritesLineAndLabelsInPlace) {
     TempDir scratch;
     const std::string file = scratch.File("shot.png");
-    const BinaryResult run =
-        UnderXvfb({"--scene", "Scenes/Test/Showcase", "--frames", "20", "--screenshot", file});
+    const BinaryResult run = UnderXvfb({"--scene", "Scenes/Test/Showcase", "--data-dir",
+                                        scratch.path().string(), "--frames", "20", "--screenshot", file});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Screenshot shot(file);
     ASSERT_TRUE(shot.loaded()) << IMG_GetError() << "\n" << run.output;
@@ -169,10 +177,11 @@ TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
     TempDir scratch;
     const std::string dump = scratch.File("dump.json");
     // The game runs until the signal; the dump is written on the normal quit path only.
-    const std::string script = std::string("\"") + TD_BINARY + "\" --scene Scenes/Test/Showcase --dump \"" +
-                               dump + "\" & game=$!; sleep 3; kill -TERM $game; wait $game";
-    const BinaryResult run =
-        Spawn({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script}, {"SDL_VIDEODRIVER"});
+    const std::string script = std::string("\"") + TD_BINARY +
+                               "\" --scene Scenes/Test/Showcase --data-dir \"" + scratch.path().string() +
+                               "\" --dump \"" + dump + "\" & game=$!; sleep 3; kill -TERM $game; wait $game";
+    const BinaryResult run = Spawn({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+                                   {"SDL_VIDEODRIVER", "ASAN_OPTIONS"}, {kWindowSanitizerOptions});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json state = ReadJson(dump);
     EXPECT_GT(state.value("frame", 0), 1) << run.output;

@@ -28,7 +28,8 @@ SdlWindow::~SdlWindow() {
     if (window_) SDL_DestroyWindow(window_);
     if (ttfStarted_) TTF_Quit();
     if (imageStarted_) IMG_Quit();
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL_Quit rather than only the subsystems: it also lets go of SDL's D-Bus connection.
+    if (sdlStarted_) SDL_Quit();
 }
 
 bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
