@@ -6,7 +6,7 @@
 #include "powerups/PowerUpsController.h"
 #include "ui/AdCallback.h"
 #include "ui/TranslationManager.h"
-#include "ui/VeltoAdsHelper.h"
+#include "ui/UIScript.h"
 
 #include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
@@ -88,7 +88,7 @@ void PowerUpsListUpdater::ActivatePowerUp(int id) {
     }
     td::Debug::Log(fmt::format("{}", id));
     nextType_ = static_cast<PUType>(id);
-    RequestRewardedAd();
+    UIScript::PlayRewardedAd(AdCallback(this, &PowerUpsListUpdater::ActivatePowerUpEvent));
 }
 
 void PowerUpsListUpdater::ActivatePowerUpEvent() {
@@ -99,16 +99,6 @@ void PowerUpsListUpdater::ActivatePowerUpEvent() {
         return;
     }
     manager->powerUps.ActivatePowerUp(nextType_);
-}
-
-void PowerUpsListUpdater::RequestRewardedAd() {
-    const GameManager* manager = GameManager::Instance();
-    VeltoAdsHelper* ads = manager ? manager->ads() : nullptr;
-    if (!ads) {
-        td::Debug::LogError("No GameManager");
-        return;
-    }
-    ads->ShowAd(kRewardedPlacement, AdCallback(this, &PowerUpsListUpdater::ActivatePowerUpEvent));
 }
 
 void PowerUpsListUpdater::Register(td::Registry& registry) {

@@ -25,8 +25,6 @@ class TranslationManager;
 
 class PowerUpsListUpdater : public td::Component {
   public:
-    static constexpr const char* kRewardedPlacement = "rewardedVideo";
-
     std::vector<td::Ref<td::Button>> powerUpsButtonList;
 
     void Update() override;
@@ -43,7 +41,6 @@ class PowerUpsListUpdater : public td::Component {
   private:
     void UpdateButton(td::Button& button, const PowerUpsController& powerUps,
                       const TranslationManager& translations) const;
-    void RequestRewardedAd();
 
     PUType nextType_ = PUType::None;
     bool reportedNoManager_ = false;
