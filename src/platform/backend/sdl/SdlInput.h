@@ -33,8 +33,6 @@ class SdlInput {
     // True when the event was an input event.
     bool Apply(const SDL_Event& event, Input& input);
 
-    bool mouseTouchDown() const { return mouseTouch_; }
-
   private:
     static constexpr int kNoFinger = -1;
     struct Finger {
