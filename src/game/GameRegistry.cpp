@@ -19,12 +19,14 @@
 #include "ui/AutoDestroyScript.h"
 #include "ui/AutoDisableScript.h"
 #include "ui/ButtonSprites.h"
+#include "ui/CameraView.h"
+#include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
-#include "ui/UIScript.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
 
 namespace game {
@@ -46,6 +48,8 @@ void RegisterGameTypes(td::Registry& registry) {
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
     UIScript::Register(registry);
+    CameraZoom::Register(registry);
+    CameraView::Register(registry);
     PowerUpUIInfo::Register(registry);
     PowerUpsListUpdater::Register(registry);
     GameProgressSetter::Register(registry);
