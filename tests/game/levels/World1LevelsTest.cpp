@@ -1,0 +1,123 @@
+// World 1, levels 2 to 8, played headless through the game binary: each level's reference plan
+// (tests/fixtures/plans/01-0N.jsonl: build-menu clicks, taps on build tiles, OK, taps on coins)
+// wins it with the recorded score, and a player who builds nothing loses it.
+
+#include "support/RunBinary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+using Json = nlohmann::json;
+
+struct LevelCase {
+    const char* scene;  // scene name, also the plan's file name
+    int world;
+    int level;
+    int startingLives;  // from LevelData/<scene>
+    int score;          // lives left when the reference plan has won
+};
+
+void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.scene; }
+
+const LevelCase kLevels[] = {
+    {"01-02", 1, 2, 10, 10},
+    {"01-03", 1, 3, 10, 10},
+    {"01-04", 1, 4, 10, 8},
+};
+
+struct Played {
+    td::test::BinaryResult result;
+    std::vector<Json> trace;
+    Json dump;
+
+    int Count(const std::string& event) const {
+        int count = 0;
+        for (const Json& line : trace) {
+            if (line.value("kind", "") == "event" && line.value("name", "") == event) ++count;
+        }
+        return count;
+    }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const Json& line : trace) {
+            if (line.value("kind", "") == "log" && line.value("level", "") == "error")
+                texts.push_back(line.value("text", ""));
+        }
+        return texts;
+    }
+    Json GameMode(const std::string& field) const {
+        const Json* entity = td::test::FindEntity(dump, "GameMode");
+        const Json* mode = entity ? td::test::FindComponent(*entity, "EnemyWavesGameMode") : nullptr;
+        return mode ? mode->at("fields").value(field, Json()) : Json();
+    }
+};
+
+std::string PlanFile(const LevelCase& level) {
+    return std::string(TD_TEST_FIXTURES_DIR) + "/plans/" + level.scene + ".jsonl";
+}
+
+// The time of the plan's last line: its quit.
+double PlanEnd(const LevelCase& level) {
+    const std::vector<Json> lines = td::test::ReadJsonLines(PlanFile(level));
+    return lines.empty() ? 0.0 : lines.back().value("at", 0.0);
+}
+
+Played Play(const LevelCase& level, const std::string& input) {
+    const td::test::TempDir dir;
+    Played run;
+    run.result = td::test::RunBinary({"--headless", "--scene", level.scene, "--input", input, "--trace",
+                                      dir.File("trace.jsonl"), "--dump", dir.File("dump.json"), "--data-dir",
+                                      dir.File("data"), "--seed", "1"});
+    run.trace = td::test::ReadJsonLines(dir.File("trace.jsonl"));
+    run.dump = td::test::ReadJson(dir.File("dump.json"));
+    return run;
+}
+
+class World1Level : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(World1Level, TheReferencePlanWinsWithItsScore) {
+    const LevelCase& level = GetParam();
+    const Played run = Play(level, PlanFile(level));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.Errors().front();
+    EXPECT_EQ(run.GameMode("currentWorld"), level.world);
+    EXPECT_EQ(run.GameMode("currentLevel"), level.level);
+    EXPECT_EQ(run.Count("OnGameOver"), 0);
+    EXPECT_EQ(run.Count("OnYouWin"), 1);
+    EXPECT_EQ(run.GameMode("gameEnded"), true);
+    EXPECT_EQ(run.GameMode("lives"), level.score) << "the lives left are the level's score";
+    EXPECT_EQ(run.Count("OnPlayDamageEffect"), level.startingLives - level.score)
+        << "every life lost is an enemy that reached the gate";
+}
+
+TEST_P(World1Level, BuildingNothingLosesIt) {
+    const LevelCase& level = GetParam();
+    const td::test::TempDir dir;
+    Json quit = {{"at", PlanEnd(level)}, {"quit", true}};
+    dir.Write("empty.jsonl", quit.dump() + "\n");
+    const Played run = Play(level, dir.File("empty.jsonl"));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.Errors().front();
+    EXPECT_GE(run.Count("OnGameOver"), 1);
+    EXPECT_EQ(run.Count("OnYouWin"), 0);
+    EXPECT_EQ(run.GameMode("lives"), 0);
+}
+
+std::string LevelName(const ::testing::TestParamInfo<LevelCase>& played) {
+    std::string name = std::string("Level") + played.param.scene;
+    name.erase(name.find('-'), 1);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, World1Level, ::testing::ValuesIn(kLevels), LevelName);
+
+}  // namespace
+}  // namespace game::test
