@@ -118,13 +118,14 @@ TEST_F(MapLoaderTest, ThePlayButtonAppearsTheFrameAfterTheLoadIsReadyAndStartsTh
 }
 
 TEST_F(MapLoaderTest, ALevelWithoutASceneIsReportedAndThePlayButtonStaysHidden) {
-    NextLevelInfo::SetNextWorld(1);
-    NextLevelInfo::SetNextLevel(2);
+    // Every level of the two worlds has its scene; a third world has none.
+    NextLevelInfo::SetNextWorld(2);
+    NextLevelInfo::SetNextLevel(0);
     Open();
     PlaySeconds(3);
-    EXPECT_EQ(loader_->nextScene(), "Scenes/World2/02-03");
-    EXPECT_TRUE(log_.Contains(td::LogLevel::Info, "Scenes/World2/02-03"));
-    EXPECT_TRUE(log_.Contains(td::LogLevel::Error, "The level scene 'Scenes/World2/02-03' cannot be loaded"));
+    EXPECT_EQ(loader_->nextScene(), "Scenes/World3/03-01");
+    EXPECT_TRUE(log_.Contains(td::LogLevel::Info, "Scenes/World3/03-01"));
+    EXPECT_TRUE(log_.Contains(td::LogLevel::Error, "The level scene 'Scenes/World3/03-01' cannot be loaded"));
     EXPECT_FALSE(play_->activeSelf());
 }
 
