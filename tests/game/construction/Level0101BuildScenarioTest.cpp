@@ -104,7 +104,9 @@ TEST(Level0101Build, TwoMachineGunsBoughtThroughTheMenuArePaidForAndBuilt) {
     EXPECT_EQ(TileSprite(run, -2, 1), "Sprites/Map/tile_taken");
     EXPECT_EQ(TileSprite(run, 1, 1), "Sprites/Map/tile_taken");
     EXPECT_EQ(TileSprite(run, 1, 0), "Sprites/Map/tile_free");
-    EXPECT_EQ(run.Field("BuildCanvas/BuildView/BuildingCost/CostText", "Text", "text"), "(0)");
+    const Json* buildView = td::test::FindEntity(run.dump, "BuildCanvas/BuildView");
+    ASSERT_NE(buildView, nullptr);
+    EXPECT_EQ((*buildView)["activeInHierarchy"], false) << "OK and Cancel go away with the build view";
     EXPECT_EQ(run.Field("Canvas/CoinsText", "Text", "text"), "0");
     EXPECT_EQ(run.Field("BuildCanvas/OpenButton", "Button", "interactable"), true);
     const Json* open = td::test::FindEntity(run.dump, "BuildCanvas/OpenButton");

@@ -54,24 +54,24 @@ TEST_F(Level0101Scenario, RunsToTheEndWithoutErrors) {
     EXPECT_TRUE(Lines("log", "level", "error").empty()) << result_->output;
 }
 
-TEST_F(Level0101Scenario, EveryUnitWalksThePathAndTheTenthArrivalLosesTheMatch) {
+TEST_F(Level0101Scenario, TheTenthArrivalLosesTheMatchAndTheGameEasesToAStandstill) {
     const std::vector<Json> arrivals = Lines("event", "name", "OnPlayDamageEffect");
     const std::vector<Json> gameOvers = Lines("event", "name", "OnGameOver");
-    EXPECT_EQ(arrivals.size(), 31u) << "every unit of the three rounds reached the gate";
     ASSERT_FALSE(gameOvers.empty());
     ASSERT_GE(arrivals.size(), 10u);
+    EXPECT_LT(arrivals.size(), 31u) << "after the loss the game eases to a standstill before the last rounds";
     EXPECT_EQ(gameOvers.front()["frame"], arrivals[9]["frame"]);
     EXPECT_EQ(gameOvers.size(), arrivals.size() - 9) << "every arrival at 0 lives ends the match again";
     EXPECT_TRUE(Lines("event", "name", "OnYouWin").empty()) << "an empty field does not win a lost match";
+    EXPECT_EQ((*dump_)["timeScale"], 0.0);
 }
 
-TEST_F(Level0101Scenario, TheDirectorCountsDownThenPlaysEveryRound) {
+TEST_F(Level0101Scenario, TheDirectorCountsDownThenStartsTheRounds) {
     const std::vector<Json> starting = Lines("timedlog", "text", "Starting");
     ASSERT_EQ(starting.size(), 1u);
     const double startingAt = starting.front()["time"].get<double>();
     EXPECT_GE(startingAt, 14.0) << "12 s of countdown and 2 s of wait";
     EXPECT_LE(startingAt, 14.4);
-    EXPECT_EQ(Lines("log", "text", "No more rounds left.").size(), 1u);
 }
 
 TEST_F(Level0101Scenario, TheEndStateShowsTheLostMatch) {
