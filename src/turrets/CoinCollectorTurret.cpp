@@ -1,5 +1,7 @@
 #include "turrets/CoinCollectorTurret.h"
 
+#include "turrets/TurretBeam.h"
+
 #include "turrets/CollectCoinScript.h"
 
 #include "platform/content/Registry.h"
@@ -20,7 +22,7 @@ void CoinCollectorTurret::Init() {
     if (!myLineRenderer)
         td::Debug::Logf(td::LogLevel::Error, "Coin collector '{}' has no line renderer on its head",
                         entity().Path());
-    HideBeam();
+    HideBeam(myLineRenderer.Get());
 }
 
 CollectCoinScript* CoinCollectorTurret::TargetCoin() const {
@@ -30,13 +32,13 @@ CollectCoinScript* CoinCollectorTurret::TargetCoin() const {
 
 // No cadence: the coin is pulled on the first frame after it was claimed.
 void CoinCollectorTurret::TurretBehaviour() {
-    ShowBeamToTarget();
+    ShowBeam(myLineRenderer.Get(), Head(), targetEnemy.Get());
     CollectCoinScript* coin = TargetCoin();
     if (coin && !coin->IsGrabbed()) coin->GrabCoin(timeCoinCollection, &entity());
 }
 
 void CoinCollectorTurret::TurretBehaviourElse() {
-    HideBeam();
+    HideBeam(myLineRenderer.Get());
     if (td::AudioSource* hum = audioSource.Get()) hum->Stop();
 }
 
@@ -57,20 +59,6 @@ void CoinCollectorTurret::CustomTriggerStay() {
 
 void CoinCollectorTurret::CustomTriggerExit() {
     if (td::AudioSource* hum = audioSource.Get()) hum->Stop();
-}
-
-void CoinCollectorTurret::ShowBeamToTarget() {
-    td::LineRenderer* beam = myLineRenderer.Get();
-    if (!beam) return;
-    const td::Entity* head = Head();
-    const td::Entity* muzzle = head->childCount() > 0 ? head->GetChild(0) : head;
-    beam->SetEnabled(true);
-    beam->SetPosition(0, muzzle->position());
-    beam->SetPosition(1, targetEnemy->position());
-}
-
-void CoinCollectorTurret::HideBeam() {
-    if (td::LineRenderer* beam = myLineRenderer.Get()) beam->SetEnabled(false);
 }
 
 void CoinCollectorTurret::Register(td::Registry& registry) {

@@ -33,8 +33,6 @@ class CoinCollectorTurret : public TurretBase {
 
   private:
     CollectCoinScript* TargetCoin() const;
-    void ShowBeamToTarget();
-    void HideBeam();
 
     td::Ref<td::LineRenderer> myLineRenderer;
 };

@@ -1,5 +1,7 @@
 #include "turrets/LaserTurret.h"
 
+#include "turrets/TurretBeam.h"
+
 #include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
@@ -18,11 +20,11 @@ void LaserTurret::Init() {
     myLineRenderer = head ? head->GetComponent<td::LineRenderer>() : nullptr;
     if (!myLineRenderer)
         td::Debug::Logf(td::LogLevel::Error, "Laser '{}' has no line renderer on its head", entity().Path());
-    HideBeam();
+    HideBeam(myLineRenderer.Get());
 }
 
 void LaserTurret::TurretBehaviour() {
-    ShowBeamToTarget();
+    ShowBeam(myLineRenderer.Get(), Head(), targetEnemy.Get());
     if (!IntervalElapsed()) return;
     fireTime = td::Time::time();
     rateOfFire = rateOfFire + rateOfFire * kIntervalChangePerHit;
@@ -30,7 +32,7 @@ void LaserTurret::TurretBehaviour() {
 }
 
 void LaserTurret::TurretBehaviourElse() {
-    HideBeam();
+    HideBeam(myLineRenderer.Get());
     rateOfFire = originRateOfFire;
 }
 
@@ -42,20 +44,6 @@ void LaserTurret::CustomTriggerStay() {
 void LaserTurret::CustomTriggerExit() {
     if (td::AudioSource* hum = audioSource.Get()) hum->Stop();
     rateOfFire = originRateOfFire;
-}
-
-void LaserTurret::ShowBeamToTarget() {
-    td::LineRenderer* beam = myLineRenderer.Get();
-    if (!beam) return;
-    const td::Entity* head = Head();
-    const td::Entity* muzzle = head->childCount() > 0 ? head->GetChild(0) : head;
-    beam->SetEnabled(true);
-    beam->SetPosition(0, muzzle->position());
-    beam->SetPosition(1, targetEnemy->position());
-}
-
-void LaserTurret::HideBeam() {
-    if (td::LineRenderer* beam = myLineRenderer.Get()) beam->SetEnabled(false);
 }
 
 void LaserTurret::Register(td::Registry& registry) {

@@ -29,9 +29,6 @@ class LaserTurret : public TurretBase {
     void CustomTriggerExit() override;
 
   private:
-    void ShowBeamToTarget();
-    void HideBeam();
-
     td::Ref<td::LineRenderer> myLineRenderer;
     float originRateOfFire = 0;
 };
