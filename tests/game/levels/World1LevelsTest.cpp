@@ -30,7 +30,7 @@ void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.scene; }
 const LevelCase kLevels[] = {
     {"01-02", 1, 2, 10, 10},
     {"01-03", 1, 3, 10, 8},
-    {"01-04", 1, 4, 10, 8},
+    {"01-04", 1, 4, 10, 10},
     {"01-05", 1, 5, 8, 8},
     {"01-06", 1, 6, 10, 10},
     {"01-07", 1, 7, 10, 10},
