@@ -28,6 +28,7 @@ struct LevelCase {
 void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.scene; }
 
 const LevelCase kLevels[] = {
+    {"01-01", 1, 1, 10, 10},
     {"01-02", 1, 2, 10, 10},
     {"01-03", 1, 3, 10, 8},
     {"01-04", 1, 4, 10, 10},
