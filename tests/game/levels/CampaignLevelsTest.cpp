@@ -1,6 +1,7 @@
-// World 1, levels 2 to 8, played headless through the game binary: each level's reference plan
-// (tests/fixtures/plans/01-0N.jsonl: build-menu clicks, taps on build tiles, OK, taps on coins)
-// wins it with the recorded score, and a player who builds nothing loses it.
+// The campaign, played headless through the game binary: each level's reference plan
+// (tests/fixtures/plans/0W-0L.jsonl: build-menu clicks, taps on build tiles, OK, taps on coins)
+// wins it with the recorded score, and a player who builds nothing loses it. Together the plans
+// show that both worlds can be finished.
 
 #include "support/RunBinary.h"
 
@@ -25,17 +26,15 @@ struct LevelCase {
     int score;          // lives left when the reference plan has won
 };
 
-void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.scene; }
+void PrintTo(const LevelCase& level, std::ostream* out) {
+    *out << level.scene;
+}
 
 const LevelCase kLevels[] = {
-    {"01-01", 1, 1, 10, 10},
-    {"01-02", 1, 2, 10, 10},
-    {"01-03", 1, 3, 10, 8},
-    {"01-04", 1, 4, 10, 10},
-    {"01-05", 1, 5, 8, 8},
-    {"01-06", 1, 6, 10, 10},
-    {"01-07", 1, 7, 10, 10},
-    {"01-08", 1, 8, 10, 10},
+    {"01-01", 1, 1, 10, 10}, {"01-02", 1, 2, 10, 10}, {"01-03", 1, 3, 10, 8},  {"01-04", 1, 4, 10, 10},
+    {"01-05", 1, 5, 8, 8},   {"01-06", 1, 6, 10, 10}, {"01-07", 1, 7, 10, 10}, {"01-08", 1, 8, 10, 10},
+    {"02-01", 2, 1, 10, 10}, {"02-02", 2, 2, 10, 10}, {"02-03", 2, 3, 10, 6},  {"02-04", 2, 4, 8, 8},
+    {"02-05", 2, 5, 8, 8},   {"02-06", 2, 6, 8, 8},   {"02-07", 2, 7, 6, 6},   {"02-08", 2, 8, 6, 6},
 };
 
 struct Played {
@@ -86,9 +85,9 @@ Played Play(const LevelCase& level, const std::string& input) {
     return run;
 }
 
-class World1Level : public ::testing::TestWithParam<LevelCase> {};
+class CampaignLevel : public ::testing::TestWithParam<LevelCase> {};
 
-TEST_P(World1Level, TheReferencePlanWinsWithItsScore) {
+TEST_P(CampaignLevel, TheReferencePlanWinsWithItsScore) {
     const LevelCase& level = GetParam();
     const Played run = Play(level, PlanFile(level));
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
@@ -103,7 +102,7 @@ TEST_P(World1Level, TheReferencePlanWinsWithItsScore) {
         << "every life lost is an enemy that reached the gate";
 }
 
-TEST_P(World1Level, BuildingNothingLosesIt) {
+TEST_P(CampaignLevel, BuildingNothingLosesIt) {
     const LevelCase& level = GetParam();
     const td::test::TempDir dir;
     Json quit = {{"at", PlanEnd(level)}, {"quit", true}};
@@ -122,7 +121,7 @@ std::string LevelName(const ::testing::TestParamInfo<LevelCase>& played) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, World1Level, ::testing::ValuesIn(kLevels), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevel, ::testing::ValuesIn(kLevels), LevelName);
 
 }  // namespace
 }  // namespace game::test
