@@ -8,6 +8,7 @@
 #include "enemies/EnemyWaveMaker.h"
 #include "enemies/ZombieMovementBehavior.h"
 #include "game/GameRegistry.h"
+#include "match/EnemyWavesGameMode.h"
 #include "turrets/CollectCoinScript.h"
 
 #include "platform/core/Engine.h"
@@ -35,6 +36,9 @@ LoadedLevel LoadFullField() {
     LoadedLevel level;
     level.engine = std::make_unique<Engine>(EngineOptions{.contentRoot = TD_BENCH_CONTENT_DIR, .seed = 7});
     level.engine->scenes().LoadSceneNow("Scenes/World1/01-01");
+    // Lives enough for the whole run: the match must stay in play, not end and ease to a standstill.
+    level.engine->world().FindByPath("GameMode")->GetComponent<game::EnemyWavesGameMode>()->lives =
+        1'000'000'000;
     Entity* director = level.engine->world().FindByPath("EnemyWaveMaker");
     // The director's own spawns would find every pool busy; the bench sends the units out itself.
     director->GetComponent<game::EnemyWaveMaker>()->SetEnabled(false);

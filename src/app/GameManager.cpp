@@ -98,16 +98,20 @@ void GameManager::TakeAdvertisingHelper() {
     }
 }
 
+// One routine for the whole run: each round waits the five seconds, raises the flag and waits
+// for the next frame's update to act on it, so the cycle allocates nothing once started.
 td::Routine GameManager::PowerUpsStatusChecker() {
-    co_await td::WaitForSecondsRealtime{kPowerUpsCheckSeconds};
-    checkForPowerUpsStatus_ = true;
+    while (true) {
+        co_await td::WaitForSecondsRealtime{kPowerUpsCheckSeconds};
+        checkForPowerUpsStatus_ = true;
+        co_await td::WaitUntil{[this] { return !checkForPowerUpsStatus_; }};
+    }
 }
 
 void GameManager::Update() {
     if (!IsLive() || !checkForPowerUpsStatus_) return;
     powerUps.CheckPowerUpsStatus();
     checkForPowerUpsStatus_ = false;
-    StartRoutine(PowerUpsStatusChecker());
 }
 
 void GameManager::OnApplicationPause(bool paused) {
