@@ -44,6 +44,9 @@ void GameManager::Register(td::Registry& registry) {
 
 void GameManager::Awake() {
     if (Instance() && !IsLive()) {
+        // Switched off first, so nothing else the duplicate carries (its music, its advertising
+        // helper) starts in the frame before it goes.
+        entity().SetActive(false);
         td::Engine::Get().world().Destroy(&entity());
         return;
     }

@@ -6,6 +6,8 @@
 
 #include "platform/core/SceneManager.h"
 
+#include "platform/audio/AudioSource.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +107,13 @@ TEST_F(GameManagerTest, ALaterSceneWithAManagerKeepsTheLiveOne) {
     GameManager::ClearTimedLog();
 
     ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/MapLoader"));
+    // Before the duplicate is gone at the end of the frame: it never started its music.
+    int plays = 0;
+    for (const auto& entity : world().entities()) {
+        const auto* music = entity->GetComponent<td::AudioSource>();
+        if (music && entity->name() == "Music") plays += music->playCount();
+    }
+    EXPECT_EQ(plays, 1) << "the live manager's music plays on; the duplicate's never started";
     Frames(1);
     EXPECT_EQ(GameManager::Instance(), live);
     EXPECT_NE(live->powerUps.IsPowerUpActive(PUType::LaserDamage), nullptr);
