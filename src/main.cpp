@@ -1,5 +1,8 @@
 // turret-defense: the game, and the harness that plays it headless for tests and tools.
 
+#include "app/GameProgess.h"
+#include "app/LevelLoader.h"
+#include "app/SceneIndexer.h"
 #include "game/GameRegistry.h"
 #include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -10,15 +13,23 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "platform/harness/LevelReplays.h"
+#include "platform/harness/ReplayPlayer.h"
+#include "platform/harness/ReplayRecorder.h"
+#include "platform/harness/ReplaySession.h"
 #include "platform/harness/RunOptions.h"
+#include "platform/harness/StateDigest.h"
+#include "powerups/PowerUpsFile.h"
 #ifdef TD_HAVE_SDL
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlReplayViewer.h"
 #endif
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -33,8 +44,26 @@ struct CommandLine {
     bool headless = false;
     uint64_t seed = 0;
     td::LocalAdsBehaviour ads = td::LocalAdsBehaviour::Finish;
+    std::string record;
+    std::string replay;
+    bool watch = false;
     td::RunOptions run;
 };
+
+td::GameFacts Facts() {
+    return {
+        .version = TD_GAME_VERSION,
+        .saveFiles = {std::string(game::GameProgess::kFileName), std::string(game::PowerUpsFile::kFileName)}};
+}
+
+bool IsLevelScene(std::string_view path) {
+    for (int32_t world = 0; world < game::SceneIndexer::kWorlds; ++world) {
+        for (int32_t level = 0; level < game::SceneIndexer::kLevelsPerWorld; ++level) {
+            if (game::LevelLoader::LevelScenePath(world, level) == path) return true;
+        }
+    }
+    return false;
+}
 
 bool ParseScreen(const std::string& text, int& width, int& height) {
     unsigned w = 0;
@@ -77,9 +106,81 @@ void AddOptions(CLI::App& app, CommandLine& line) {
            "--ads", [&line](const std::string& name) { line.ads = *td::LocalAdsBehaviourFromName(name); },
            "How the local advertising service behaves: finish (default), skip, fail, not-ready, unsupported")
         ->check(CLI::IsMember({"finish", "skip", "fail", "not-ready", "unsupported"}));
+    app.add_option("--record", line.record, "Record the session as a replay into this file");
+    CLI::Option* replay = app.add_option("--replay", line.replay, "Play a recorded session back (headless)")
+                              ->check(CLI::ExistingFile);
+    for (const char* name : {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor",
+                             "--development", "--ads", "--data-dir", "--frames", "--seconds", "--dt"})
+        replay->excludes(name);
+    CLI::Option* watch =
+        app.add_flag("--watch", line.watch, "With --replay: play it back in the window")->needs(replay);
+    app.add_option("--replay-speed", line.run.replaySpeed, "With --watch: how many times real time, 1 to 8")
+        ->check(CLI::Range(1.0, 8.0))
+        ->needs(watch);
 }
 
-int Run(const CommandLine& line) {
+// A replay's session settings take the place of the command line's; its saves are a private copy.
+void TakeReplaySettings(const td::ReplayHeader& header, const std::filesystem::path& saves,
+                        CommandLine& line) {
+    line.dataDir = saves.string();
+    line.language = header.language;
+    line.editor = header.editor;
+    line.development = header.development;
+    line.ads = static_cast<td::LocalAdsBehaviour>(header.ads);
+    line.screen = fmt::format("{}x{}", header.screenWidth, header.screenHeight);
+    line.seed = header.seed;
+    line.scene = header.startScene;
+    line.headless = !line.watch;
+}
+
+uint64_t SessionSeed(uint64_t seed) {
+    if (seed != 0) return seed;
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32 | device()) | 1;
+}
+
+// --record, and in the window the replays of the levels played (in the data directory's "replays").
+bool StartRecording(td::ReplayRecorder& recorder, td::Engine& engine, const CommandLine& line,
+                    uint64_t contentDigest, const std::string& start) {
+    const std::filesystem::path replays = td::Application::PersistentDataPath() / "replays";
+    const std::filesystem::path file =
+        line.record.empty() ? replays / "session.tdreplay" : std::filesystem::path(line.record);
+    const td::ReplayHeader header = td::RecordingHeader(Facts(), contentDigest,
+                                                        {.seed = line.seed,
+                                                         .screenWidth = engine.screenWidth(),
+                                                         .screenHeight = engine.screenHeight(),
+                                                         .ads = line.ads,
+                                                         .startScene = engine.scenes().ResolvePath(start)});
+    std::string error;
+    if (!recorder.Open(file, header, error)) {
+        if (!line.record.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        td::Debug::LogWarning(error + "; the session is not recorded");
+        return true;
+    }
+    recorder.Attach(engine);
+    if (!line.headless) recorder.KeepLevelReplays(std::make_unique<td::LevelReplays>(replays, &IsLevelScene));
+    return true;
+}
+
+int Run(CommandLine line) {
+    td::ReplayPlayer player;
+    td::PrivateDirectory replaySaves;
+    td::ReplayRecorder recorder;
+    const bool replaying = !line.replay.empty();
+    const bool recording = !replaying && (!line.record.empty() || !line.headless);
+    const uint64_t contentDigest = replaying || recording ? td::ContentDigest(line.content) : 0;
+    if (replaying) {
+        std::string error;
+        if (!td::OpenReplay(player, line.replay, Facts(), contentDigest, replaySaves, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        TakeReplaySettings(player.header(), replaySaves.path(), line);
+    }
+    if (recording) line.seed = SessionSeed(line.seed);
     int width = 0;
     int height = 0;
     if (!ParseScreen(line.screen, width, height)) {
@@ -91,7 +192,7 @@ int Run(const CommandLine& line) {
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
     if (!line.run.traceFile.empty() && !td::Trace::Open(line.run.traceFile)) return 2;
-    if (line.headless) td::Application::SetOpenUrlDryRun(true);
+    if (line.headless || replaying) td::Application::SetOpenUrlDryRun(true);
 
     td::Engine::SetGameRegistration(&game::RegisterGameTypes);
     std::optional<td::Engine> engine;
@@ -120,6 +221,12 @@ int Run(const CommandLine& line) {
         }
         start = scenes.sceneIndex().front();
     }
+    if (recording && !StartRecording(recorder, *engine, line, contentDigest, start)) return 2;
+    if (recorder.recording()) line.run.recorder = &recorder;
+    if (replaying) {
+        player.Attach(*engine);
+        line.run.replay = &player;
+    }
     if (!scenes.LoadSceneNow(start)) {
         std::fprintf(stderr, "The scene '%s' cannot be loaded (see the error above)\n", start.c_str());
         return 3;
@@ -129,7 +236,7 @@ int Run(const CommandLine& line) {
         status = td::RunHeadless(*engine, line.run);
     } else {
 #ifdef TD_HAVE_SDL
-        status = td::RunWindowed(*engine, line.run);
+        status = replaying ? td::WatchReplay(*engine, line.run) : td::RunWindowed(*engine, line.run);
 #else
         std::fprintf(stderr, "This build has no window backend; run with --headless\n");
         status = 2;
@@ -144,7 +251,7 @@ int Run(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Turret Defense — a tower-defence game. Without --headless it opens a window."};
-    app.set_version_flag("--version", "turret-defense 0.1.0");
+    app.set_version_flag("--version", "turret-defense " TD_GAME_VERSION);
     CommandLine line;
     AddOptions(app, line);
     try {

@@ -1,5 +1,7 @@
 #include "powerups/Epoch.h"
 
+#include "platform/core/Engine.h"
+
 #include <limits>
 
 namespace game {
@@ -14,6 +16,9 @@ Epoch::Clock& ClockOverride() {
 
 std::int64_t Epoch::Current() {
     const Clock& clock = ClockOverride();
+    if (!clock && td::Engine::Exists()) {
+        if (const auto frameClock = td::Engine::Get().time().wallClockSeconds) return *frameClock;
+    }
     const auto now = clock ? clock() : std::chrono::system_clock::now();
     return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
 }

@@ -43,6 +43,20 @@ class AdvertisingService {
 
     // Frame step: advances initialisation and the advertisement on show, delivers results.
     virtual void Update() = 0;
+
+    // Hears every result just before its callback runs (a session recording keeps them).
+    void SetResultListener(std::function<void(ShowResult)> listener) {
+        resultListener_ = std::move(listener);
+    }
+
+  protected:
+    void DeliverResult(const ShowOptions& options, ShowResult result) const {
+        if (resultListener_) resultListener_(result);
+        if (options.resultCallback) options.resultCallback(result);
+    }
+
+  private:
+    std::function<void(ShowResult)> resultListener_;
 };
 
 }  // namespace td

@@ -86,7 +86,7 @@ void LocalAdvertisingService::EndShowing(ShowResult result) {
     // The callback may show the next advertisement at once.
     ShowOptions options = std::move(showing_->options);
     showing_.reset();
-    if (options.resultCallback) options.resultCallback(result);
+    DeliverResult(options, result);
 }
 
 void LocalAdvertisingService::DeliverRefusals() {
@@ -94,7 +94,7 @@ void LocalAdvertisingService::DeliverRefusals() {
     std::vector<Refused> due = std::move(refused_);
     refused_.clear();
     for (Refused& refusal : due) {
-        if (refusal.options.resultCallback) refusal.options.resultCallback(ShowResult::Failed);
+        DeliverResult(refusal.options, ShowResult::Failed);
     }
 }
 

@@ -94,6 +94,10 @@ bool SceneManager::LoadSceneNow(std::string_view pathOrName) {
 
 void SceneManager::Poll(PendingLoad& load, bool wait) {
     if (load.parsed) return;
+    if (loadTiming_.due) {
+        if (!loadTiming_.due()) return;
+        wait = true;
+    }
     if (!wait && load.document.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     try {
         load.result = load.document.get();
@@ -102,6 +106,7 @@ void SceneManager::Poll(PendingLoad& load, bool wait) {
     }
     load.parsed = true;
     load.operation->progress_ = 0.9f;
+    if (loadTiming_.finished) loadTiming_.finished();
 }
 
 void SceneManager::SwitchIfReady() {

@@ -76,6 +76,15 @@ class SceneManager {
     // Frame step 11: switches in a finished load whose activation is allowed.
     void SwitchIfReady();
 
+    // When a background load is seen finished decides in which frame its scene can come in. A
+    // recording hears that frame (`finished`); a replay says when it is (`due`: the load is seen
+    // finished in this frame, waiting for it if need be, and not before).
+    struct LoadTiming {
+        std::function<bool()> due;
+        std::function<void()> finished;
+    };
+    void SetLoadTiming(LoadTiming timing) { loadTiming_ = std::move(timing); }
+
   private:
     struct PendingLoad {
         std::string path;
@@ -96,6 +105,7 @@ class SceneManager {
     int nextHandlerId_ = 1;
     std::vector<std::pair<int, SceneChanged>> changedHandlers_;
     std::vector<std::pair<int, SceneLoaded>> loadedHandlers_;
+    LoadTiming loadTiming_;
 };
 
 }  // namespace td

@@ -2,6 +2,7 @@
 // The clocks of a frame: game time (scaled), real time, and the global time scale.
 
 #include <cstdint>
+#include <optional>
 
 namespace td {
 
@@ -13,6 +14,9 @@ struct TimeState {
     float timeScale = 1;
     int64_t frameCount = 0;
     float maximumDeltaTime = 0.1f;
+    // The device clock (seconds since 1970, UTC) as this frame reads it, when a recording or a
+    // replay holds it still for the frame; otherwise unset and the clock is read live.
+    std::optional<int64_t> wallClockSeconds;
 
     void BeginFrame(double realDelta);
 };

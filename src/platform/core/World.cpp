@@ -255,6 +255,7 @@ void World::RunOverlay() {
 }
 
 void World::BroadcastApplicationPause(bool paused) {
+    if (pauseListener_) pauseListener_(paused);
     ForEachRunningComponent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Entity.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ class World {
     void ProcessDestroys(double gameTime);
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationQuit();
+    // Hears every pause and resume before the components do (a session recording keeps them).
+    void SetApplicationPauseListener(std::function<void(bool paused)> listener) {
+        pauseListener_ = std::move(listener);
+    }
 
     // Called by Entity and Component.
     void OnAttached(Component& component);
@@ -98,6 +103,7 @@ class World {
 
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<Ref<Component>> pendingStarts_;
+    std::function<void(bool)> pauseListener_;
     std::vector<Ref<Component>> deferredStarts_;
     std::vector<Ref<Entity>> pendingDestroys_;
     std::vector<Ref<Entity>> destroyBatch_;

@@ -8,6 +8,9 @@
 
 namespace td {
 
+class ReplayRecorder;
+class ReplayPlayer;
+
 struct RunOptions {
     double frameTime = 1.0 / 60.0;  // headless: the fixed frame time
     std::optional<int64_t> frames;  // stop after this many frames
@@ -15,8 +18,11 @@ struct RunOptions {
     std::string inputFile;
     std::string traceFile;
     std::string dumpFile;
-    std::string screenshotFile;  // windowed only
-    bool fullscreen = false;     // windowed only
+    std::string screenshotFile;          // windowed only
+    bool fullscreen = false;             // windowed only
+    ReplayRecorder* recorder = nullptr;  // records the session (not owned)
+    ReplayPlayer* replay = nullptr;      // plays a recorded session instead of live input (not owned)
+    double replaySpeed = 1;              // a replay watched in the window: recorded seconds a second
 };
 
 }  // namespace td

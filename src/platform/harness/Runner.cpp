@@ -3,6 +3,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/harness/ReplayPlayer.h"
+#include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/StateDump.h"
 #include "platform/input/Input.h"
 
@@ -10,14 +12,30 @@ namespace td {
 
 bool Runner::Prepare(std::string& error) {
     if (!options_.inputFile.empty() && !script_.Load(options_.inputFile, error)) return false;
+    if (options_.recorder) options_.recorder->Listen(script_);
     return true;
 }
 
+double Runner::FrameDelta(double measured) const {
+    return options_.replay ? options_.replay->NextDelta() : measured;
+}
+
 void Runner::FeedScript(double frameRealDelta) {
+    if (options_.replay) {
+        options_.replay->BeforeFrame();
+        return;
+    }
     script_.Apply(engine_, engine_.time().realtime + frameRealDelta);
+    if (options_.recorder) options_.recorder->BeforeFrame(frameRealDelta);
+}
+
+void Runner::EndFrame() {
+    if (options_.recorder) options_.recorder->AfterFrame();
+    if (options_.replay) options_.replay->AfterFrame();
 }
 
 bool Runner::ShouldStop() const {
+    if (options_.replay && options_.replay->Done()) return true;
     if (Application::QuitRequested()) return true;
     const TimeState& time = engine_.time();
     if (options_.frames && time.frameCount >= *options_.frames) return true;
@@ -25,9 +43,21 @@ bool Runner::ShouldStop() const {
     return false;
 }
 
-void Runner::Finish() {
+int Runner::Finish() {
     if (!options_.dumpFile.empty()) WriteStateDump(engine_, options_.dumpFile);
+    if (options_.recorder) options_.recorder->Finish();
+    int status = 0;
+    if (ReplayPlayer* replay = options_.replay) {
+        replay->Finish();
+        if (replay->diverged()) {
+            Debug::LogError(replay->divergence());
+            status = 4;
+        } else {
+            Debug::Log(fmt::format("The replay ended as recorded after {} frames", replay->framesPlayed()));
+        }
+    }
     engine_.Shutdown();
+    return status;
 }
 
 }  // namespace td

@@ -17,15 +17,24 @@ class Runner {
 
     // Loads the input script; false with the reason in `error`.
     bool Prepare(std::string& error);
+    // The coming frame's real time: the recorded one in a replay, else `measured`.
+    double FrameDelta(double measured) const;
     // Call after the backend has begun the input frame and before Engine::Frame: feeds the
-    // scripted actions due by the end of the coming frame.
+    // scripted actions due by the end of the coming frame (a replay: the recorded input), and
+    // records what the frame sees when a recording is made.
     void FeedScript(double frameRealDelta);
-    // After a frame: has a limit been reached or a quit been asked for?
+    // Call right after Engine::Frame.
+    void EndFrame();
+    // After a frame: has a limit been reached, a quit been asked for or the replay ended?
     bool ShouldStop() const;
-    // A limit is set or the script quits: the run will end by itself.
-    bool EndsByItself() const { return options_.frames || options_.seconds || script_.HasQuit(); }
-    // Writes the dump, then quits through the normal path.
-    void Finish();
+    // A limit is set, the script quits or a replay is played: the run will end by itself.
+    bool EndsByItself() const {
+        return options_.frames || options_.seconds || script_.HasQuit() || options_.replay;
+    }
+    bool replaying() const { return options_.replay != nullptr; }
+    // Writes the dump, closes the recording, then quits through the normal path. Returns the
+    // exit status: 0, or 4 when the replay diverged.
+    int Finish();
     const RunOptions& options() const { return options_; }
 
   private:

@@ -182,6 +182,16 @@ void ScriptedInput::Apply(Engine& engine, double until) {
         Start(engine, actions_[next_++], until);
 }
 
+void ScriptedInput::ClickButton(Engine& engine, const std::string& path, int line) {
+    Entity* entity = engine.world().FindByPath(path);
+    Button* button = entity ? entity->GetComponent<Button>() : nullptr;
+    if (!button) {
+        Debug::LogWarning(fmt::format("Scripted click: no button at '{}' (line {})", path, line));
+        return;
+    }
+    engine.ui().Click(*button);
+}
+
 static const char* ActionName(ScriptedAction::Kind kind) {
     switch (kind) {
         case ScriptedAction::Kind::TapWorld:
@@ -221,17 +231,10 @@ void ScriptedInput::Start(Engine& engine, const ScriptedAction& action, double n
             releaseTouch_.push_back(0);
             break;
         }
-        case ScriptedAction::Kind::Click: {
-            Entity* entity = engine.world().FindByPath(action.text);
-            Button* button = entity ? entity->GetComponent<Button>() : nullptr;
-            if (!button) {
-                Debug::LogWarning(
-                    fmt::format("Scripted click: no button at '{}' (line {})", action.text, action.line));
-                break;
-            }
-            engine.ui().Click(*button);
+        case ScriptedAction::Kind::Click:
+            if (clickListener_) clickListener_(action.text, action.line);
+            ClickButton(engine, action.text, action.line);
             break;
-        }
         case ScriptedAction::Kind::Key: {
             bool found = false;
             const KeyCode key = Input::KeyFromName(action.text, &found);

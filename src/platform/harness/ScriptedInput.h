@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ class ScriptedInput {
     bool HasQuit() const;
     const std::vector<ScriptedAction>& actions() const { return actions_; }
 
+    // Presses the button at an entity path as a click would (a warning when there is none);
+    // `line` names the script line in the warning.
+    static void ClickButton(Engine& engine, const std::string& path, int line);
+    // Hears each click just before it is made (a session recording keeps them).
+    void SetClickListener(std::function<void(const std::string& path, int line)> listener) {
+        clickListener_ = std::move(listener);
+    }
+
   private:
     struct Gesture {
         ScriptedAction action;
@@ -57,6 +66,7 @@ class ScriptedInput {
     std::vector<int> releasePointer_;
     std::vector<int> releaseTouch_;
     std::vector<int> releaseKeys_;
+    std::function<void(const std::string&, int)> clickListener_;
 };
 
 }  // namespace td

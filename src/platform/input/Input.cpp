@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 
+#include <algorithm>
+
 namespace td {
 namespace {
 
@@ -143,6 +145,24 @@ void Input::TouchMove(int fingerId, Vector2 screen) {
     touch->deltaPosition += screen - touch->position;
     touch->position = screen;
     if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+}
+
+void Input::SetButton(int button, bool down, bool held, bool up) {
+    if (!ValidButton(button)) return;
+    down_[static_cast<size_t>(button)] = down;
+    held_[static_cast<size_t>(button)] = held;
+    up_[static_cast<size_t>(button)] = up;
+}
+
+void Input::SetKey(KeyCode key, bool down, bool held) {
+    if (key == KeyCode::Count) return;
+    keyDown_[static_cast<size_t>(key)] = down;
+    keyHeld_[static_cast<size_t>(key)] = held;
+}
+
+void Input::SetTouches(const Touch* touches, int count) {
+    touchCount_ = std::clamp(count, 0, kMaxTouches);
+    for (int i = 0; i < touchCount_; ++i) touches_[static_cast<size_t>(i)] = touches[i];
 }
 
 void Input::TouchUp(int fingerId, bool canceled) {

@@ -56,6 +56,13 @@ class Input {
     void TouchUp(int fingerId, bool canceled = false);
     bool HasTouch(int fingerId) const;
 
+    // A replay sets the state a recorded frame saw, part by part.
+    void SetButton(int button, bool down, bool held, bool up);
+    void SetKey(KeyCode key, bool down, bool held);
+    void SetScroll(float delta) { scroll_ = delta; }
+    // The first `count` touches (at most kMaxTouches are kept).
+    void SetTouches(const Touch* touches, int count);
+
     // State for the statics.
     int touches() const { return touchCount_; }
     const Touch& touch(int index) const { return touches_[static_cast<size_t>(index)]; }

@@ -19,12 +19,13 @@ int RunHeadless(Engine& engine, const RunOptions& options) {
         return 2;
     }
     while (!runner.ShouldStop()) {
+        const double delta = runner.FrameDelta(options.frameTime);
         engine.input().BeginFrame();
-        runner.FeedScript(options.frameTime);
-        engine.Frame(options.frameTime);
+        runner.FeedScript(delta);
+        engine.Frame(delta);
+        runner.EndFrame();
     }
-    runner.Finish();
-    return 0;
+    return runner.Finish();
 }
 
 }  // namespace td

@@ -89,6 +89,7 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
         PollEvents(engine, window, input, app);
         runner.FeedScript(delta);
         engine.Frame(delta);
+        runner.EndFrame();
         audio.Update();
         renderer.Draw(engine);
         if (runner.ShouldStop() && !options.screenshotFile.empty())
@@ -96,9 +97,9 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
         window.Present();
         if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
     }
-    runner.Finish();
+    const int status = runner.Finish();
     engine.audio().SetBackend(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace td

@@ -1,0 +1,86 @@
+#include "platform/backend/sdl/SdlReplayViewer.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/harness/ReplayPlayer.h"
+#include "platform/harness/Runner.h"
+#include "platform/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace td {
+namespace {
+
+// More frames than this to one picture and the replay falls behind rather than freezing.
+constexpr int kMostFramesPerPicture = 64;
+
+// The window's events: only its closing matters.
+bool WindowClosed() {
+    bool closed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) closed = closed || event.type == SDL_QUIT;
+    return closed;
+}
+
+double SecondsSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+int WatchReplay(Engine& engine, const RunOptions& options) {
+    Runner runner(engine, options);
+    std::string error;
+    sdl::SdlWindow window;
+    if (!window.Open({.width = engine.screenWidth(),
+                      .height = engine.screenHeight(),
+                      .fullscreen = options.fullscreen},
+                     error)) {
+        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
+        return 2;
+    }
+    sdl::SdlAudio audio;
+    if (audio.Open()) {
+        engine.audio().SetBackend(&audio);
+        audio.MixerChanged(engine.audio().mixer());
+    }
+    sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
+    const double speed = std::clamp(options.replaySpeed, 1.0, 8.0);
+    const Uint64 start = SDL_GetPerformanceCounter();
+    double played = 0;  // recorded real time played so far
+    while (!runner.ShouldStop()) {
+        if (WindowClosed()) {
+            Debug::Log(fmt::format("The replay was stopped in the window after {} frames",
+                                   options.replay->framesPlayed()));
+            break;
+        }
+        const double due = SecondsSince(start) * speed;
+        int frames = 0;
+        do {
+            const double delta = runner.FrameDelta(0);
+            engine.input().BeginFrame();
+            runner.FeedScript(delta);
+            engine.Frame(delta);
+            runner.EndFrame();
+            played += delta;
+        } while (++frames < kMostFramesPerPicture && played < due && !runner.ShouldStop());
+        audio.Update();
+        renderer.Draw(engine);
+        window.Present();
+        const double ahead = played / speed - SecondsSince(start);
+        if (ahead > 0) SDL_Delay(static_cast<Uint32>(ahead * 1000));
+    }
+    const int status = runner.Finish();
+    engine.audio().SetBackend(nullptr);
+    return status;
+}
+
+}  // namespace td

@@ -1,0 +1,180 @@
+#pragma once
+// A replay in memory and its file layout (docs/replay-format.md): the header that says how the
+// session began, then for every frame the input the engine saw before it ran, its real frame
+// time, and what the frame was seen to do (scene loads finished, advertising results, a state
+// digest every second). ReadReplay is the strict reader for untrusted files; the writing half
+// (ReplayWriter) is what the recorder and the tests use.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace td {
+
+inline constexpr std::array<char, 8> kReplayMagic = {'T', 'D', 'R', 'E', 'P', 'L', 'A', 'Y'};
+inline constexpr uint16_t kReplayFormatVersion = 1;
+
+// Limits of the reader; a file beyond them is refused.
+struct ReplayLimits {
+    static constexpr size_t kFileBytes = 256u << 20;
+    static constexpr size_t kVersionBytes = 64;
+    static constexpr size_t kLanguageBytes = 16;
+    static constexpr size_t kScenePathBytes = 512;
+    static constexpr size_t kSaveFiles = 8;
+    static constexpr size_t kSaveNameBytes = 64;
+    static constexpr size_t kSaveFileBytes = 4u << 20;
+    static constexpr size_t kClickPathBytes = 1024;
+    static constexpr size_t kEventsPerFrame = 4096;
+    static constexpr double kFrameSeconds = 3600;
+    static constexpr int kScreenPixels = 16384;
+    static constexpr int kTouches = 10;
+    static constexpr int kAdsModes = 5;
+};
+
+enum class ReplayRecord : uint8_t {
+    // Before a frame runs, in the order they happened.
+    Input = 1,
+    Click = 2,
+    AppPause = 3,
+    Quit = 4,
+    Screen = 5,
+    WallClock = 6,
+    // The frame runs.
+    Frame = 16,
+    // What the frame was seen to do.
+    SceneLoadFinished = 32,
+    AdResult = 33,
+    StateDigest = 34,
+    // The session's end.
+    End = 48,
+};
+
+// Which parts of the input state an Input record carries.
+enum ReplayInputPart : uint8_t {
+    kInputPointer = 1,
+    kInputButtons = 2,
+    kInputKeys = 4,
+    kInputScroll = 8,
+    kInputTouches = 16,
+};
+
+struct ReplayTouch {
+    int32_t fingerId = 0;
+    float x = 0, y = 0;
+    float deltaX = 0, deltaY = 0;
+    uint8_t phase = 0;  // TouchPhase
+};
+
+// The parts of the input state that differ from what the replay's own input holds at that point.
+struct ReplayInput {
+    uint8_t parts = 0;
+    float pointerX = 0, pointerY = 0;
+    uint16_t buttons = 0;  // bits 0-2 pressed this frame, 3-5 held, 6-8 released this frame
+    uint16_t keysDown = 0;
+    uint16_t keysHeld = 0;
+    float scroll = 0;
+    uint8_t touchCount = 0;
+    std::array<ReplayTouch, ReplayLimits::kTouches> touches{};
+};
+
+struct ReplaySaveFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct ReplayHeader {
+    std::string gameVersion;
+    uint64_t contentDigest = 0;
+    uint64_t seed = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    std::string language;
+    uint8_t ads = 0;  // LocalAdsBehaviour
+    bool editor = false;
+    bool development = false;
+    std::string startScene;
+    int64_t startWallClock = 0;
+    std::vector<ReplaySaveFile> saves;  // the save files as the session found them
+};
+
+struct ReplayEvent {
+    ReplayRecord kind = ReplayRecord::Input;
+    // Input: index in Replay::inputs; Click: index in Replay::clicks.
+    uint32_t index = 0;
+    // AppPause: 1 paused, 0 resumed; Screen: width << 32 | height; WallClock: seconds;
+    // AdResult: ShowResult; StateDigest: the digest.
+    uint64_t value = 0;
+};
+
+struct ReplayClick {
+    std::string path;
+    int32_t line = 0;
+};
+
+struct ReplayFrame {
+    double realDelta = 0;
+    uint32_t firstEvent = 0;  // the events before the frame, then those seen in it
+    uint32_t beforeCount = 0;
+    uint32_t seenCount = 0;
+};
+
+struct Replay {
+    ReplayHeader header;
+    std::vector<ReplayFrame> frames;
+    std::vector<ReplayEvent> events;
+    std::vector<ReplayInput> inputs;
+    std::vector<ReplayClick> clicks;
+    uint64_t endDigest = 0;
+};
+
+struct ReplayReadError {
+    size_t offset = 0;
+    std::string message;  // names what was wrong; the frame when inside the frames
+};
+
+struct ReplayReadResult {
+    std::optional<Replay> replay;
+    ReplayReadError error;
+    explicit operator bool() const { return replay.has_value(); }
+};
+
+ReplayReadResult ReadReplay(std::span<const uint8_t> bytes);
+// The file of a replay in memory (tools and tests that change one).
+std::vector<uint8_t> WriteReplay(const Replay& replay);
+
+// Appends records in the file's layout to a byte buffer. The recorder reserves the buffer once,
+// so appending allocates nothing.
+class ReplayWriter {
+  public:
+    explicit ReplayWriter(std::vector<uint8_t>& out) : out_(out) {}
+
+    void Header(const ReplayHeader& header);
+    void Input(const ReplayInput& input);
+    void Click(const std::string& path, int32_t line);
+    void AppPause(bool paused);
+    void Quit();
+    void Screen(int32_t width, int32_t height);
+    void WallClock(int64_t seconds);
+    void Frame(double realDelta);
+    void SceneLoadFinished();
+    void AdResult(uint8_t result);
+    void StateDigest(uint64_t digest);
+    void End(uint64_t frames, uint64_t digest);
+
+    void U8(uint8_t value) { out_.push_back(value); }
+    void U16(uint16_t value);
+    void U32(uint32_t value);
+    void U64(uint64_t value);
+    void F32(float value);
+    void F64(double value);
+    void String8(const std::string& text);
+    void String16(const std::string& text);
+
+  private:
+    std::vector<uint8_t>& out_;
+};
+
+}  // namespace td

@@ -1,0 +1,199 @@
+#include "platform/harness/ReplayRecorder.h"
+
+#include "platform/ads/AdvertisingService.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/harness/ReplayInputState.h"
+#include "platform/harness/ScriptedInput.h"
+#include "platform/harness/StateDigest.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace td {
+namespace {
+
+constexpr size_t kBufferBytes = 64u << 10;
+constexpr size_t kFlushAt = 48u << 10;
+
+int64_t WallClockNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder() {
+    buffer_.reserve(kBufferBytes);
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error) {
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    file_ = std::fopen(file.c_str(), "wb");
+    if (!file_) {
+        error = fmt::format("{}: cannot create the replay file", file.string());
+        return false;
+    }
+    path_ = file;
+    screenWidth_ = header.screenWidth;
+    screenHeight_ = header.screenHeight;
+    wallClock_ = header.startWallClock;
+    writer_.Header(header);
+    Flush();
+    return true;
+}
+
+void ReplayRecorder::Attach(Engine& engine) {
+    engine_ = &engine;
+    engine.time().wallClockSeconds = wallClock_;
+    engine.world().SetApplicationPauseListener([this](bool paused) {
+        if (!recording() || frameRunning_) return;
+        OpenFrame();
+        Sync();
+        writer_.AppPause(paused);
+    });
+    engine.scenes().SetLoadTiming({.due = nullptr, .finished = [this] {
+                                       if (InFrame()) writer_.SceneLoadFinished();
+                                   }});
+    engine.scenes().AddActiveSceneChanged([this](const Scene&, const Scene& next) {
+        if (!recording() || !levels_) return;
+        if (auto left = levels_->SceneChanged(next.path)) pendingCopy_ = std::move(left);
+    });
+    engine.ads().SetResultListener([this](ShowResult result) {
+        if (InFrame()) writer_.AdResult(static_cast<uint8_t>(result));
+    });
+}
+
+void ReplayRecorder::Listen(ScriptedInput& script) {
+    script.SetClickListener([this](const std::string& path, int line) {
+        if (!recording()) return;
+        OpenFrame();
+        Sync();
+        writer_.Click(path, line);
+    });
+}
+
+void ReplayRecorder::OpenFrame() {
+    if (frameOpen_) return;
+    frameOpen_ = true;
+    synced_ = false;
+    const int64_t now = WallClockNow();
+    if (now != wallClock_) {
+        wallClock_ = now;
+        writer_.WallClock(now);
+    }
+    engine_->time().wallClockSeconds = wallClock_;
+}
+
+void ReplayRecorder::Sync() {
+    Input expected = seen_;
+    if (!synced_) expected.BeginFrame();
+    synced_ = true;
+    const Input& actual = engine_->input();
+    if (const ReplayInput difference = InputDifference(expected, actual); difference.parts != 0)
+        writer_.Input(difference);
+    seen_ = actual;
+    if (engine_->screenWidth() != screenWidth_ || engine_->screenHeight() != screenHeight_) {
+        screenWidth_ = engine_->screenWidth();
+        screenHeight_ = engine_->screenHeight();
+        writer_.Screen(screenWidth_, screenHeight_);
+    }
+}
+
+void ReplayRecorder::BeforeFrame(double realDelta) {
+    if (!recording()) return;
+    OpenFrame();
+    Sync();
+    if (Application::QuitRequested() && !quitWritten_) {
+        quitWritten_ = true;
+        writer_.Quit();
+    }
+    writer_.Frame(realDelta);
+    ++frames_;
+    frameRunning_ = true;
+}
+
+void ReplayRecorder::AfterFrame() {
+    if (!recording()) return;
+    frameRunning_ = false;
+    frameOpen_ = false;
+    const auto second = static_cast<int64_t>(std::floor(engine_->time().realtime));
+    if (second > digestSecond_) {
+        digestSecond_ = second;
+        writer_.StateDigest(StateDigest(*engine_));
+        Flush();
+    } else if (buffer_.size() >= kFlushAt) {
+        Flush();
+    }
+    if (pendingCopy_) {
+        KeepCopy(*pendingCopy_, true);
+        pendingCopy_.reset();
+    }
+    if (size() >= kMaxSessionBytes) {
+        Debug::LogWarning(fmt::format("The replay {} has reached {} MB; recording stops here", path_.string(),
+                                      kMaxSessionBytes >> 20));
+        Finish();
+    }
+}
+
+void ReplayRecorder::Finish() {
+    if (!recording()) return;
+    writer_.End(frames_, StateDigest(*engine_));
+    Stop();
+    if (levels_) {
+        if (auto file = levels_->SessionEnds()) KeepCopy(*file, false);
+    }
+}
+
+void ReplayRecorder::Flush() {
+    if (buffer_.empty() || !file_) return;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0) {
+        Debug::LogWarning(fmt::format("Cannot write the replay {}; recording stops", path_.string()));
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    written_ += buffer_.size();
+    buffer_.clear();
+}
+
+void ReplayRecorder::Stop() {
+    Flush();
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+// A level's replay: the session so far, closed with an end record when the session goes on.
+void ReplayRecorder::KeepCopy(const std::filesystem::path& copy, bool withEnd) {
+    Flush();
+    std::ifstream in(path_, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (withEnd) {
+        std::vector<uint8_t> end;
+        ReplayWriter(end).End(frames_, StateDigest(*engine_));
+        bytes.append(end.begin(), end.end());
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(copy.parent_path(), ignored);
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        Debug::LogWarning(fmt::format("Cannot keep the level replay {}", copy.string()));
+        return;
+    }
+    out.close();
+    if (levels_) levels_->Prune();
+}
+
+}  // namespace td

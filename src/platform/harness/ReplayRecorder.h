@@ -1,0 +1,86 @@
+#pragma once
+// Records a session as a replay (docs/replay-format.md): the header, then for every frame the
+// input the engine saw before it ran (the input state where it changed, clicks, pause and resume,
+// quit, the screen size, the wall clock), its real frame time, the scene loads and advertising
+// results the frame saw, and every second of real time a digest of the state. While recording,
+// the wall clock stands still within a frame, so that a replay can give the game the same times.
+//
+// Recording allocates nothing per frame: records go into a buffer reserved once and are written
+// out once a second; only the frame that takes the state digest builds the dump.
+
+#include "platform/harness/LevelReplays.h"
+#include "platform/harness/ReplayFile.h"
+#include "platform/input/Input.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace td {
+
+class Engine;
+class ScriptedInput;
+
+class ReplayRecorder {
+  public:
+    // A session's file grows to this size at most; then recording stops with a warning.
+    static constexpr size_t kMaxSessionBytes = 32u << 20;
+
+    ReplayRecorder();
+    ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    // Creates the file and writes the header; false with the reason in `error`.
+    bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error);
+    // Before the first scene loads: hears pauses, scene loads and advertising results, and holds
+    // the wall clock at the header's.
+    void Attach(Engine& engine);
+    void Listen(ScriptedInput& script);
+    // Also keep replays of the levels played (the window does).
+    void KeepLevelReplays(std::unique_ptr<LevelReplays> levels) { levels_ = std::move(levels); }
+
+    // Right before Engine::Frame: the input the frame sees, and its real time.
+    void BeforeFrame(double realDelta);
+    // Right after it: the state digest when a second of real time has passed.
+    void AfterFrame();
+    // At the end of the run, before the quit path: the end record with the digest of the end state.
+    void Finish();
+
+    bool recording() const { return file_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+    // Bytes written so far, the buffered ones included.
+    size_t size() const { return written_ + buffer_.size(); }
+
+  private:
+    void OpenFrame();
+    void Sync();
+    void Flush();
+    void Stop();
+    void KeepCopy(const std::filesystem::path& copy, bool withEnd);
+    bool InFrame() const { return recording() && frameRunning_; }
+
+    Engine* engine_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    std::vector<uint8_t> buffer_;
+    ReplayWriter writer_{buffer_};
+    size_t written_ = 0;
+    Input seen_;                 // the input as last recorded
+    bool frameOpen_ = false;     // records for the coming frame have begun
+    bool synced_ = false;        // its input has been compared once
+    bool frameRunning_ = false;  // between Frame and AfterFrame
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    int64_t wallClock_ = 0;
+    bool quitWritten_ = false;
+    uint64_t frames_ = 0;
+    int64_t digestSecond_ = 0;
+    std::unique_ptr<LevelReplays> levels_;
+    std::optional<std::filesystem::path> pendingCopy_;
+};
+
+}  // namespace td

@@ -1,0 +1,54 @@
+#pragma once
+// Starting a recorded or a replayed session: the header a recording begins with (taken from the
+// settings of this run and the save files as they are), and the checks and the private data
+// directory a replay needs before its first scene loads.
+
+#include "platform/ads/LocalAdsBehaviour.h"
+#include "platform/harness/ReplayFile.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace td {
+
+class ReplayPlayer;
+
+// What the game tells the harness about itself.
+struct GameFacts {
+    std::string version;                 // the game version a replay must match
+    std::vector<std::string> saveFiles;  // the save files in the data directory a session starts from
+};
+
+struct SessionSettings {
+    uint64_t seed = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    LocalAdsBehaviour ads = LocalAdsBehaviour::Finish;
+    std::string startScene;  // as resolved, a path
+};
+
+// The header of a recording made now: the application's language, flags and data directory as set,
+// the content digest of `contentRoot`, the wall clock, and each save file that exists.
+ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, const SessionSettings& settings);
+
+// A fresh directory under the system's temporary directory, removed with everything in it at the end.
+class PrivateDirectory {
+  public:
+    PrivateDirectory() = default;
+    ~PrivateDirectory();
+    PrivateDirectory(const PrivateDirectory&) = delete;
+    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+    bool Create(std::string& error);
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Loads `file` into `player` and refuses it when it was made by another game version or with other
+// content; then writes its starting saves into `saves`. False with a message for the player.
+bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, const GameFacts& game,
+                uint64_t contentDigest, PrivateDirectory& saves, std::string& error);
+
+}  // namespace td
