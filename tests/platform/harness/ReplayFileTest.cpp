@@ -1,0 +1,296 @@
+// The replay file: what is written reads back the same, and the reader refuses every damaged or
+// hostile file with a message naming the byte (and the frame) where it went wrong, never more.
+
+#include "platform/harness/ReplayFile.h"
+#include "platform/harness/ReplayInputState.h"
+#include "platform/input/Input.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace td {
+namespace {
+
+using ::testing::HasSubstr;
+
+ReplayHeader SampleHeader() {
+    ReplayHeader header;
+    header.gameVersion = "0.1.0";
+    header.contentDigest = 0x1122334455667788ull;
+    header.seed = 42;
+    header.screenWidth = 1280;
+    header.screenHeight = 720;
+    header.language = "es";
+    header.ads = 1;
+    header.development = true;
+    header.startScene = "Scenes/World1/01-01";
+    header.startWallClock = 1'700'000'000;
+    header.saves.push_back({"gameProgresss.dat", {1, 2, 3}});
+    header.saves.push_back({"powerUps.dat", {}});
+    return header;
+}
+
+ReplayInput SampleTap() {
+    ReplayInput input;
+    input.parts = kInputPointer | kInputButtons | kInputTouches;
+    input.pointerX = 100.5f;
+    input.pointerY = 20.25f;
+    input.buttons = 1 | 8;
+    input.touchCount = 1;
+    input.touches[0] = {0, 100.5f, 20.25f, 0, 0, 0};
+    return input;
+}
+
+// Three frames: a tap and a click before the first, a scene load and a digest in the second, a
+// pause, a new screen size and the clock before the third, which sees an advertising result.
+std::vector<uint8_t> SampleFile() {
+    std::vector<uint8_t> bytes;
+    ReplayWriter out(bytes);
+    out.Header(SampleHeader());
+    out.Input(SampleTap());
+    out.Click("Canvas/Play", 3);
+    out.Frame(1.0 / 60);
+    out.Frame(0.02);
+    out.SceneLoadFinished();
+    out.StateDigest(0xabcdef);
+    out.AppPause(true);
+    out.Screen(800, 600);
+    out.WallClock(1'700'000'001);
+    out.Frame(0.5);
+    out.AdResult(2);
+    out.End(3, 0x12345);
+    return bytes;
+}
+
+TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
+    const std::vector<uint8_t> bytes = SampleFile();
+    const ReplayReadResult read = ReadReplay(bytes);
+    ASSERT_TRUE(read) << read.error.message;
+    const Replay& replay = *read.replay;
+    EXPECT_EQ(replay.header.gameVersion, "0.1.0");
+    EXPECT_EQ(replay.header.contentDigest, 0x1122334455667788ull);
+    EXPECT_EQ(replay.header.language, "es");
+    EXPECT_TRUE(replay.header.development);
+    EXPECT_FALSE(replay.header.editor);
+    EXPECT_EQ(replay.header.startScene, "Scenes/World1/01-01");
+    ASSERT_EQ(replay.header.saves.size(), 2u);
+    EXPECT_EQ(replay.header.saves[0].bytes, (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_EQ(replay.frames.size(), 3u);
+    EXPECT_EQ(replay.frames[0].realDelta, 1.0 / 60);
+    EXPECT_EQ(replay.frames[0].beforeCount, 2u);
+    EXPECT_EQ(replay.frames[1].seenCount, 2u);
+    EXPECT_EQ(replay.frames[2].beforeCount, 3u);
+    EXPECT_EQ(replay.frames[2].seenCount, 1u);
+    EXPECT_EQ(replay.clicks.at(0).path, "Canvas/Play");
+    EXPECT_EQ(replay.inputs.at(0).touches[0].x, 100.5f);
+    EXPECT_EQ(replay.endDigest, 0x12345u);
+    EXPECT_EQ(WriteReplay(replay), bytes) << "writing the replay read gives the same file";
+}
+
+std::vector<uint8_t> WithHeader(const std::function<void(ReplayWriter&)>& records,
+                                const ReplayHeader& header = SampleHeader()) {
+    std::vector<uint8_t> bytes;
+    ReplayWriter out(bytes);
+    out.Header(header);
+    records(out);
+    return bytes;
+}
+
+size_t HeaderSize() {
+    return WithHeader([](ReplayWriter&) {}).size();
+}
+
+TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<uint8_t> notAReplay = SampleFile();
+    notAReplay[0] = 'X';
+    std::vector<uint8_t> laterFormat = SampleFile();
+    laterFormat[8] = 2;
+    std::vector<uint8_t> unknownRecord = SampleFile();
+    unknownRecord[HeaderSize()] = 99;
+    ReplayHeader noPixels = SampleHeader();
+    noPixels.screenWidth = 0;
+    ReplayHeader escaping = SampleHeader();
+    escaping.saves[0].name = "../gameProgresss.dat";
+    ReplayHeader twice = SampleHeader();
+    twice.saves[1].name = twice.saves[0].name;
+    ReplayHeader noScene = SampleHeader();
+    noScene.startScene.clear();
+    std::vector<uint8_t> tooManySaves = WithHeader([](ReplayWriter&) {});
+    tooManySaves[HeaderSize() - (1 + 17 + 4 + 3) - (1 + 12 + 4) - 1] = 9;  // the count of save files
+    const auto oneFrame = [](ReplayWriter& out) { out.Frame(0.02); };
+    const std::vector<Case> cases = {
+        {"not a replay", notAReplay, "not a replay file"},
+        {"a later format", laterFormat, "replay format 2 is not known"},
+        {"a screen of no pixels", WithHeader(oneFrame, noPixels), "a screen of 0x720 pixels is out of range"},
+        {"a save file outside the directory", WithHeader(oneFrame, escaping), "is not a plain file name"},
+        {"a save file twice", WithHeader(oneFrame, twice), "comes twice"},
+        {"no start scene", WithHeader(oneFrame, noScene), "the start scene is empty"},
+        {"nine save files", tooManySaves, "9 save files; at most 8 are allowed"},
+        {"an unknown record", unknownRecord, "unknown record type 99"},
+        {"a negative frame time", WithHeader([](ReplayWriter& out) { out.Frame(-1); }),
+         "frame 1: a frame time of -1 s is out of range"},
+        {"a frame time that is not a number",
+         WithHeader([](ReplayWriter& out) { out.Frame(std::numeric_limits<double>::quiet_NaN()); }),
+         "frame 1: the frame time is not a finite number"},
+        {"a frame of hours", WithHeader([](ReplayWriter& out) { out.Frame(7200); }),
+         "out of range (0 to 3600)"},
+        {"a seen record before its frame", WithHeader([](ReplayWriter& out) { out.SceneLoadFinished(); }),
+         "frame 1: a scene load finished record before its frame record"},
+        {"a second digest in a frame", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.Frame(0.02);
+             out.StateDigest(1);
+             out.StateDigest(2);
+         }),
+         "frame 2: a second state digest in one frame"},
+        {"a result after the digest", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.StateDigest(1);
+             out.AdResult(0);
+         }),
+         "after the frame's state digest"},
+        {"an unknown advertising result", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.AdResult(3);
+         }),
+         "advertising result 3 is unknown"},
+        {"an unknown touch phase", WithHeader([](ReplayWriter& out) {
+             ReplayInput tap = SampleTap();
+             tap.touches[0].phase = 9;
+             out.Input(tap);
+         }),
+         "touch phase 9 is unknown"},
+        {"a touch at no place", WithHeader([](ReplayWriter& out) {
+             ReplayInput tap = SampleTap();
+             tap.touches[0].x = std::numeric_limits<float>::infinity();
+             out.Input(tap);
+         }),
+         "a touch's x is not a finite number"},
+        {"eleven touches", WithHeader([](ReplayWriter& out) {
+             ReplayInput tap = SampleTap();
+             tap.parts = kInputTouches;
+             out.U8(static_cast<uint8_t>(ReplayRecord::Input));
+             out.U8(tap.parts);
+             out.U8(11);
+         }),
+         "11 touches; at most 10 are allowed"},
+        {"an empty input record", WithHeader([](ReplayWriter& out) {
+             out.U8(static_cast<uint8_t>(ReplayRecord::Input));
+             out.U8(0);
+         }),
+         "input parts 0x00 are not a known set"},
+        {"a click path of a megabyte",
+         WithHeader([](ReplayWriter& out) { out.Click(std::string(60000, 'a'), 1); }),
+         "a click's button path is 60000 bytes long; at most 1024 are allowed"},
+        {"input after the last frame", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.Quit();
+             out.End(1, 0);
+         }),
+         "input after the last frame"},
+        {"a wrong frame count at the end", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.End(7, 0);
+         }),
+         "the end record counts 7 frames, the file holds 1"},
+        {"bytes after the end", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.End(1, 0);
+             out.U8(0);
+         }),
+         "bytes after the end record"},
+        {"no end record", WithHeader(oneFrame), "without its end record (truncated)"},
+    };
+    for (const Case& test : cases) {
+        const ReplayReadResult read = ReadReplay(test.bytes);
+        EXPECT_FALSE(read) << test.name;
+        EXPECT_THAT(read.error.message, HasSubstr(test.message)) << test.name;
+        EXPECT_THAT(read.error.message, HasSubstr("byte ")) << test.name;
+        EXPECT_LE(read.error.offset, test.bytes.size()) << test.name;
+    }
+}
+
+TEST(ReplayFileTest, EveryTruncationIsAnErrorInsideTheFile) {
+    const std::vector<uint8_t> good = SampleFile();
+    for (size_t size = 0; size < good.size(); ++size) {
+        const ReplayReadResult read = ReadReplay(std::span(good.data(), size));
+        ASSERT_FALSE(read) << size;
+        EXPECT_LE(read.error.offset, size);
+        EXPECT_THAT(read.error.message, HasSubstr("truncated")) << size;
+    }
+}
+
+// A mutation table: single bytes changed, bytes dropped and inserted, all over the file. The
+// reader either accepts the result or names an offset inside it; it never crashes (the sanitizer
+// build runs this too) and reads nothing beyond its limits.
+TEST(ReplayFileTest, MutatedFilesNeverCrashTheReader) {
+    const std::vector<uint8_t> good = SampleFile();
+    std::mt19937 random(19);
+    int refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const size_t at = random() % bytes.size();
+        switch (round % 4) {
+            case 0:
+                bytes[at] = static_cast<uint8_t>(random());
+                break;
+            case 1:
+                bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+                break;
+            case 2:
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            default:
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random()));
+                break;
+        }
+        const ReplayReadResult read = ReadReplay(bytes);
+        if (!read) {
+            ++refused;
+            ASSERT_LE(read.error.offset, bytes.size());
+            ASSERT_FALSE(read.error.message.empty());
+        }
+    }
+    EXPECT_GT(refused, 1000) << "most damage is noticed";
+}
+
+TEST(ReplayFileTest, InputDifferencesCarryTheStateBackExactly) {
+    Input seen;
+    seen.SetPointerPosition({10, 20});
+    seen.PressPointer(0);
+    seen.TouchDown(0, {10, 20});
+    seen.PressKey(KeyCode::Return);
+    seen.Scroll(1.5f);
+
+    Input replayed;  // what the replay holds before the frame
+    ReplayInput difference = InputDifference(replayed, seen);
+    EXPECT_EQ(difference.parts, kInputPointer | kInputButtons | kInputKeys | kInputScroll | kInputTouches);
+    ApplyInputDifference(replayed, difference);
+    EXPECT_EQ(InputDifference(replayed, seen).parts, 0) << "nothing differs afterwards";
+
+    // The next frame: the finger moves, the key is let go; both sides begin their frames alike.
+    seen.BeginFrame();
+    replayed.BeginFrame();
+    seen.TouchMove(0, {14, 23});
+    seen.SetPointerPosition({14, 23});
+    seen.ReleaseKey(KeyCode::Return);
+    difference = InputDifference(replayed, seen);
+    EXPECT_EQ(difference.parts, kInputPointer | kInputKeys | kInputTouches) << "only what changed";
+    ApplyInputDifference(replayed, difference);
+    EXPECT_EQ(InputDifference(replayed, seen).parts, 0);
+    EXPECT_EQ(replayed.touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(replayed.touch(0).deltaPosition.x, 4);
+}
+
+}  // namespace
+}  // namespace td
