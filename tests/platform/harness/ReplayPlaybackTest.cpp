@@ -1,0 +1,193 @@
+// Recording and playing back through the real binary: a recorded level plays back to the same
+// dump and the same game events, on a private copy of the saves; a replay whose frame time or
+// input was changed stops at the first state digest after the change; replays of another game
+// version or other content, and damaged files, are refused with a clear message.
+
+#include "platform/harness/ReplayFile.h"
+#include "support/RunBinary.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace td::test {
+namespace {
+
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+// Building a machine gun, a few coin taps over the path, a pan with a drag, and a pause.
+constexpr const char* kPlan =
+    "{\"at\": 0.5, \"click\": \"BuildCanvas/OpenButton\"}\n"
+    "{\"at\": 1.0, \"click\": \"BuildCanvas/TurretMenu/Turrets/MachineGun\"}\n"
+    "{\"at\": 1.5, \"tap_world\": [-2, 0]}\n"
+    "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
+    "{\"at\": 12.0, \"tap_world\": [-2.0, -1.0]}\n"
+    "{\"at\": 12.1, \"tap_world\": [-2.0, 0.0]}\n"
+    "{\"at\": 12.2, \"tap_world\": [-2.0, 1.0]}\n"
+    "{\"at\": 13.0, \"drag\": {\"from\": [600, 300], \"to\": [700, 350], \"seconds\": 0.5}}\n"
+    "{\"at\": 14.0, \"app_pause\": true}\n"
+    "{\"at\": 14.5, \"app_pause\": false}\n"
+    "{\"at\": 15.0, \"scroll\": 2}\n";
+
+std::vector<uint8_t> ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<Json> Events(const std::string& traceFile) {
+    std::vector<Json> events;
+    for (const Json& line : ReadJsonLines(traceFile)) {
+        if (line["kind"] == "event" || line["kind"] == "scene" || line["kind"] == "timedlog")
+            events.push_back(line);
+    }
+    return events;
+}
+
+// The first frame at or after `frame` (1-based) that holds a state digest.
+int64_t DigestFrameFrom(const Replay& replay, size_t frame) {
+    for (size_t i = frame - 1; i < replay.frames.size(); ++i) {
+        const ReplayFrame& f = replay.frames[i];
+        for (uint32_t e = f.firstEvent + f.beforeCount; e < f.firstEvent + f.beforeCount + f.seenCount; ++e) {
+            if (replay.events[e].kind == ReplayRecord::StateDigest) return static_cast<int64_t>(i + 1);
+        }
+    }
+    return -1;
+}
+
+class ReplayPlaybackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_.Write("plan.jsonl", kPlan);
+        // A session that finds save files: an earlier run made them.
+        ASSERT_EQ(
+            RunBinary({"--headless", "--scene", "01-01", "--frames", "5", "--data-dir", dir_.File("data")})
+                .exitCode,
+            0);
+        const BinaryResult run =
+            RunBinary({"--headless", "--scene", "01-01", "--input", dir_.File("plan.jsonl"), "--frames",
+                       "1100", "--data-dir", dir_.File("data"), "--record", replayFile(), "--dump",
+                       dir_.File("recorded.json"), "--trace", dir_.File("recorded.trace")});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    std::string replayFile() const { return dir_.File("session.tdreplay"); }
+    Replay ReadBack() const {
+        ReplayReadResult read = ReadReplay(ReadBytes(replayFile()));
+        EXPECT_TRUE(read) << read.error.message;
+        return read ? std::move(*read.replay) : Replay{};
+    }
+    BinaryResult Play(const std::string& file, const std::vector<std::string>& more = {}) const {
+        std::vector<std::string> arguments = {
+            "--replay", file, "--dump", dir_.File("replayed.json"), "--trace", dir_.File("replayed.trace")};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunBinary(arguments);
+    }
+    TempDir dir_;
+};
+
+TEST_F(ReplayPlaybackTest, ARecordedLevelPlaysBackToTheSameStateOnAPrivateCopyOfTheSaves) {
+    const Replay replay = ReadBack();
+    EXPECT_EQ(replay.frames.size(), 1100u);
+    ASSERT_EQ(replay.header.saves.size(), 2u) << "both save files as the session found them";
+    EXPECT_EQ(replay.header.saves[0].name, "gameProgresss.dat");
+    EXPECT_EQ(replay.header.startScene, "Scenes/World1/01-01");
+    const std::vector<uint8_t> progressBefore = ReadBytes(dir_.File("data/gameProgresss.dat"));
+
+    const BinaryResult run = Play(replayFile());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("The replay ended as recorded after 1100 frames"));
+    EXPECT_EQ(ReadJson(dir_.File("replayed.json")), ReadJson(dir_.File("recorded.json")));
+    const std::vector<Json> events = Events(dir_.File("replayed.trace"));
+    EXPECT_EQ(events, Events(dir_.File("recorded.trace")));
+    EXPECT_GT(events.size(), 3u);
+    EXPECT_EQ(ReadBytes(dir_.File("data/gameProgresss.dat")), progressBefore)
+        << "the player's saves are not touched";
+
+    // The coins of the taps and the turret are in both: the replay had something to reproduce.
+    const Json dump = ReadJson(dir_.File("replayed.json"));
+    bool built = false;
+    for (const Json& entity : dump["entities"])
+        built = built || entity["name"].get<std::string>().find("MachineGun") == 0;
+    EXPECT_TRUE(built) << "the machine gun was built";
+}
+
+TEST_F(ReplayPlaybackTest, AChangedFrameTimeOrInputStopsAtTheFirstDigestAfterIt) {
+    const Replay recorded = ReadBack();
+    // The frame time of frame 400, then the tap that places the turret (its first touch).
+    Replay slower = recorded;
+    slower.frames[399].realDelta *= 1.5;
+    WriteBytes(dir_.File("slower.tdreplay"), WriteReplay(slower));
+    BinaryResult run = Play(dir_.File("slower.tdreplay"));
+    EXPECT_EQ(run.exitCode, 4) << run.output;
+    EXPECT_THAT(run.output,
+                HasSubstr(fmt::format("replay diverged at frame {}", DigestFrameFrom(recorded, 400))));
+    EXPECT_TRUE(ReadJson(dir_.File("replayed.json")).is_object()) << "the dump is still written";
+
+    Replay elsewhere = recorded;
+    size_t tapFrame = 0;
+    for (size_t f = 0; f < elsewhere.frames.size() && tapFrame == 0; ++f) {
+        const ReplayFrame& frame = elsewhere.frames[f];
+        for (uint32_t e = frame.firstEvent; e < frame.firstEvent + frame.beforeCount; ++e) {
+            ReplayEvent& event = elsewhere.events[e];
+            if (event.kind != ReplayRecord::Input) continue;
+            ReplayInput& input = elsewhere.inputs[event.index];
+            if (!(input.parts & kInputTouches) || input.touchCount == 0) continue;
+            input.pointerX += 240;  // two tiles to the right
+            input.touches[0].x += 240;
+            tapFrame = f + 1;
+            break;
+        }
+    }
+    ASSERT_GT(tapFrame, 0u);
+    WriteBytes(dir_.File("elsewhere.tdreplay"), WriteReplay(elsewhere));
+    run = Play(dir_.File("elsewhere.tdreplay"));
+    EXPECT_EQ(run.exitCode, 4) << run.output;
+    EXPECT_THAT(run.output,
+                HasSubstr(fmt::format("replay diverged at frame {}", DigestFrameFrom(recorded, tapFrame))));
+}
+
+TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
+    Replay other = ReadBack();
+    other.header.gameVersion = "9.9.9";
+    WriteBytes(dir_.File("version.tdreplay"), WriteReplay(other));
+
+    // The same content with one level's data changed.
+    const std::filesystem::path content = dir_.path() / "content";
+    std::filesystem::copy(TD_TEST_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "LevelData" / "01-01.json", std::ios::app) << "\n";
+
+    std::vector<uint8_t> bytes = ReadBytes(replayFile());
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(dir_.File("truncated.tdreplay"), bytes);
+    dir_.Write("text.tdreplay", "{\"at\": 0.5, \"quit\": true}\n");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--replay", dir_.File("version.tdreplay")}, "recorded with game version 9.9.9; this is version"},
+        {{"--replay", replayFile(), "--content", content.string()}, "recorded with other content"},
+        {{"--replay", dir_.File("truncated.tdreplay")}, "truncated"},
+        {{"--replay", dir_.File("text.tdreplay")}, "not a replay file"},
+        {{"--replay", replayFile(), "--seed", "3"}, "--seed"},
+        {{"--replay-speed", "4"}, "--replay-speed"},
+        {{"--replay", replayFile(), "--watch", "--replay-speed", "9"}, "--replay-speed"},
+    };
+    for (const Case& test : cases) {
+        const BinaryResult run = RunBinary(test.arguments);
+        EXPECT_EQ(run.exitCode, 2) << test.message << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr(test.message));
+    }
+}
+
+}  // namespace
+}  // namespace td::test
