@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -186,6 +187,70 @@ TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
     const nlohmann::json state = ReadJson(dump);
     EXPECT_GT(state.value("frame", 0), 1) << run.output;
     EXPECT_NE(FindEntity(state, "Canvas/Title"), nullptr);
+}
+
+std::vector<nlohmann::json> GameEvents(const std::string& traceFile) {
+    std::vector<nlohmann::json> events;
+    for (const nlohmann::json& line : ReadJsonLines(traceFile)) {
+        if (line["kind"] == "event" || line["kind"] == "scene" || line["kind"] == "timedlog")
+            events.push_back(line);
+    }
+    return events;
+}
+
+// A windowed session with live frame times and a background scene load plays back exactly: headless,
+// and watched in the window at four times the speed; the level's replay is kept in the data directory.
+TEST_F(WindowedBinaryTest, AWindowedSessionPlaysBackHeadlessAndInTheWindowToTheSameEnd) {
+    TempDir scratch;
+    scratch.Write(
+        "plan.jsonl",
+        "{\"at\": 0.5, \"click\": \"BuildCanvas/OpenButton\"}\n"
+        "{\"at\": 1.0, \"click\": \"BuildCanvas/TurretMenu/Turrets/MachineGun\"}\n"
+        "{\"at\": 1.5, \"tap_world\": [-2, 0]}\n"
+        "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
+        "{\"at\": 3.0, \"scroll\": 2}\n"
+        "{\"at\": 3.5, \"pinch\": {\"center\": [640, 360], \"from\": 100, \"to\": 60, \"seconds\": 0.5}}\n"
+        "{\"at\": 4.5, \"drag\": {\"from\": [600, 300], \"to\": [660, 330], \"seconds\": 0.4}}\n"
+        "{\"at\": 12.0, \"tap_world\": [-2.0, -1.0]}\n"
+        "{\"at\": 12.1, \"tap_world\": [-2.0, 0.0]}\n"
+        "{\"at\": 12.2, \"tap_world\": [-2.0, 1.0]}\n"
+        "{\"at\": 13.0, \"click\": \"LevelUI/PauseButton\"}\n"
+        "{\"at\": 13.5, \"click\": \"LevelUI/PausePanel/ResumeButton\"}\n"
+        "{\"at\": 14.0, \"app_pause\": true}\n"
+        "{\"at\": 14.3, \"app_pause\": false}\n"
+        "{\"at\": 15.0, \"click\": \"LevelUI/PauseButton\"}\n"
+        "{\"at\": 15.5, \"click\": \"LevelUI/PausePanel/WorldSelectorButton\"}\n"
+        "{\"at\": 18.0, \"quit\": true}\n");
+    const std::string data = scratch.File("data");
+    const std::string recording = scratch.File("session.tdreplay");
+    const BinaryResult recorded = UnderXvfb(
+        {"--scene", "01-01", "--input", scratch.File("plan.jsonl"), "--data-dir", data, "--record", recording,
+         "--dump", scratch.File("recorded.json"), "--trace", scratch.File("recorded.trace")});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const nlohmann::json end = ReadJson(scratch.File("recorded.json"));
+    ASSERT_EQ(end["scene"], "world selector") << "the session changed scenes";
+
+    const BinaryResult headless = RunBinary({"--replay", recording, "--dump", scratch.File("headless.json"),
+                                             "--trace", scratch.File("headless.trace")});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_EQ(ReadJson(scratch.File("headless.json")), end);
+    EXPECT_EQ(GameEvents(scratch.File("headless.trace")), GameEvents(scratch.File("recorded.trace")));
+
+    const BinaryResult watched = UnderXvfb(
+        {"--replay", recording, "--watch", "--replay-speed", "4", "--dump", scratch.File("watched.json")});
+    ASSERT_EQ(watched.exitCode, 0) << watched.output;
+    EXPECT_THAT(watched.output, ::testing::HasSubstr("The replay ended as recorded"));
+    EXPECT_EQ(ReadJson(scratch.File("watched.json")), end);
+
+    std::vector<std::filesystem::path> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(data) / "replays"))
+        levels.push_back(entry.path());
+    ASSERT_EQ(levels.size(), 1u) << "the replay of the level left";
+    EXPECT_THAT(levels[0].filename().string(),
+                ::testing::MatchesRegex("level-[0-9]{8}-[0-9]{6}-01-01\\.tdreplay"));
+    const BinaryResult level = RunBinary({"--replay", levels[0].string()});
+    EXPECT_EQ(level.exitCode, 0) << level.output;
+    EXPECT_THAT(level.output, ::testing::HasSubstr("The replay ended as recorded"));
 }
 
 TEST(WindowlessBinaryTest, WithoutADisplayItSaysSoAndPointsToHeadless) {
