@@ -143,7 +143,7 @@ void ReplayPlayer::AfterFrame() {
                                        ResultName(event.value)));
         }
         if (event.kind != ReplayRecord::StateDigest) continue;
-        if (const uint64_t digest = StateDigest(*engine_); digest != event.value) {
+        if (const uint64_t digest = FrameDigest(*engine_); digest != event.value) {
             return Diverge(frameNumber,
                            fmt::format("the state differs from the recorded one (digest {:016x}, "
                                        "recorded {:016x})",

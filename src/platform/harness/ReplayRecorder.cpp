@@ -132,7 +132,7 @@ void ReplayRecorder::AfterFrame() {
     const auto second = static_cast<int64_t>(std::floor(engine_->time().realtime));
     if (second > digestSecond_) {
         digestSecond_ = second;
-        writer_.StateDigest(StateDigest(*engine_));
+        writer_.StateDigest(FrameDigest(*engine_));
         Flush();
     } else if (buffer_.size() >= kFlushAt) {
         Flush();

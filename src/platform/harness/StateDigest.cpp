@@ -1,12 +1,17 @@
 #include "platform/harness/StateDigest.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/World.h"
 #include "platform/harness/StateDump.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace td {
@@ -23,6 +28,52 @@ uint64_t StateDigest(Engine& engine) {
     nlohmann::json state = DumpState(engine);
     state.erase("realtime");
     return Fnv1a64(state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+namespace {
+
+// One multiply and shift a value (bytes for text): quicker than FNV-1a's byte at a time.
+template <typename T>
+uint64_t Mix(uint64_t digest, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uint64_t));
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    digest = (digest ^ bits) * 0x9E3779B97F4A7C15ull;
+    return digest ^ (digest >> 29);
+}
+
+uint64_t MixText(uint64_t digest, std::string_view text) {
+    digest = Mix(digest, text.size());
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        digest = Mix(digest, word);
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, text.data() + i, text.size() - i);
+    return Mix(digest, rest);
+}
+
+}  // namespace
+
+uint64_t FrameDigest(Engine& engine) {
+    const TimeState& time = engine.time();
+    uint64_t digest = Mix(Mix(Mix(Fnv1a64(""), time.frameCount), time.time), time.timeScale);
+    digest = MixText(digest, engine.scenes().activeScene().name);
+    for (const auto& entity : engine.world().entities()) {
+        if (entity->destroyRequested()) continue;
+        // The local transform: the world position the dump shows follows from the parents' ones.
+        const Vector3 position = entity->localPosition();
+        digest = MixText(MixText(digest, entity->name()), entity->tag());
+        digest = Mix(digest, entity->layer());
+        digest = Mix(digest, static_cast<uint8_t>(entity->activeSelf() | entity->activeInHierarchy() << 1));
+        digest = Mix(Mix(Mix(Mix(digest, position.x), position.y), position.z), entity->localRotation());
+        for (const auto& component : entity->components()) {
+            digest = Mix(MixText(digest, component->TypeName()), component->enabled());
+        }
+    }
+    return digest;
 }
 
 uint64_t ContentDigest(const std::filesystem::path& root) {

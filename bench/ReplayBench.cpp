@@ -1,0 +1,145 @@
+// What recording a session costs a frame of level 01-01 in play: the recorder's own work each frame
+// (the input compared and a few records written; here the pointer moves every frame), the state
+// digest it takes once a second of real time, and the whole frame with and without recording.
+
+#include "AllocationCounter.h"
+#include "game/GameRegistry.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/harness/ReplayRecorder.h"
+#include "platform/harness/StateDigest.h"
+#include "platform/input/Input.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace td::bench {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::unique_ptr<Engine> LevelInPlay() {
+    Engine::SetGameRegistration(&game::RegisterGameTypes);
+    auto engine = std::make_unique<Engine>(EngineOptions{.contentRoot = TD_BENCH_CONTENT_DIR, .seed = 7});
+    engine->scenes().LoadSceneNow("Scenes/World1/01-01");
+    // Twenty seconds in: the first round's units are on the road.
+    for (int i = 0; i < 1200; ++i) {
+        engine->input().BeginFrame();
+        engine->Frame(kFrame);
+    }
+    return engine;
+}
+
+std::filesystem::path ScratchFile() {
+    return std::filesystem::temp_directory_path() / "td-replay-bench.tdreplay";
+}
+
+bool StartRecording(ReplayRecorder& recorder, Engine& engine) {
+    ReplayHeader header;
+    header.gameVersion = "bench";
+    header.screenWidth = engine.screenWidth();
+    header.screenHeight = engine.screenHeight();
+    header.startScene = "Scenes/World1/01-01";
+    std::string error;
+    if (!recorder.Open(ScratchFile(), header, error)) return false;
+    recorder.Attach(engine);
+    return true;
+}
+
+void MovePointer(Engine& engine, int64_t frame) {
+    engine.input().SetPointerPosition({static_cast<float>(frame % 1280), 300});
+}
+
+// The recorder alone: the input compared and the records of one frame written, no digest.
+void BM_RecorderFrame(benchmark::State& state) {
+    std::unique_ptr<Engine> engine = LevelInPlay();
+    ReplayRecorder recorder;
+    if (!StartRecording(recorder, *engine)) return state.SkipWithError("cannot write the scratch replay");
+    const uint64_t allocationsBefore = AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine->input().BeginFrame();
+        MovePointer(*engine, frames);
+        recorder.BeforeFrame(kFrame);
+        recorder.AfterFrame();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(frames));
+    state.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(recorder.size()) / static_cast<double>(frames));
+    recorder.Finish();
+    engine.reset();
+    std::filesystem::remove(ScratchFile());
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_RecorderFrame)
+    ->Iterations(200000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The digest a recording takes once a second, and the whole state's digest of the session's end.
+void BM_FrameDigest(benchmark::State& state) {
+    std::unique_ptr<Engine> engine = LevelInPlay();
+    const uint64_t allocationsBefore = AllocationCount();
+    int64_t digests = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FrameDigest(*engine));
+        ++digests;
+    }
+    state.counters["allocs/digest"] = benchmark::Counter(
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(digests));
+    engine.reset();
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_FrameDigest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_StateDigest(benchmark::State& state) {
+    std::unique_ptr<Engine> engine = LevelInPlay();
+    const uint64_t allocationsBefore = AllocationCount();
+    int64_t digests = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StateDigest(*engine));
+        ++digests;
+    }
+    state.counters["allocs/digest"] = benchmark::Counter(
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(digests));
+    engine.reset();
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_StateDigest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A whole frame of the level, without (0) and with (1) recording.
+void BM_LevelFrame(benchmark::State& state) {
+    std::unique_ptr<Engine> engine = LevelInPlay();
+    ReplayRecorder recorder;
+    const bool recording = state.range(0) == 1;
+    if (recording && !StartRecording(recorder, *engine))
+        return state.SkipWithError("cannot write the scratch replay");
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine->input().BeginFrame();
+        MovePointer(*engine, frames);
+        if (recording) recorder.BeforeFrame(kFrame);
+        engine->Frame(kFrame);
+        if (recording) recorder.AfterFrame();
+        ++frames;
+    }
+    if (recording) recorder.Finish();
+    engine.reset();
+    std::filesystem::remove(ScratchFile());
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_LevelFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace td::bench
