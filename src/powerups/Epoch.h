@@ -1,6 +1,7 @@
 #pragma once
 // Wall-clock seconds since 1970-01-01 00:00:00 UTC, as power-ups measure their time. The device
-// clock can be replaced, so that tests and tools can set the time.
+// clock can be replaced, so that tests and tools can set the time; while a session is recorded or
+// replayed, the clock is the one the engine holds for the frame (the replay's recorded one).
 
 #include <chrono>
 #include <cstdint>
