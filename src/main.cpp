@@ -13,7 +13,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
-#include "platform/harness/LevelReplays.h"
 #include "platform/harness/ReplayPlayer.h"
 #include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/ReplaySession.h"
@@ -29,7 +28,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -133,38 +131,6 @@ void TakeReplaySettings(const td::ReplayHeader& header, const std::filesystem::p
     line.headless = !line.watch;
 }
 
-uint64_t SessionSeed(uint64_t seed) {
-    if (seed != 0) return seed;
-    std::random_device device;
-    return (static_cast<uint64_t>(device()) << 32 | device()) | 1;
-}
-
-// --record, and in the window the replays of the levels played (in the data directory's "replays").
-bool StartRecording(td::ReplayRecorder& recorder, td::Engine& engine, const CommandLine& line,
-                    uint64_t contentDigest, const std::string& start) {
-    const std::filesystem::path replays = td::Application::PersistentDataPath() / "replays";
-    const std::filesystem::path file =
-        line.record.empty() ? replays / "session.tdreplay" : std::filesystem::path(line.record);
-    const td::ReplayHeader header = td::RecordingHeader(Facts(), contentDigest,
-                                                        {.seed = line.seed,
-                                                         .screenWidth = engine.screenWidth(),
-                                                         .screenHeight = engine.screenHeight(),
-                                                         .ads = line.ads,
-                                                         .startScene = engine.scenes().ResolvePath(start)});
-    std::string error;
-    if (!recorder.Open(file, header, error)) {
-        if (!line.record.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-        td::Debug::LogWarning(error + "; the session is not recorded");
-        return true;
-    }
-    recorder.Attach(engine);
-    if (!line.headless) recorder.KeepLevelReplays(std::make_unique<td::LevelReplays>(replays, &IsLevelScene));
-    return true;
-}
-
 int Run(CommandLine line) {
     td::ReplayPlayer player;
     td::PrivateDirectory replaySaves;
@@ -180,7 +146,7 @@ int Run(CommandLine line) {
         }
         TakeReplaySettings(player.header(), replaySaves.path(), line);
     }
-    if (recording) line.seed = SessionSeed(line.seed);
+    if (recording) line.seed = td::SessionSeed(line.seed);
     int width = 0;
     int height = 0;
     if (!ParseScreen(line.screen, width, height)) {
@@ -221,7 +187,20 @@ int Run(CommandLine line) {
         }
         start = scenes.sceneIndex().front();
     }
-    if (recording && !StartRecording(recorder, *engine, line, contentDigest, start)) return 2;
+    if (recording) {
+        std::string error;
+        const td::SessionSettings settings{.seed = line.seed,
+                                           .screenWidth = engine->screenWidth(),
+                                           .screenHeight = engine->screenHeight(),
+                                           .ads = line.ads,
+                                           .startScene = scenes.ResolvePath(start)};
+        if (!td::StartRecording(
+                recorder, *engine, Facts(), contentDigest, settings,
+                {.file = line.record, .keepLevelReplays = !line.headless, .isLevel = &IsLevelScene}, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
     if (recorder.recording()) line.run.recorder = &recorder;
     if (replaying) {
         player.Attach(*engine);

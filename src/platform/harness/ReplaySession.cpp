@@ -1,7 +1,9 @@
 #include "platform/harness/ReplaySession.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Debug.h"
 #include "platform/harness/ReplayPlayer.h"
+#include "platform/harness/ReplayRecorder.h"
 
 #include <fmt/format.h>
 
@@ -9,9 +11,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace td {
+
+uint64_t SessionSeed(uint64_t seed) {
+    if (seed != 0) return seed;
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32 | device()) | 1;
+}
 
 ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, const SessionSettings& settings) {
     ReplayHeader header;
@@ -37,6 +46,22 @@ ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, cons
         header.saves.push_back(std::move(save));
     }
     return header;
+}
+
+bool StartRecording(ReplayRecorder& recorder, Engine& engine, const GameFacts& game, uint64_t contentDigest,
+                    const SessionSettings& settings, const RecordingPlan& plan, std::string& error) {
+    const std::filesystem::path replays = Application::PersistentDataPath() / "replays";
+    const std::filesystem::path file = plan.file.empty() ? replays / "session.tdreplay" : plan.file;
+    if (!recorder.Open(file, RecordingHeader(game, contentDigest, settings), error)) {
+        if (!plan.file.empty()) return false;
+        Debug::LogWarning(error + "; the session is not recorded");
+        error.clear();
+        return true;
+    }
+    recorder.Attach(engine);
+    if (plan.keepLevelReplays)
+        recorder.KeepLevelReplays(std::make_unique<LevelReplays>(replays, plan.isLevel));
+    return true;
 }
 
 PrivateDirectory::~PrivateDirectory() {

@@ -4,6 +4,7 @@
 // directory a replay needs before its first scene loads.
 
 #include "platform/ads/LocalAdsBehaviour.h"
+#include "platform/harness/LevelReplays.h"
 #include "platform/harness/ReplayFile.h"
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 
 namespace td {
 
+class Engine;
 class ReplayPlayer;
+class ReplayRecorder;
 
 // What the game tells the harness about itself.
 struct GameFacts {
@@ -28,9 +31,24 @@ struct SessionSettings {
     std::string startScene;  // as resolved, a path
 };
 
-// The header of a recording made now: the application's language, flags and data directory as set,
-// the content digest of `contentRoot`, the wall clock, and each save file that exists.
+// A seed for a recorded session: `seed`, or a fresh one when it is 0 (the replay must know it).
+uint64_t SessionSeed(uint64_t seed);
+
+// The header of a recording made now: the application's language and flags as set, the wall
+// clock, and each of the game's save files that exists in the data directory.
 ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, const SessionSettings& settings);
+
+struct RecordingPlan {
+    std::filesystem::path file;     // empty: "session.tdreplay" in the data directory's "replays"
+    bool keepLevelReplays = false;  // also keep the levels' replays there (the window does)
+    LevelReplays::IsLevel isLevel;
+};
+
+// Opens the recording and hooks it into the engine, before the first scene loads. A file asked
+// for that cannot be written is an error (false, the reason in `error`); when the automatic one
+// cannot be, the session goes unrecorded with a warning.
+bool StartRecording(ReplayRecorder& recorder, Engine& engine, const GameFacts& game, uint64_t contentDigest,
+                    const SessionSettings& settings, const RecordingPlan& plan, std::string& error);
 
 // A fresh directory under the system's temporary directory, removed with everything in it at the end.
 class PrivateDirectory {
