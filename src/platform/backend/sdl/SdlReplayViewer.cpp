@@ -29,6 +29,16 @@ bool WindowClosed() {
     return closed;
 }
 
+// The game's screen follows the recording; the window follows the game's screen.
+void FollowRecordedScreen(const Engine& engine, const sdl::SdlWindow& window) {
+    const Vector2Int pixels = window.pixelSize();
+    if (window.fullscreen() || (pixels.x == engine.screenWidth() && pixels.y == engine.screenHeight()))
+        return;
+    const float scale = window.displayScale() > 0 ? window.displayScale() : 1.0f;
+    SDL_SetWindowSize(window.window(), static_cast<int>(static_cast<float>(engine.screenWidth()) / scale),
+                      static_cast<int>(static_cast<float>(engine.screenHeight()) / scale));
+}
+
 double SecondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -73,6 +83,7 @@ int WatchReplay(Engine& engine, const RunOptions& options) {
             played += delta;
         } while (++frames < kMostFramesPerPicture && played < due && !runner.ShouldStop());
         audio.Update();
+        FollowRecordedScreen(engine, window);
         renderer.Draw(engine);
         window.Present();
         const double ahead = played / speed - SecondsSince(start);
