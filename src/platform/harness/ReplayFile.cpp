@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace td {
 namespace {
@@ -512,6 +513,19 @@ void ReplayWriter::End(uint64_t frames, uint64_t digest) {
     U8(static_cast<uint8_t>(ReplayRecord::End));
     U64(frames);
     U64(digest);
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file, size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > limit) return std::nullopt;
+    in.seekg(0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (!in) return std::nullopt;
+    return bytes;
 }
 
 std::vector<uint8_t> WriteReplay(const Replay& replay) {

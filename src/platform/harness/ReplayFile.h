@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -144,6 +145,9 @@ struct ReplayReadResult {
 ReplayReadResult ReadReplay(std::span<const uint8_t> bytes);
 // The file of a replay in memory (tools and tests that change one).
 std::vector<uint8_t> WriteReplay(const Replay& replay);
+
+// A file's bytes in one read; none when it cannot be read or is larger than `limit`.
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file, size_t limit);
 
 // Appends records in the file's layout to a byte buffer. The recorder reserves the buffer once,
 // so appending allocates nothing.

@@ -13,7 +13,6 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace td {
 namespace {
@@ -25,22 +24,13 @@ std::string_view ResultName(uint64_t result) {
 }  // namespace
 
 bool ReplayPlayer::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot open the replay", file.string());
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file, ReplayLimits::kFileBytes);
+    if (!bytes) {
+        error = fmt::format("{}: cannot read the replay (or it is larger than {} bytes)", file.string(),
+                            ReplayLimits::kFileBytes);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > ReplayLimits::kFileBytes) {
-        error = fmt::format("{}: the file is too large for a replay (at most {} bytes are read)",
-                            file.string(), ReplayLimits::kFileBytes);
-        return false;
-    }
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    ReplayReadResult read = ReadReplay(bytes);
+    ReplayReadResult read = ReadReplay(*bytes);
     if (!read) {
         error = fmt::format("{}: not a readable replay: {}", file.string(), read.error.message);
         return false;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace td {
@@ -177,17 +176,13 @@ void ReplayRecorder::Stop() {
 // A level's replay: the session so far, closed with an end record when the session goes on.
 void ReplayRecorder::KeepCopy(const std::filesystem::path& copy, bool withEnd) {
     Flush();
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (withEnd) {
-        std::vector<uint8_t> end;
-        ReplayWriter(end).End(frames_, StateDigest(*engine_));
-        bytes.append(end.begin(), end.end());
-    }
+    std::vector<uint8_t> bytes =
+        ReadFileBytes(path_, ReplayLimits::kFileBytes).value_or(std::vector<uint8_t>{});
+    if (withEnd) ReplayWriter(bytes).End(frames_, StateDigest(*engine_));
     std::error_code ignored;
     std::filesystem::create_directories(copy.parent_path(), ignored);
     std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         Debug::LogWarning(fmt::format("Cannot keep the level replay {}", copy.string()));
         return;

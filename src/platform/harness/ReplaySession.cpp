@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -39,11 +37,8 @@ ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, cons
             .count();
     const std::filesystem::path data = Application::PersistentDataPath();
     for (const std::string& name : game.saveFiles) {
-        std::ifstream in(data / name, std::ios::binary);
-        if (!in) continue;
-        ReplaySaveFile save{name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
-        if (save.bytes.size() > ReplayLimits::kSaveFileBytes) continue;
-        header.saves.push_back(std::move(save));
+        if (auto bytes = ReadFileBytes(data / name, ReplayLimits::kSaveFileBytes))
+            header.saves.push_back({name, std::move(*bytes)});
     }
     return header;
 }

@@ -3,12 +3,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/harness/ReplayFile.h"
 #include "platform/harness/StateDump.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -77,6 +76,7 @@ uint64_t FrameDigest(Engine& engine) {
 }
 
 uint64_t ContentDigest(const std::filesystem::path& root) {
+    constexpr size_t kContentFileBytes = 256u << 20;
     std::error_code error;
     std::vector<std::string> files;
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
@@ -87,14 +87,14 @@ uint64_t ContentDigest(const std::filesystem::path& root) {
     std::sort(files.begin(), files.end());
     uint64_t digest = Fnv1a64("");
     for (const std::string& file : files) {
-        std::ifstream in(root / file, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes =
+            ReadFileBytes(root / file, kContentFileBytes).value_or(std::vector<uint8_t>{});
         const std::string length = std::to_string(bytes.size());
         digest = Fnv1a64(file, digest);
         digest = Fnv1a64(std::string_view("\0", 1), digest);
         digest = Fnv1a64(length, digest);
         digest = Fnv1a64(std::string_view("\0", 1), digest);
-        digest = Fnv1a64(bytes, digest);
+        digest = Fnv1a64({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, digest);
     }
     return digest;
 }

@@ -211,16 +211,16 @@ TEST_F(WindowedBinaryTest, AWindowedSessionPlaysBackHeadlessAndInTheWindowToTheS
         "{\"at\": 3.0, \"scroll\": 2}\n"
         "{\"at\": 3.5, \"pinch\": {\"center\": [640, 360], \"from\": 100, \"to\": 60, \"seconds\": 0.5}}\n"
         "{\"at\": 4.5, \"drag\": {\"from\": [600, 300], \"to\": [660, 330], \"seconds\": 0.4}}\n"
-        "{\"at\": 12.0, \"tap_world\": [-2.0, -1.0]}\n"
-        "{\"at\": 12.1, \"tap_world\": [-2.0, 0.0]}\n"
-        "{\"at\": 12.2, \"tap_world\": [-2.0, 1.0]}\n"
+        "{\"at\": 10.0, \"tap_world\": [-2.0, -1.0]}\n"
+        "{\"at\": 10.1, \"tap_world\": [-2.0, 0.0]}\n"
+        "{\"at\": 10.2, \"tap_world\": [-2.0, 1.0]}\n"
+        "{\"at\": 11.0, \"click\": \"LevelUI/PauseButton\"}\n"
+        "{\"at\": 11.5, \"click\": \"LevelUI/PausePanel/ResumeButton\"}\n"
+        "{\"at\": 12.0, \"app_pause\": true}\n"
+        "{\"at\": 12.3, \"app_pause\": false}\n"
         "{\"at\": 13.0, \"click\": \"LevelUI/PauseButton\"}\n"
-        "{\"at\": 13.5, \"click\": \"LevelUI/PausePanel/ResumeButton\"}\n"
-        "{\"at\": 14.0, \"app_pause\": true}\n"
-        "{\"at\": 14.3, \"app_pause\": false}\n"
-        "{\"at\": 15.0, \"click\": \"LevelUI/PauseButton\"}\n"
-        "{\"at\": 15.5, \"click\": \"LevelUI/PausePanel/WorldSelectorButton\"}\n"
-        "{\"at\": 18.0, \"quit\": true}\n");
+        "{\"at\": 13.5, \"click\": \"LevelUI/PausePanel/WorldSelectorButton\"}\n"
+        "{\"at\": 20.0, \"quit\": true}\n");
     const std::string data = scratch.File("data");
     const std::string recording = scratch.File("session.tdreplay");
     const BinaryResult recorded = UnderXvfb(
