@@ -24,5 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::uint8_t> written = td::WriteReplay(*read.replay);
     Require(written.size() == size && std::equal(written.begin(), written.end(), data));
+    // Read as a session cut short, the same bytes give the same replay, and so does every prefix.
+    const td::ReplayReadResult lenient = td::ReadReplay({data, size}, td::ReplayEnding::Optional);
+    Require(lenient && lenient.replay->frames.size() == read.replay->frames.size());
+    const td::ReplayReadResult cut = td::ReadReplay({data, size - 1}, td::ReplayEnding::Optional);
+    Require(cut && cut.replay->frames.size() <= read.replay->frames.size() && !cut.replay->ended);
     return 0;
 }

@@ -45,6 +45,7 @@ struct CommandLine {
     std::string record;
     std::string replay;
     bool watch = false;
+    bool unfinished = false;
     td::RunOptions run;
 };
 
@@ -110,6 +111,11 @@ void AddOptions(CLI::App& app, CommandLine& line) {
     for (const char* name : {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor",
                              "--development", "--ads", "--data-dir", "--frames", "--seconds", "--dt"})
         replay->excludes(name);
+    app.add_flag(
+           "--unfinished", line.unfinished,
+           "With --replay: play one without its end record (the session crashed or still runs) up to its "
+           "last whole frame")
+        ->needs(replay);
     CLI::Option* watch =
         app.add_flag("--watch", line.watch, "With --replay: play it back in the window")->needs(replay);
     app.add_option("--replay-speed", line.run.replaySpeed, "With --watch: how many times real time, 1 to 8")
@@ -140,7 +146,9 @@ int Run(CommandLine line) {
     const uint64_t contentDigest = replaying || recording ? td::ContentDigest(line.content) : 0;
     if (replaying) {
         std::string error;
-        if (!td::OpenReplay(player, line.replay, Facts(), contentDigest, replaySaves, error)) {
+        if (!td::OpenReplay(player, line.replay,
+                            line.unfinished ? td::ReplayEnding::Optional : td::ReplayEnding::Required,
+                            Facts(), contentDigest, replaySaves, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }

@@ -16,6 +16,7 @@ static_assert(std::endian::native == std::endian::little,
 struct Failure {
     size_t offset;
     std::string message;
+    bool truncated = false;  // the bytes ran out inside a record
 };
 
 constexpr uint8_t kKnownInputParts =
@@ -71,16 +72,17 @@ class Cursor {
     bool AtEnd() const { return offset_ == bytes_.size(); }
     void SetFrame(uint64_t frame) { frame_ = frame; }
 
-    [[noreturn]] void Fail(const std::string& message, size_t at) const {
-        if (frame_) throw Failure{at, fmt::format("byte {}, frame {}: {}", at, *frame_, message)};
-        throw Failure{at, fmt::format("byte {}: {}", at, message)};
+    [[noreturn]] void Fail(const std::string& message, size_t at, bool truncated = false) const {
+        if (frame_) throw Failure{at, fmt::format("byte {}, frame {}: {}", at, *frame_, message), truncated};
+        throw Failure{at, fmt::format("byte {}: {}", at, message), truncated};
     }
     [[noreturn]] void Fail(const std::string& message) const { Fail(message, offset_); }
 
     std::span<const uint8_t> Take(size_t count, const char* what) {
         if (bytes_.size() - offset_ < count) {
             Fail(fmt::format("the file ends inside {} (truncated: {} more bytes expected, {} left)", what,
-                             count, bytes_.size() - offset_));
+                             count, bytes_.size() - offset_),
+                 offset_, true);
         }
         const std::span<const uint8_t> taken = bytes_.subspan(offset_, count);
         offset_ += count;
@@ -304,7 +306,12 @@ void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay)
 }
 
 // The records after the header: frames, each with what came before it and what it was seen to do.
-void ReadFrames(Cursor& in, Replay& replay) {
+// The sizes of the replay's tables after the last whole frame.
+struct WholeFrames {
+    size_t frames = 0, events = 0, inputs = 0, clicks = 0;
+};
+
+void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole) {
     ReplayFrame open;  // the frame being gathered
     Phase phase = Phase::Before;
     bool frameSeen = false;  // `open` has its Frame record
@@ -317,10 +324,14 @@ void ReadFrames(Cursor& in, Replay& replay) {
         digestSeen = false;
         phase = Phase::Before;
         in.SetFrame(replay.frames.size() + 1);
+        whole = {replay.frames.size(), replay.events.size(), replay.inputs.size(), replay.clicks.size()};
     };
     in.SetFrame(1);
     while (true) {
-        if (in.AtEnd()) in.Fail("the file ends without its end record (truncated)");
+        if (in.AtEnd()) {
+            if (frameSeen) closeFrame();
+            in.Fail("the file ends without its end record (truncated)", in.offset(), true);
+        }
         const size_t at = in.offset();
         const uint8_t type = in.U8("a record type");
         if (!KnownRecord(type)) in.Fail(fmt::format("unknown record type {}", type), at);
@@ -379,7 +390,7 @@ void ReadFrames(Cursor& in, Replay& replay) {
 
 }  // namespace
 
-ReplayReadResult ReadReplay(std::span<const uint8_t> bytes) {
+ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending) {
     ReplayReadResult result;
     if (bytes.size() > ReplayLimits::kFileBytes) {
         result.error = {0, fmt::format("the file is {} bytes long; at most {} are read", bytes.size(),
@@ -390,7 +401,18 @@ ReplayReadResult ReadReplay(std::span<const uint8_t> bytes) {
         Cursor in(bytes);
         Replay replay;
         replay.header = ReadHeader(in);
-        ReadFrames(in, replay);
+        WholeFrames whole;
+        try {
+            ReadFrames(in, replay, whole);
+        } catch (const Failure& failure) {
+            if (!failure.truncated || ending == ReplayEnding::Required) throw;
+            // A session that did not end: what it holds up to its last whole frame.
+            replay.frames.resize(whole.frames);
+            replay.events.resize(whole.events);
+            replay.inputs.resize(whole.inputs);
+            replay.clicks.resize(whole.clicks);
+            replay.ended = false;
+        }
         result.replay = std::move(replay);
     } catch (const Failure& failure) {
         result.error = {failure.offset, failure.message};

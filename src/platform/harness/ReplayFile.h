@@ -129,6 +129,7 @@ struct Replay {
     std::vector<ReplayInput> inputs;
     std::vector<ReplayClick> clicks;
     uint64_t endDigest = 0;
+    bool ended = true;  // false: read without its end record, up to its last whole frame
 };
 
 struct ReplayReadError {
@@ -142,7 +143,11 @@ struct ReplayReadResult {
     explicit operator bool() const { return replay.has_value(); }
 };
 
-ReplayReadResult ReadReplay(std::span<const uint8_t> bytes);
+// Whether a file must end with its end record, or may have been cut short (a session that crashed
+// or is still being recorded): then it is read up to its last whole frame.
+enum class ReplayEnding { Required, Optional };
+
+ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending = ReplayEnding::Required);
 // The file of a replay in memory (tools and tests that change one).
 std::vector<uint8_t> WriteReplay(const Replay& replay);
 

@@ -23,14 +23,14 @@ std::string_view ResultName(uint64_t result) {
 
 }  // namespace
 
-bool ReplayPlayer::Load(const std::filesystem::path& file, std::string& error) {
+bool ReplayPlayer::Load(const std::filesystem::path& file, std::string& error, ReplayEnding ending) {
     const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file, ReplayLimits::kFileBytes);
     if (!bytes) {
         error = fmt::format("{}: cannot read the replay (or it is larger than {} bytes)", file.string(),
                             ReplayLimits::kFileBytes);
         return false;
     }
-    ReplayReadResult read = ReadReplay(*bytes);
+    ReplayReadResult read = ReadReplay(*bytes, ending);
     if (!read) {
         error = fmt::format("{}: not a readable replay: {}", file.string(), read.error.message);
         return false;
@@ -143,7 +143,7 @@ void ReplayPlayer::AfterFrame() {
 }
 
 void ReplayPlayer::Finish() {
-    if (diverged() || next_ < replay_.frames.size()) return;
+    if (diverged() || next_ < replay_.frames.size() || !replay_.ended) return;
     if (const uint64_t digest = StateDigest(*engine_); digest != replay_.endDigest) {
         Diverge(static_cast<int64_t>(next_),
                 fmt::format("the end state differs from the recorded one (digest "

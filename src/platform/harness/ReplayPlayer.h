@@ -17,7 +17,8 @@ class Engine;
 class ReplayPlayer {
   public:
     // Reads the whole file strictly; false with "FILE: what was wrong and where" in `error`.
-    bool Load(const std::filesystem::path& file, std::string& error);
+    bool Load(const std::filesystem::path& file, std::string& error,
+              ReplayEnding ending = ReplayEnding::Required);
     const ReplayHeader& header() const { return replay_.header; }
     const Replay& replay() const { return replay_; }
 
@@ -40,7 +41,8 @@ class ReplayPlayer {
     void BeforeFrame();
     // After Engine::Frame: checks what the frame did against the recording.
     void AfterFrame();
-    // At the end, when every frame has played: the end state against the recorded one.
+    // At the end, when every frame has played: the end state against the recorded one (a replay
+    // read without its end record has none).
     void Finish();
 
   private:

@@ -77,9 +77,9 @@ bool PrivateDirectory::Create(std::string& error) {
     return true;
 }
 
-bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, const GameFacts& game,
-                uint64_t contentDigest, PrivateDirectory& saves, std::string& error) {
-    if (!player.Load(file, error)) return false;
+bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, ReplayEnding ending,
+                const GameFacts& game, uint64_t contentDigest, PrivateDirectory& saves, std::string& error) {
+    if (!player.Load(file, error, ending)) return false;
     const ReplayHeader& header = player.header();
     if (header.gameVersion != game.version) {
         error = fmt::format(

@@ -66,7 +66,7 @@ class PrivateDirectory {
 
 // Loads `file` into `player` and refuses it when it was made by another game version or with other
 // content; then writes its starting saves into `saves`. False with a message for the player.
-bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, const GameFacts& game,
-                uint64_t contentDigest, PrivateDirectory& saves, std::string& error);
+bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, ReplayEnding ending,
+                const GameFacts& game, uint64_t contentDigest, PrivateDirectory& saves, std::string& error);
 
 }  // namespace td

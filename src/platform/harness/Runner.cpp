@@ -52,6 +52,11 @@ int Runner::Finish() {
         if (replay->diverged()) {
             Debug::LogError(replay->divergence());
             status = 4;
+        } else if (!replay->replay().ended) {
+            Debug::Log(
+                fmt::format("The replay played the {} whole frames it holds; it has no end record (the "
+                            "session did not end), so there is no end state to compare",
+                            replay->framesPlayed()));
         } else {
             Debug::Log(fmt::format("The replay ended as recorded after {} frames", replay->framesPlayed()));
         }

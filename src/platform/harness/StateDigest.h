@@ -19,8 +19,8 @@ uint64_t StateDigest(Engine& engine);
 
 // What a recording checks every second, without building anything: the frame, game time, time
 // scale and scene, and each entity the dump lists with its name, tag, layer, active flags and
-// local position and rotation, and each of its components' type and enabled flag. The components' fields are left to
-// the end's StateDigest.
+// local position and rotation, and each of its components' type and enabled flag. The components' fields are
+// left to the end's StateDigest.
 uint64_t FrameDigest(Engine& engine);
 
 // Every regular file under `root`, in the order of their relative paths: the path, its length

@@ -230,6 +230,36 @@ TEST(ReplayFileTest, EveryTruncationIsAnErrorInsideTheFile) {
     }
 }
 
+TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeFrameWhenAllowed) {
+    const std::vector<uint8_t> good = SampleFile();
+    const size_t header = HeaderSize();
+    for (size_t size = header; size < good.size(); ++size) {
+        const ReplayReadResult read = ReadReplay(std::span(good.data(), size), ReplayEnding::Optional);
+        ASSERT_TRUE(read) << size << ": " << read.error.message;
+        EXPECT_FALSE(read.replay->ended);
+        EXPECT_LE(read.replay->frames.size(), 3u);
+        for (const ReplayFrame& frame : read.replay->frames) {
+            ASSERT_LE(frame.firstEvent + frame.beforeCount + frame.seenCount, read.replay->events.size());
+        }
+        for (const ReplayEvent& event : read.replay->events) {
+            if (event.kind == ReplayRecord::Input) {
+                ASSERT_LT(event.index, read.replay->inputs.size());
+            }
+            if (event.kind == ReplayRecord::Click) {
+                ASSERT_LT(event.index, read.replay->clicks.size());
+            }
+        }
+    }
+    // Without the end record all three frames are whole; a cut header is still refused.
+    EXPECT_EQ(
+        ReadReplay(std::span(good.data(), good.size() - 17), ReplayEnding::Optional).replay->frames.size(),
+        3u);
+    EXPECT_FALSE(ReadReplay(std::span(good.data(), header - 1), ReplayEnding::Optional));
+    const ReplayReadResult whole = ReadReplay(good, ReplayEnding::Optional);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole.replay->ended);
+}
+
 // A mutation table: single bytes changed, bytes dropped and inserted, all over the file. The
 // reader either accepts the result or names an offset inside it; it never crashes (the sanitizer
 // build runs this too) and reads nothing beyond its limits.

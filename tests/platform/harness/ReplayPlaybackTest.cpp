@@ -154,6 +154,17 @@ TEST_F(ReplayPlaybackTest, AChangedFrameTimeOrInputStopsAtTheFirstDigestAfterIt)
                 HasSubstr(fmt::format("replay diverged at frame {}", DigestFrameFrom(recorded, tapFrame))));
 }
 
+TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWholeFrame) {
+    std::vector<uint8_t> bytes = ReadBytes(replayFile());
+    bytes.resize(bytes.size() - 17 - 5);  // no end record, and the last frame cut inside a record
+    WriteBytes(dir_.File("crashed.tdreplay"), bytes);
+    EXPECT_EQ(Play(dir_.File("crashed.tdreplay")).exitCode, 2) << "refused as truncated without --unfinished";
+    const BinaryResult run = Play(dir_.File("crashed.tdreplay"), {"--unfinished"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("it has no end record"));
+    EXPECT_EQ(ReadJson(dir_.File("replayed.json"))["frame"], 1099) << "all but the cut frame";
+}
+
 TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
     Replay other = ReadBack();
     other.header.gameVersion = "9.9.9";
