@@ -165,6 +165,39 @@ TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWh
     EXPECT_EQ(ReadJson(dir_.File("replayed.json"))["frame"], 1099) << "all but the cut frame";
 }
 
+// A rewarded advertisement on the power-up screen grants a power-up stamped with the wall clock; the
+// replay gives the game the recorded clock and must see the recorded result.
+TEST(ReplayAdvertisingTest, ARewardedAdvertisementPlaysBackAndAnotherResultDiverges) {
+    TempDir dir;
+    dir.Write("plan.jsonl",
+              "{\"at\": 1.0, \"click\": \"Canvas/Cards/MachineGun/Button\"}\n"
+              "{\"at\": 8.0, \"click\": \"Canvas/BackButton\"}\n");
+    const BinaryResult recorded =
+        RunBinary({"--headless", "--scene", "Scenes/powerupscene", "--seconds", "10", "--input",
+                   dir.File("plan.jsonl"), "--data-dir", dir.File("data"), "--record",
+                   dir.File("ad.tdreplay"), "--dump", dir.File("recorded.json")});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    ReplayReadResult read = ReadReplay(ReadBytes(dir.File("ad.tdreplay")));
+    ASSERT_TRUE(read) << read.error.message;
+    ReplayEvent* result = nullptr;
+    for (ReplayEvent& event : read.replay->events) {
+        if (event.kind == ReplayRecord::AdResult && !result) result = &event;
+    }
+    ASSERT_NE(result, nullptr) << "the recording saw the advertisement's result";
+    EXPECT_EQ(result->value, 2u) << "finished";
+
+    BinaryResult run = RunBinary({"--replay", dir.File("ad.tdreplay"), "--dump", dir.File("replayed.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadJson(dir.File("replayed.json")), ReadJson(dir.File("recorded.json")));
+
+    result->value = 1;  // skipped
+    WriteBytes(dir.File("skipped.tdreplay"), WriteReplay(*read.replay));
+    run = RunBinary({"--replay", dir.File("skipped.tdreplay")});
+    EXPECT_EQ(run.exitCode, 4) << run.output;
+    EXPECT_THAT(run.output,
+                HasSubstr("the advertising service reported finished where the recording saw skipped"));
+}
+
 TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
     Replay other = ReadBack();
     other.header.gameVersion = "9.9.9";
