@@ -1,5 +1,6 @@
 #include "platform/harness/StateDigest.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
@@ -56,6 +57,32 @@ uint64_t MixText(uint64_t digest, std::string_view text) {
 
 }  // namespace
 
+// The fields whose value can be read in place: numbers, flags, text, vectors and colours. The
+// others (enumerations, references, lists, records, read-only properties) need the dump's writer.
+uint64_t MixField(uint64_t digest, const FieldInfo& field, void* object) {
+    if (!field.address) return digest;
+    const FieldType* type = field.type;
+    const void* value = field.address(object);
+    if (type == FieldTypeOf<bool>()) return Mix(digest, *static_cast<const bool*>(value));
+    if (type == FieldTypeOf<int>()) return Mix(digest, *static_cast<const int*>(value));
+    if (type == FieldTypeOf<float>()) return Mix(digest, *static_cast<const float*>(value));
+    if (type == FieldTypeOf<double>()) return Mix(digest, *static_cast<const double*>(value));
+    if (type == FieldTypeOf<std::string>()) return MixText(digest, *static_cast<const std::string*>(value));
+    if (type == FieldTypeOf<Vector2>()) {
+        const auto& v = *static_cast<const Vector2*>(value);
+        return Mix(Mix(digest, v.x), v.y);
+    }
+    if (type == FieldTypeOf<Vector3>()) {
+        const auto& v = *static_cast<const Vector3*>(value);
+        return Mix(Mix(Mix(digest, v.x), v.y), v.z);
+    }
+    if (type == FieldTypeOf<Color>()) {
+        const auto& c = *static_cast<const Color*>(value);
+        return Mix(Mix(Mix(Mix(digest, c.r), c.g), c.b), c.a);
+    }
+    return digest;
+}
+
 uint64_t FrameDigest(Engine& engine) {
     const TimeState& time = engine.time();
     uint64_t digest = Mix(Mix(Mix(Fnv1a64(""), time.frameCount), time.time), time.timeScale);
@@ -70,6 +97,10 @@ uint64_t FrameDigest(Engine& engine) {
         digest = Mix(Mix(Mix(Mix(digest, position.x), position.y), position.z), entity->localRotation());
         for (const auto& component : entity->components()) {
             digest = Mix(MixText(digest, component->TypeName()), component->enabled());
+            const TypeInfo* type = component->Type();
+            if (!type) continue;
+            void* object = type->self(component.get());
+            for (const FieldInfo& field : type->fields) digest = MixField(digest, field, object);
         }
     }
     return digest;

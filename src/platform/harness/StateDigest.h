@@ -18,9 +18,10 @@ uint64_t Fnv1a64(std::string_view bytes, uint64_t digest = 0xcbf29ce484222325ull
 uint64_t StateDigest(Engine& engine);
 
 // What a recording checks every second, without building anything: the frame, game time, time
-// scale and scene, and each entity the dump lists with its name, tag, layer, active flags and
-// local position and rotation, and each of its components' type and enabled flag. The components' fields are
-// left to the end's StateDigest.
+// scale and scene, and each entity the dump lists with its name, tag, layer, active flags, local
+// position and rotation, and each of its components' type, enabled flag and the fields that can be
+// read in place (numbers, flags, text, vectors, colours). Enumerations, references, lists, records
+// and read-only properties are left to the end's StateDigest.
 uint64_t FrameDigest(Engine& engine);
 
 // Every regular file under `root`, in the order of their relative paths: the path, its length
