@@ -188,6 +188,96 @@ TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
     EXPECT_NE(FindEntity(state, "Canvas/Title"), nullptr);
 }
 
+// Every line a run prints is one of the game's own log lines, "[info] ...", "[warning] ..." or
+// "[error] ...": no library chatter (the sound libraries looking for a device, say).
+::testing::AssertionResult OnlyOurOwnLines(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("[info] ") && !line.starts_with("[warning] ") && !line.starts_with("[error] "))
+            return ::testing::AssertionFailure() << "a line not of the game's: '" << line << "' in\n"
+                                                 << output;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WindowedBinaryTest, StartingUpPrintsOnlyTheGamesOwnLines) {
+    TempDir scratch;
+    // The real audio drivers, not the tests' dummy one: a machine without a sound card.
+    std::vector<std::string> argv = {xvfbRun_,  "-a",    "-s",         "-screen 0 1280x720x24", TD_BINARY,
+                                     "--scene", "01-01", "--data-dir", scratch.File("data"),    "--frames",
+                                     "10"};
+    const BinaryResult windowed =
+        Spawn(argv, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "ASAN_OPTIONS"},
+              {kWindowSanitizerOptions, "XDG_CONFIG_HOME=" + scratch.File("config")});
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+    EXPECT_TRUE(OnlyOurOwnLines(windowed.output));
+    EXPECT_NE(windowed.output.find("[info] Window "), std::string::npos) << windowed.output;
+
+    const BinaryResult headless = Spawn(
+        {TD_BINARY, "--headless", "--scene", "01-01", "--data-dir", scratch.File("data"), "--frames", "10"},
+        {"SDL_AUDIODRIVER"});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_TRUE(OnlyOurOwnLines(headless.output));
+}
+
+TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
+    TempDir scratch;
+    const std::string config = "XDG_CONFIG_HOME=" + scratch.File("config");
+    const std::string settings = scratch.File("config") + "/turret-defense/settings.json";
+    const auto run = [&](std::vector<std::string> arguments) {
+        std::vector<std::string> argv = {xvfbRun_,
+                                         "-a",
+                                         "-s",
+                                         "-screen 0 1280x720x24",
+                                         TD_BINARY,
+                                         "--scene",
+                                         "Scenes/Test/Showcase",
+                                         "--data-dir",
+                                         scratch.File("data"),
+                                         "--frames",
+                                         "3",
+                                         "--screenshot",
+                                         scratch.File("shot.png")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Spawn(argv, {"SDL_VIDEODRIVER", "ASAN_OPTIONS"}, {kWindowSanitizerOptions, config});
+    };
+    const auto shotSize = [&] {
+        const Screenshot shot(scratch.File("shot.png"));
+        return shot.loaded() ? std::to_string(shot.width()) + "x" + std::to_string(shot.height()) : "none";
+    };
+
+    BinaryResult first = run({"--screen", "800x600"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 800}, {"height", 600}, {"fullscreen", false}}));
+
+    BinaryResult second = run({});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(shotSize(), "800x600") << "the remembered size, without --screen";
+
+    BinaryResult overridden = run({"--screen", "640x480"});
+    ASSERT_EQ(overridden.exitCode, 0) << overridden.output;
+    EXPECT_EQ(shotSize(), "640x480") << "--screen wins over the file";
+
+    BinaryResult full = run({"--fullscreen"});
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_EQ(shotSize(), "1280x720") << "full screen on the 1280x720 display";
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 640}, {"height", 480}, {"fullscreen", true}}))
+        << "full screen is remembered with the size the window had before";
+
+    BinaryResult stillFull = run({});
+    ASSERT_EQ(stillFull.exitCode, 0) << stillFull.output;
+    EXPECT_EQ(shotSize(), "1280x720");
+
+    std::ofstream(settings) << "{\"width\": 800, \"height\"";
+    BinaryResult damaged = run({});
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.output;
+    EXPECT_NE(damaged.output.find("[warning] " + settings), std::string::npos) << damaged.output;
+    EXPECT_EQ(shotSize(), "1280x720") << "the defaults";
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 1280}, {"height", 720}, {"fullscreen", false}}))
+        << "the damaged file is replaced by the window as it was";
+}
+
 TEST(WindowlessBinaryTest, WithoutADisplayItSaysSoAndPointsToHeadless) {
     const BinaryResult run = Spawn({TD_BINARY, "--scene", "Scenes/Test/Showcase", "--frames", "2"},
                                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
