@@ -40,7 +40,10 @@ ContentLocation LocateContent(const ContentSearch& search) {
             return location;
         }
     }
-    if (IsInside(search.executable, search.buildTree) && !search.buildContent.empty()) {
+    // The binary's path has its links resolved; so must the build tree's, to compare them.
+    std::error_code error;
+    const std::filesystem::path buildTree = std::filesystem::weakly_canonical(search.buildTree, error);
+    if (IsInside(search.executable, error ? search.buildTree : buildTree) && !search.buildContent.empty()) {
         location.searched.push_back(search.buildContent);
         if (HoldsContent(search.buildContent)) location.root = search.buildContent;
     }

@@ -27,10 +27,11 @@ void MakeContent(const fs::path& folder) {
 
 TEST(ContentLocatorTest, FindsTheContentBesideTheBinaryThenInItsBuildTreeOnly) {
     TempDir dir;
-    const fs::path installed = dir.path() / "prefix";
+    const fs::path base = fs::canonical(dir.path());  // as the running binary's path is
+    const fs::path installed = base / "prefix";
     MakeContent(installed / "share" / "turret-defense");
-    const fs::path buildTree = dir.path() / "build";
-    const fs::path sources = dir.path() / "src" / "content";
+    const fs::path buildTree = base / "build";
+    const fs::path sources = base / "src" / "content";
     MakeContent(sources);
 
     struct Case {
@@ -42,8 +43,8 @@ TEST(ContentLocatorTest, FindsTheContentBesideTheBinaryThenInItsBuildTreeOnly) {
         {"installed", installed / "bin" / "turret-defense", installed / "share" / "turret-defense"},
         {"in /usr/games", installed / "games" / "turret-defense", installed / "share" / "turret-defense"},
         {"in the build tree", buildTree / "src" / "turret-defense", sources},
-        {"copied out of the build tree", dir.path() / "elsewhere" / "bin" / "turret-defense", std::nullopt},
-        {"beside the build tree", dir.path() / "build-other" / "turret-defense", std::nullopt},
+        {"copied out of the build tree", base / "elsewhere" / "bin" / "turret-defense", std::nullopt},
+        {"beside the build tree", base / "build-other" / "turret-defense", std::nullopt},
     };
     for (const Case& c : cases) {
         const ContentLocation found =
@@ -53,12 +54,12 @@ TEST(ContentLocatorTest, FindsTheContentBesideTheBinaryThenInItsBuildTreeOnly) {
     }
 
     // A moved install tree still finds its own content, not the tree it came from.
-    fs::rename(installed, dir.path() / "moved");
+    fs::rename(installed, base / "moved");
     const ContentLocation moved =
-        LocateContent({.executable = dir.path() / "moved" / "bin" / "turret-defense",
+        LocateContent({.executable = base / "moved" / "bin" / "turret-defense",
                        .buildTree = buildTree,
                        .buildContent = sources});
-    EXPECT_EQ(moved.root, dir.path() / "moved" / "share" / "turret-defense");
+    EXPECT_EQ(moved.root, base / "moved" / "share" / "turret-defense");
 }
 
 // Sets an environment variable for one test and puts the old value back.
