@@ -32,7 +32,7 @@ struct CommandLine {
     std::string language;
     std::string scene;
     std::string screen = "1280x720";
-    bool screenGiven = false;  // windowed: --screen and --fullscreen override the remembered window
+    bool screenGiven = false;  // windowed: --screen overrides the remembered window size
     bool editor = false;
     bool development = false;
     bool headless = false;
