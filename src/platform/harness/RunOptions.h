@@ -20,6 +20,7 @@ struct RunOptions {
     std::string dumpFile;
     std::string screenshotFile;          // windowed only
     bool fullscreen = false;             // windowed only
+    std::string windowSettingsFile;      // windowed: where the window's size and state are remembered
     ReplayRecorder* recorder = nullptr;  // records the session (not owned)
     ReplayPlayer* replay = nullptr;      // plays a recorded session instead of live input (not owned)
     double replaySpeed = 1;              // a replay watched in the window: recorded seconds a second

@@ -26,12 +26,20 @@ void Runner::FeedScript(double frameRealDelta) {
         return;
     }
     script_.Apply(engine_, engine_.time().realtime + frameRealDelta);
+    QuitOnCtrlQ();
     if (options_.recorder) options_.recorder->BeforeFrame(frameRealDelta);
 }
 
 void Runner::EndFrame() {
     if (options_.recorder) options_.recorder->AfterFrame();
     if (options_.replay) options_.replay->AfterFrame();
+}
+
+// Ctrl+Q quits from any screen, through the same path as closing the window.
+void Runner::QuitOnCtrlQ() {
+    const Input& input = engine_.input();
+    const bool control = input.keyHeld(KeyCode::LeftControl) || input.keyHeld(KeyCode::RightControl);
+    if (control && input.keyDown(KeyCode::Q)) Application::Quit();
 }
 
 bool Runner::ShouldStop() const {

@@ -20,8 +20,8 @@ class Runner {
     // The coming frame's real time: the recorded one in a replay, else `measured`.
     double FrameDelta(double measured) const;
     // Call after the backend has begun the input frame and before Engine::Frame: feeds the
-    // scripted actions due by the end of the coming frame (a replay: the recorded input), and
-    // records what the frame sees when a recording is made.
+    // scripted actions due by the end of the coming frame (a replay: the recorded input), then
+    // acts on Ctrl+Q (quit), and records what the frame sees when a recording is made.
     void FeedScript(double frameRealDelta);
     // Call right after Engine::Frame.
     void EndFrame();
@@ -38,6 +38,8 @@ class Runner {
     const RunOptions& options() const { return options_; }
 
   private:
+    void QuitOnCtrlQ();
+
     Engine& engine_;
     RunOptions options_;
     ScriptedInput script_;
