@@ -7,6 +7,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Entity.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class EntityBuilder {
         std::vector<std::string> jsonPath;
     };
 
+    // Builds one entry: an entity, a template instance, or the entities a generator makes of it.
+    void BuildEntry(const Json& json, Entity* parent, SceneId scene, FileContext& context,
+                    std::vector<Entity*>& built);
+    const Json& Generate(const Json& json, FileContext& context);
     Entity* BuildEntity(const Json& json, Entity* parent, SceneId scene, FileContext& context);
     Entity* BuildTemplateInstance(const Json& json, Entity* parent, SceneId scene, FileContext& context);
     void BuildChildren(const Json& json, Entity& parent, SceneId scene, FileContext& context);
@@ -57,6 +62,7 @@ class EntityBuilder {
     Engine& engine_;
     std::vector<std::unique_ptr<FileContext>> contexts_;
     std::vector<PendingFields> pending_;
+    std::deque<Json> generated_;  // what generators made; pending fields point into it
     int depth_ = 0;
     Entity* topParent_ = nullptr;        // the parent the whole build goes under
     std::vector<Entity*> createdRoots_;  // entities made directly under it
