@@ -76,10 +76,6 @@ struct Grid {
                    [static_cast<size_t>(cell.x - origin.x)];
     }
     MapCell CellOf(int row, int column) const { return {origin.x + column, origin.y + (height() - 1 - row)}; }
-    bool OnBorder(MapCell cell) const {
-        return cell.x == origin.x || cell.y == origin.y || cell.x == origin.x + columns() - 1 ||
-               cell.y == origin.y + height() - 1;
-    }
     std::string Place(MapCell cell) const {
         return fmt::format("row {}, column {}", height() - (cell.y - origin.y), cell.x - origin.x + 1);
     }
@@ -107,6 +103,10 @@ MapCell TheOne(const Grid& grid, char symbol, const char* what, const std::strin
 
 MapCell Offset(MapCell cell, MapCell step) {
     return {cell.x + step.x, cell.y + step.y};
+}
+
+MapCell Step(MapCell from, MapCell to) {
+    return {to.x - from.x, to.y - from.y};
 }
 
 std::vector<GroundTile> ReadGroundTiles(const td::Json& legend, const std::string& file) {
@@ -220,7 +220,9 @@ std::vector<MapCell> WalkRoad(const std::vector<std::string>& layout, char roadS
             break;
         }
         if (onward.empty()) {
-            if (grid.OnBorder(current))
+            const bool headsOffTheMap =
+                road.size() > 1 && !grid.Inside(Offset(current, Step(road[road.size() - 2], current)));
+            if (headsOffTheMap)
                 Fail(file, grid.Place(current), "the road runs off the map here before it reaches the exit");
             Fail(file, grid.Place(current), "the road stops here: a gap before the exit");
         }
@@ -232,11 +234,9 @@ std::vector<MapCell> WalkRoad(const std::vector<std::string>& layout, char roadS
             Fail(file, grid.Place(current), "the road loops back on itself here");
         road.push_back(current);
     }
-    for (const char symbol : {roadSymbol}) {
-        for (const MapCell cell : FindSymbol(grid, symbol)) {
-            if (!visited.contains({cell.x, cell.y}))
-                Fail(file, grid.Place(cell), "this road cell is not on the road from the spawn to the exit");
-        }
+    for (const MapCell cell : FindSymbol(grid, roadSymbol)) {
+        if (!visited.contains({cell.x, cell.y}))
+            Fail(file, grid.Place(cell), "this road cell is not on the road from the spawn to the exit");
     }
     return road;
 }
@@ -272,8 +272,8 @@ LevelMap ReadLevelMap(const td::Json& map, const td::Json& legend, const std::st
     const char spawnSymbol = Symbol(legend, "spawn", legendFile, "/");
     const char exitSymbol = Symbol(legend, "exit", legendFile, "/");
 
-    const std::vector<std::string> groundRows = Rows(map, "ground", file);
     const std::vector<std::string> layoutRows = Rows(map, "layout", file);
+    const std::vector<std::string> groundRows = Rows(map, "ground", file);
     if (groundRows.size() != layoutRows.size() || groundRows.front().size() != layoutRows.front().size())
         Fail(file, "layout", "the layout and the ground have different sizes: one character a cell in both");
     level.rows = static_cast<int>(layoutRows.size());
