@@ -1,6 +1,7 @@
 #include "enemies/LevelDataCheck.h"
 
 #include "enemies/Level.h"
+#include "enemies/LevelMap.h"
 
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
@@ -67,6 +68,26 @@ std::vector<td::ContentProblem> CheckLevelData(std::string_view scene, td::Resou
     } catch (const td::ContentError& error) {
         problems.push_back(td::ContentProblem::From(error));
     }
+    return problems;
+}
+
+std::vector<td::ContentProblem> CheckLevelScene(const std::string& scenePath, td::Resources& resources) {
+    std::vector<td::ContentProblem> problems;
+    try {
+        const td::Json& scene = resources.Document(scenePath);
+        const auto entities = scene.is_object() ? scene.find("entities") : scene.end();
+        if (entities != scene.end() && entities->is_array()) {
+            for (const td::Json& entry : *entities) {
+                if (entry.is_object() && entry.value("generate", "") == "LevelMap" && entry.contains("map") &&
+                    entry["map"].is_string())
+                    LoadLevelMap(entry["map"].get<std::string>(), resources);
+            }
+        }
+    } catch (const td::ContentError& error) {
+        problems.push_back(td::ContentProblem::From(error));
+    }
+    const std::vector<td::ContentProblem> data = CheckLevelData(scenePath, resources);
+    problems.insert(problems.end(), data.begin(), data.end());
     return problems;
 }
 

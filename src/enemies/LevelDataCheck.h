@@ -21,6 +21,10 @@ bool IsLevelSceneName(std::string_view sceneName);
 // Every fault of "LevelData/" + the scene's name (a scene path or name); empty when it is sound.
 std::vector<td::ContentProblem> CheckLevelData(std::string_view scene, td::Resources& resources);
 
+// Every fault of a level scene that would stop it from being built or played: its file, its maps
+// and its level data. `scenePath` is the scene's resource path ("Scenes/World1/01-03").
+std::vector<td::ContentProblem> CheckLevelScene(const std::string& scenePath, td::Resources& resources);
+
 // For a level scene: logs each fault of its data as an error; true when there was any.
 bool LogLevelDataProblems(std::string_view scene, td::Resources& resources);
 

@@ -4,12 +4,15 @@
 #include "support/RunBinary.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace game::test {
 namespace {
@@ -142,6 +145,30 @@ TEST(LevelDataErrors, StopALevelStartedFromTheCommandLine) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("The scene '01-06' cannot be loaded"), std::string::npos) << run.output;
+}
+
+// The loading screen, asked for 01-01 (the level it loads when nothing else was chosen), finds the
+// level's data broken: it reports it and takes the player back to the world selector.
+TEST(LevelDataErrors, SendThePlayerFromTheLoadingScreenBackToTheWorldSelector) {
+    const BrokenContent content("LevelData/01-01.json", "\"rounds\": [", "\"rounds\": [{\"hordes\": []},");
+    const TempDir dir;
+    const BinaryResult run = RunBinary({"--headless", "--scene", "MapLoader", "--seconds", "4", "--content",
+                                        content.root().string(), "--data-dir", content.data(), "--trace",
+                                        dir.File("trace.jsonl")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> scenes;
+    bool reported = false;
+    for (const nlohmann::json& line : td::test::ReadJsonLines(dir.File("trace.jsonl"))) {
+        if (line.value("kind", "") == "scene") scenes.push_back(line.value("name", ""));
+        if (line.value("kind", "") == "log" && line.value("level", "") == "error" &&
+            line.value("text", "")
+                    .find("content/LevelData/01-01.json: /fields/rounds/0/hordes: an empty round") == 0)
+            reported = true;
+    }
+    EXPECT_TRUE(reported) << run.output;
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back(), "world selector");
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "01-01"), 0) << "the level never starts";
 }
 
 }  // namespace
