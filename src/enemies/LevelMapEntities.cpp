@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace game {
@@ -169,7 +171,13 @@ Json GenerateLevelMapEntities(const Json& entry, td::Resources& resources) {
 }
 
 void RegisterLevelMapGenerator(td::Registry& registry) {
-    registry.Generator("LevelMap", GenerateLevelMapEntities);
+    // Made once a map and part for the run, like every content file the resources cache.
+    auto made = std::make_shared<std::map<std::string, Json>>();
+    registry.Generator("LevelMap", [made](const Json& entry, td::Resources& resources) -> const Json& {
+        const std::string key = entry.dump();
+        if (const auto found = made->find(key); found != made->end()) return found->second;
+        return made->emplace(key, GenerateLevelMapEntities(entry, resources)).first->second;
+    });
 }
 
 }  // namespace game

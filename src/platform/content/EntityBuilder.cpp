@@ -100,7 +100,6 @@ std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, c
     std::vector<Entity*> built = roots;
     contexts_.clear();
     pending_.clear();
-    generated_.clear();
     return built;
 }
 
@@ -122,7 +121,6 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
     }
     contexts_.clear();
     pending_.clear();
-    generated_.clear();
     root->SetPosition(position);
     root->SetRotation(rotation);
     engine_.world().FinishConstruction(*root);
@@ -148,14 +146,14 @@ const Json& EntityBuilder::Generate(const Json& json, FileContext& context) {
     ExpectType(name, Json::value_t::string, "the name of a generator", context);
     const EntityGenerator* generator = engine_.registry().FindGenerator(name.get<std::string>());
     if (!generator) context.Fail(fmt::format("no generator named '{}'", name.get<std::string>()));
-    Json made;
+    const Json* made = nullptr;
     try {
-        made = (*generator)(json, engine_.resources());
+        made = &(*generator)(json, engine_.resources());
     } catch (const ContentError& error) {
         if (!error.file().empty()) throw;
         context.Fail(error.problem());  // a fault of the entry itself, in this file
     }
-    Json& entities = generated_.emplace_back(std::move(made));
+    const Json& entities = *made;
     ExpectType(entities, Json::value_t::array, "the generator to make an array of entities", context);
     return entities;
 }
@@ -354,7 +352,6 @@ void EntityBuilder::Abandon() {
     createdRoots_.clear();
     contexts_.clear();
     pending_.clear();
-    generated_.clear();
 }
 
 }  // namespace td

@@ -7,7 +7,6 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Entity.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +61,6 @@ class EntityBuilder {
     Engine& engine_;
     std::vector<std::unique_ptr<FileContext>> contexts_;
     std::vector<PendingFields> pending_;
-    std::deque<Json> generated_;  // what generators made; pending fields point into it
     int depth_ = 0;
     Entity* topParent_ = nullptr;        // the parent the whole build goes under
     std::vector<Entity*> createdRoots_;  // entities made directly under it

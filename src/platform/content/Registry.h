@@ -69,9 +69,10 @@ class Registry;
 class Resources;
 
 // Makes scene entries from content of another kind: an entry {"generate": NAME, ...} is replaced,
-// where it stands, by the entity objects that the generator NAME returns for it (a JSON array).
-// A generator reports bad content by throwing ContentError naming its own file and place.
-using EntityGenerator = std::function<Json(const Json& entry, Resources& resources)>;
+// where it stands, by the entity objects that the generator NAME returns for it (a JSON array that
+// the generator keeps for as long as its registry lives, so a scene loaded again reuses it). A
+// generator reports bad content by throwing ContentError naming its own file and place.
+using EntityGenerator = std::function<const Json&(const Json& entry, Resources& resources)>;
 
 template <typename T>
 class TypeBuilder {
