@@ -25,7 +25,9 @@
 #include "ui/Fader.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/MatchStars.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/StarRow.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
 
@@ -60,6 +62,8 @@ void RegisterGameTypes(td::Registry& registry) {
     AudioManagerScript::Register(registry);
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
+    StarRow::Register(registry);
+    MatchStars::Register(registry);
 }
 
 }  // namespace game
