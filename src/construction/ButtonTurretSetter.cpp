@@ -4,6 +4,7 @@
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
+#include "turrets/TurretBase.h"
 
 #include "platform/content/Instantiate.h"
 #include "platform/content/Registry.h"
@@ -139,11 +140,39 @@ void ButtonTurretSetter::PlaceTurretPrefab() {
     AddPriceToBuildingCost(*turret);
 }
 
-td::SpriteRenderer* ButtonTurretSetter::FreeTileAt(td::Vector2 world) const {
+td::SpriteRenderer* ButtonTurretSetter::TileAt(td::Vector2 world) const {
     const td::Collider2D* hit = td::Engine::Get().physics().OverlapPoint(world, tileLayerMask);
     if (!hit || !hit->entity().CompareTag(kTileTag)) return nullptr;
-    auto* renderer = hit->entity().GetComponent<td::SpriteRenderer>();
+    return hit->entity().GetComponent<td::SpriteRenderer>();
+}
+
+td::SpriteRenderer* ButtonTurretSetter::FreeTileAt(td::Vector2 world) const {
+    td::SpriteRenderer* renderer = TileAt(world);
     return renderer && SameSprite(renderer->sprite, placeableSprite) ? renderer : nullptr;
+}
+
+bool ButtonTurretSetter::PointerPressedOnMap() {
+    return PrimaryPointerPressed() && !FirstTouchBeganOverWidget() &&
+           !td::Engine::Get().ui().IsPointerOverGameObject();
+}
+
+td::Entity* ButtonTurretSetter::BuiltTurretAt(td::Vector2 world) const {
+    const td::SpriteRenderer* tile = TileAt(world);
+    if (!tile) return nullptr;
+    const td::Vector3 previewPlace = tile->entity().position() - kPreviewOffset;
+    for (const td::Ref<td::Entity>& turret : turretList) {
+        td::Entity* built = turret.Get();
+        const auto* behaviour = built ? built->GetComponent<TurretBase>() : nullptr;
+        if (behaviour && behaviour->CurrentState() == TurretBase::State::Active &&
+            td::Vector3::Distance(built->position(), previewPlace) < kSamePlace)
+            return built;
+    }
+    return nullptr;
+}
+
+void ButtonTurretSetter::FreeTileOf(const td::Entity& turret) const {
+    if (td::SpriteRenderer* tile = TileAt((turret.position() + kPreviewOffset).xy()))
+        tile->sprite = placeableSprite;
 }
 
 // Previews are numbered over the whole match, cancelled ones included.

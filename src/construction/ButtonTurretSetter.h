@@ -31,6 +31,8 @@ class ButtonTurretSetter : public td::Component {
     static constexpr const char* kTileTag = "UITile";
     // A preview stands half a tile below and left of its build tile.
     static constexpr td::Vector3 kPreviewOffset{0.5f, 0.5f, 0};
+    // Closer than this, a turret stands on a tile's preview place.
+    static constexpr float kSamePlace = 0.01f;
 
     td::Ref<td::Tilemap> UITileMap;  // the build tile map; only a reference for the scene's reader
     std::vector<td::TemplateRef> turretPrefabs;
@@ -47,6 +49,12 @@ class ButtonTurretSetter : public td::Component {
     void CancelTurrets();
 
     bool IsBuildViewOpen() const { return currentSelectedTurret != nullptr; }
+    // The primary pointer went down on the map in this frame, not on a widget.
+    static bool PointerPressedOnMap();
+    // The built turret standing on the build tile at a world point, or none.
+    td::Entity* BuiltTurretAt(td::Vector2 world) const;
+    // Shows the tile a built turret stands on as free again, so it can be built on.
+    void FreeTileOf(const td::Entity& turret) const;
     const std::vector<td::Ref<td::Entity>>& TurretList() const { return turretList; }
     const std::vector<td::Ref<td::SpriteRenderer>>& ChangedUITiles() const { return changedUITiles; }
 
@@ -64,6 +72,7 @@ class ButtonTurretSetter : public td::Component {
     int PressedButtonIndex() const;
     void PlaceTurretPrefab();
     td::SpriteRenderer* FreeTileAt(td::Vector2 world) const;
+    td::SpriteRenderer* TileAt(td::Vector2 world) const;
     td::Entity* CreatePreview(const td::Entity& tile);
     static void AddPriceToBuildingCost(const td::Entity& turret);
     static bool CoinsCoverBuildingCost();

@@ -2,6 +2,7 @@
 
 #include "construction/ButtonTurretSetter.h"
 #include "construction/MenuManager.h"
+#include "construction/TurretPanel.h"
 #include "construction/UIGridSpawner.h"
 #include "construction/UpdateBuildingCostText.h"
 #include "construction/UpdateOkButton.h"
@@ -16,6 +17,7 @@ void RegisterConstructionTypes(td::Registry& registry) {
     MenuManager::Register(registry);
     UpdateOkButton::Register(registry);
     UpdateBuildingCostText::Register(registry);
+    TurretPanel::Register(registry);
 }
 
 }  // namespace game

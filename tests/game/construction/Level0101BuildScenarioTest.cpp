@@ -202,5 +202,102 @@ TEST(Level0101Build, TheMenuAndTheGridMatchTheTemplatesAndTheMap) {
     }
 }
 
+// The turret panel: a machine gun (50 coins) built on tile (-2, 0) stands at (-2.5, -0.5).
+constexpr const char* kBuildMachineGunOnTile[] = {
+    R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+    R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+    R"({"at": 1.5, "tap_world": [-2, 0]})",
+    R"({"at": 2.0, "click": "BuildCanvas/BuildView/OkButton"})",
+};
+constexpr const char* kTurretPanel = "BuildCanvas/TurretInfo";
+
+std::vector<std::string> BuildMachineGunThen(const std::vector<std::string>& more) {
+    std::vector<std::string> script(std::begin(kBuildMachineGunOnTile), std::end(kBuildMachineGunOnTile));
+    script.insert(script.end(), more.begin(), more.end());
+    return script;
+}
+
+bool Shown(const PlayedRun& run, const std::string& path) {
+    const Json* entity = td::test::FindEntity(run.dump, path);
+    return entity && (*entity)["activeInHierarchy"].get<bool>();
+}
+
+TEST(Level0101Build, TappingABuiltTurretShowsItsFiguresAndItsRange) {
+    const PlayedRun run = Play(BuildMachineGunThen({R"({"at": 3.0, "tap_world": [-2, 0]})"}), 3.5);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    EXPECT_EQ(run.Field(kTurretPanel, "TurretPanel", "selected"), "Turret 0");
+    EXPECT_TRUE(Shown(run, std::string(kTurretPanel) + "/Panel"));
+    EXPECT_TRUE(Shown(run, "Turret 0/Range")) << "the range ring shows while the panel is open";
+    const std::string panel = std::string(kTurretPanel) + "/Panel/";
+    EXPECT_EQ(run.Field(panel + "Name", "Text", "text"), "machine gun");
+    EXPECT_EQ(run.Field(panel + "DamageValue", "Text", "text"), "20");
+    EXPECT_EQ(run.Field(panel + "RateValue", "Text", "text"), "5.0") << "a shot every 0.2 s";
+    EXPECT_EQ(run.Field(panel + "RangeValue", "Text", "text"), "2.2");
+    EXPECT_EQ(run.Field(panel + "SellButton/Refund", "Text", "text"), "30") << "60 % of 50";
+}
+
+TEST(Level0101Build, SellingRefundsSixtyPercentAndFreesTheTileForANewTurret) {
+    const PlayedRun run = Play(BuildMachineGunThen({
+                                   R"({"at": 3.0, "tap_world": [-2, 0]})",
+                                   R"({"at": 3.5, "click": "BuildCanvas/TurretInfo/Panel/SellButton"})",
+                                   R"({"at": 4.0, "click": "BuildCanvas/OpenButton"})",
+                                   R"({"at": 4.5, "click": "BuildCanvas/TurretMenu/Turrets/CoinCollector"})",
+                                   R"({"at": 5.0, "tap_world": [-2, 0]})",
+                                   R"({"at": 5.5, "click": "BuildCanvas/BuildView/OkButton"})",
+                               }),
+                               6);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "coins"), 100 - 50 + 30 - 40)
+        << "the machine gun's 30 back, then a collector of 40 on the same tile";
+    const std::vector<const Json*> turrets = run.Turrets();
+    ASSERT_EQ(turrets.size(), 1u) << "the machine gun is gone";
+    EXPECT_EQ((*turrets[0])["name"], "Turret 1");
+    EXPECT_EQ((*turrets[0])["position"], Json::parse("[-2.5, -0.5, 0.0]"));
+    EXPECT_NE(td::test::FindComponent(*turrets[0], "CoinCollectorTurret"), nullptr);
+    EXPECT_EQ(TileSprite(run, -2, 0), "Sprites/Map/tile_taken");
+    EXPECT_FALSE(Shown(run, std::string(kTurretPanel) + "/Panel"));
+}
+
+TEST(Level0101Build, ASoldTurretLeavesItsTileFree) {
+    const PlayedRun run =
+        Play(BuildMachineGunThen({R"({"at": 3.0, "tap_world": [-2, 0]})",
+                                  R"({"at": 3.5, "click": "BuildCanvas/TurretInfo/Panel/SellButton"})"}),
+             4);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "coins"), 80);
+    EXPECT_TRUE(run.Turrets().empty());
+    EXPECT_EQ(TileSprite(run, -2, 0), "Sprites/Map/tile_free");
+}
+
+// A tap elsewhere closes the panel; the build view closes it and it does not open while the build
+// view is up (a tap there on the turret's taken tile places nothing either).
+TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"a tap on open grass",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [0, -4]})"}},
+        {"the same turret again",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [-2, 0]})"}},
+        {"the build view",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "click": "BuildCanvas/OpenButton"})",
+          R"({"at": 4.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+          R"({"at": 4.5, "tap_world": [-2, 0]})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlayedRun run = Play(BuildMachineGunThen(c.then), 5);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+        EXPECT_EQ(run.Field(kTurretPanel, "TurretPanel", "selected"), Json()) << "no turret selected";
+        EXPECT_FALSE(Shown(run, std::string(kTurretPanel) + "/Panel"));
+        EXPECT_FALSE(Shown(run, "Turret 0/Range"));
+        EXPECT_EQ(run.Turrets().size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace game::test

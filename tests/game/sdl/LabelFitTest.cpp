@@ -41,6 +41,16 @@ constexpr const char* kScreens[] = {
 constexpr const char* kLanguages[] = {"en", "es"};
 constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
 
+// Labels that code fills from the translations, with every key it may put in them.
+struct CodeWrittenLabel {
+    const char* path;
+    std::vector<const char*> keys;
+};
+const CodeWrittenLabel kCodeWrittenLabels[] = {
+    {"BuildCanvas/TurretInfo/Panel/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+};
+
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
     const float column = td::TextAnchorPoint(anchor).x;
     if (column < 0.25f) return td::sdl::LineAlign::Left;
