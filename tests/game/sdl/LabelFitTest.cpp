@@ -90,25 +90,38 @@ class LabelFitTest : public ::testing::Test {
     // One line per translated label of the loaded screen that does not fit its box.
     std::vector<std::string> Overflows(td::Engine& engine, const std::string& where) {
         std::vector<std::string> overflows;
-        const td::UISystem& ui = engine.ui();
         for (const auto& entity : engine.world().entities()) {
             const auto* label = entity->GetComponent<td::Text>();
             if (!label || !entity->GetComponent<LoadTranslatedText>()) continue;
-            const std::string text = ShownText(*entity, *label);
-            const td::Vector2 scale = ui.ScreenScaleOf(*entity);
-            const td::sdl::TextLayout layout{
-                static_cast<int>(std::lround(static_cast<float>(label->fontSize) * scale.y)),
-                LineAlignOf(label->alignment), label->lineSpacing};
-            const td::sdl::TextSize size = texts_->Measure(text, layout);
-            const td::Rect box = ui.ScreenRectOf(*entity);
-            if (static_cast<float>(size.width) <= box.width + 1 &&
-                static_cast<float>(size.height) <= box.height + 1)
-                continue;
-            overflows.push_back(fmt::format("{}: {} \"{}\" is {}x{} px in a {:.0f}x{:.0f} box", where,
-                                            entity->Path(), text, size.width, size.height, box.width,
-                                            box.height));
+            Check(engine, *entity, *label, ShownText(*entity, *label), where, overflows);
+        }
+        const GameManager* manager = GameManager::Instance();
+        for (const CodeWrittenLabel& written : kCodeWrittenLabels) {
+            const td::Entity* entity = engine.world().FindByPath(written.path);
+            const auto* label = entity ? entity->GetComponent<td::Text>() : nullptr;
+            if (!label || !manager) continue;
+            for (const char* key : written.keys) {
+                const std::string* text = manager->Translations.Get(key);
+                Check(engine, *entity, *label, text ? *text : key, where, overflows);
+            }
         }
         return overflows;
+    }
+
+    void Check(td::Engine& engine, const td::Entity& entity, const td::Text& label, const std::string& text,
+               const std::string& where, std::vector<std::string>& overflows) {
+        const td::UISystem& ui = engine.ui();
+        const td::Vector2 scale = ui.ScreenScaleOf(entity);
+        const td::sdl::TextLayout layout{
+            static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale.y)),
+            LineAlignOf(label.alignment), label.lineSpacing};
+        const td::sdl::TextSize size = texts_->Measure(text, layout);
+        const td::Rect box = ui.ScreenRectOf(entity);
+        if (static_cast<float>(size.width) <= box.width + 1 &&
+            static_cast<float>(size.height) <= box.height + 1)
+            return;
+        overflows.push_back(fmt::format("{}: {} \"{}\" is {}x{} px in a {:.0f}x{:.0f} box", where,
+                                        entity.Path(), text, size.width, size.height, box.width, box.height));
     }
 
     td::test::TempDir dataDir_;
