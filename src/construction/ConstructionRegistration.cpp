@@ -6,6 +6,7 @@
 #include "construction/UIGridSpawner.h"
 #include "construction/UpdateBuildingCostText.h"
 #include "construction/UpdateOkButton.h"
+#include "construction/UpdatePriceColor.h"
 
 #include "platform/content/Registry.h"
 
@@ -18,6 +19,7 @@ void RegisterConstructionTypes(td::Registry& registry) {
     UpdateOkButton::Register(registry);
     UpdateBuildingCostText::Register(registry);
     TurretPanel::Register(registry);
+    UpdatePriceColor::Register(registry);
 }
 
 }  // namespace game

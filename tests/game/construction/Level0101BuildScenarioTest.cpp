@@ -299,5 +299,32 @@ TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
     }
 }
 
+// With 50 coins left after a machine gun, the prices above 50 read red and the others keep their
+// ink; a red-priced turret can still be picked.
+TEST(Level0101Build, PricesAboveTheCoinsReadRedAndStayPickable) {
+    const PlayedRun run =
+        Play(BuildMachineGunThen({R"({"at": 3.0, "click": "BuildCanvas/OpenButton"})",
+                                  R"({"at": 3.5, "click": "BuildCanvas/TurretMenu/Turrets/Laser"})"}),
+             4);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    const Json red = Json::parse("[0.659, 0.196, 0.227, 1.0]");
+    struct Case {
+        const char* button;
+        bool red;
+    };
+    for (const Case c : {Case{"MachineGun", false}, Case{"MissileLauncher", true}, Case{"AntiAir", true},
+                         Case{"Laser", true}, Case{"CoinCollector", false}}) {
+        SCOPED_TRACE(c.button);
+        const Json color = run.Field(std::string(kMenu) + "/" + c.button + "/Price", "Text", "color");
+        ASSERT_TRUE(color.is_array());
+        bool isRed = true;
+        for (size_t i = 0; i < 4; ++i)
+            isRed = isRed && std::fabs(color[i].get<double>() - red[i].get<double>()) < 1e-3;
+        EXPECT_EQ(isRed, c.red) << color;
+    }
+    EXPECT_EQ(run.Events().back(), "OnStartEditView") << "the laser at 120 was picked with 50 coins";
+}
+
 }  // namespace
 }  // namespace game::test
