@@ -125,8 +125,12 @@ void ButtonTurretSetter::PlaceTurretPrefab() {
         return;
     }
     const td::Vector2 pointer = td::Input::mousePosition();
-    td::SpriteRenderer* tile = FreeTileAt(camera->ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy());
+    td::SpriteRenderer* tile = TileAt(camera->ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy());
     if (!tile) return;
+    if (!SameSprite(tile->sprite, placeableSprite)) {
+        RefuseTile(tile->entity());
+        return;
+    }
 
     changedUITiles.emplace_back(tile);
     tile->sprite = nonplaceableSprite;
@@ -146,9 +150,8 @@ td::SpriteRenderer* ButtonTurretSetter::TileAt(td::Vector2 world) const {
     return hit->entity().GetComponent<td::SpriteRenderer>();
 }
 
-td::SpriteRenderer* ButtonTurretSetter::FreeTileAt(td::Vector2 world) const {
-    td::SpriteRenderer* renderer = TileAt(world);
-    return renderer && SameSprite(renderer->sprite, placeableSprite) ? renderer : nullptr;
+void ButtonTurretSetter::RefuseTile(const td::Entity& tile) const {
+    if (refusedTileEffect) td::Instantiate(refusedTileEffect, tile.position());
 }
 
 bool ButtonTurretSetter::PointerPressedOnMap() {
@@ -224,6 +227,7 @@ void ButtonTurretSetter::Register(td::Registry& registry) {
         .Field("turretPrefabs", &ButtonTurretSetter::turretPrefabs)
         .Field("placeableSprite", &ButtonTurretSetter::placeableSprite)
         .Field("nonplaceableSprite", &ButtonTurretSetter::nonplaceableSprite)
+        .Field("refusedTileEffect", &ButtonTurretSetter::refusedTileEffect)
         .Field("okButton", &ButtonTurretSetter::okButton)
         .Field("cancelButton", &ButtonTurretSetter::cancelButton)
         .Property("turretList", &ButtonTurretSetter::TurretList)

@@ -1,8 +1,9 @@
 #pragma once
 // The build view: the turret buttons (the direct children of this entity, in the order of
 // turretPrefabs) pick a turret kind; while a kind is picked every press on a free build tile puts a
-// preview of it there, takes the tile and adds the turret's price to the building cost. Confirming
-// keeps the tiles taken; cancelling frees the tiles taken since the view opened.
+// preview of it there, takes the tile and adds the turret's price to the building cost; a press on
+// a taken tile places nothing and shows the short refusal effect there. Confirming keeps the tiles
+// taken; cancelling frees the tiles taken since the view opened.
 //
 // Keyboard shortcuts, only while the build view is open: Return presses the confirm button when it
 // could be pressed (the coins cover the building cost), Backspace presses the cancel button. Going
@@ -38,6 +39,7 @@ class ButtonTurretSetter : public td::Component {
     std::vector<td::TemplateRef> turretPrefabs;
     td::SpriteRef placeableSprite;
     td::SpriteRef nonplaceableSprite;
+    td::TemplateRef refusedTileEffect;  // created on a taken tile that was pressed
     // The buttons that Return and Backspace press.
     td::Ref<td::Button> okButton;
     td::Ref<td::Button> cancelButton;
@@ -71,7 +73,7 @@ class ButtonTurretSetter : public td::Component {
     static bool FirstTouchBeganOverWidget();
     int PressedButtonIndex() const;
     void PlaceTurretPrefab();
-    td::SpriteRenderer* FreeTileAt(td::Vector2 world) const;
+    void RefuseTile(const td::Entity& tile) const;
     td::SpriteRenderer* TileAt(td::Vector2 world) const;
     td::Entity* CreatePreview(const td::Entity& tile);
     static void AddPriceToBuildingCost(const td::Entity& turret);

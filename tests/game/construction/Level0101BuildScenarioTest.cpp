@@ -326,5 +326,36 @@ TEST(Level0101Build, PricesAboveTheCoinsReadRedAndStayPickable) {
     EXPECT_EQ(run.Events().back(), "OnStartEditView") << "the laser at 120 was picked with 50 coins";
 }
 
+// A press on a taken tile places nothing and answers with the refusal: a red cross on the tile and
+// the "uh-uh" sound, gone after 0.4 s.
+TEST(Level0101Build, ATapOnATakenTileIsRefusedWithACrossAndASound) {
+    const std::vector<std::string> script = {
+        R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+        R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+        R"({"at": 1.5, "tap_world": [-2, 0]})",
+        R"({"at": 1.8, "tap_world": [-2, 0]})",
+    };
+    struct Case {
+        double seconds;
+        bool refusalShown;
+    };
+    for (const Case c : {Case{2.0, true}, Case{2.4, false}}) {
+        SCOPED_TRACE(c.seconds);
+        const PlayedRun run = Play(script, c.seconds);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+        EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+        EXPECT_EQ(run.Turrets().size(), 1u);
+        EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "buildingCost"), 50);
+        const Json* refusal = td::test::FindEntity(run.dump, "TileRefused");
+        EXPECT_EQ(refusal != nullptr, c.refusalShown);
+        if (!refusal) continue;
+        EXPECT_EQ((*refusal)["position"], Json::parse("[-2.0, 0.0, 0.0]"));
+        const Json* sound = td::test::FindComponent(*refusal, "AudioSource");
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->at("fields")["clip"], "Audio/refuse");
+        EXPECT_EQ(sound->at("fields")["isPlaying"], true);
+    }
+}
+
 }  // namespace
 }  // namespace game::test
