@@ -23,6 +23,7 @@
 #include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
+#include "ui/LabelOutline.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MatchStars.h"
@@ -64,6 +65,7 @@ void RegisterGameTypes(td::Registry& registry) {
     SelectRandomImage::Register(registry);
     StarRow::Register(registry);
     MatchStars::Register(registry);
+    LabelOutline::Register(registry);
 }
 
 }  // namespace game
