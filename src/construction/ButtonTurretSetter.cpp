@@ -28,11 +28,6 @@ bool SameSprite(const td::SpriteRef& a, const td::SpriteRef& b) {
     return a.path() == b.path();
 }
 
-bool PrimaryPointerPressed() {
-    if (td::Input::GetMouseButtonDown(0)) return true;
-    return td::Input::touchCount() > 0 && td::Input::GetTouch(0).phase == td::TouchPhase::Began;
-}
-
 }  // namespace
 
 void ButtonTurretSetter::OnEnable() {
@@ -152,6 +147,11 @@ td::SpriteRenderer* ButtonTurretSetter::TileAt(td::Vector2 world) const {
 
 void ButtonTurretSetter::RefuseTile(const td::Entity& tile) const {
     if (refusedTileEffect) td::Instantiate(refusedTileEffect, tile.position());
+}
+
+bool ButtonTurretSetter::PrimaryPointerPressed() {
+    if (td::Input::GetMouseButtonDown(0)) return true;
+    return td::Input::touchCount() > 0 && td::Input::GetTouch(0).phase == td::TouchPhase::Began;
 }
 
 bool ButtonTurretSetter::PointerPressedOnMap() {

@@ -51,7 +51,9 @@ class ButtonTurretSetter : public td::Component {
     void CancelTurrets();
 
     bool IsBuildViewOpen() const { return currentSelectedTurret != nullptr; }
-    // The primary pointer went down on the map in this frame, not on a widget.
+    // The primary pointer (first touch or left mouse button) went down in this frame.
+    static bool PrimaryPointerPressed();
+    // The same, on the map rather than on a widget.
     static bool PointerPressedOnMap();
     // The built turret standing on the build tile at a world point, or none.
     td::Entity* BuiltTurretAt(td::Vector2 world) const;

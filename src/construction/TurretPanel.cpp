@@ -16,6 +16,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Graphic.h"
+#include "platform/widgets/UISystem.h"
 
 #include <fmt/format.h>
 
@@ -66,7 +68,12 @@ void TurretPanel::Start() {
 }
 
 void TurretPanel::Update() {
-    if (!ButtonTurretSetter::PointerPressedOnMap()) return;
+    if (!ButtonTurretSetter::PrimaryPointerPressed()) return;
+    if (!ButtonTurretSetter::PointerPressedOnMap()) {
+        // The panel's own buttons work on it; any other widget is a tap elsewhere.
+        if (!PointerOnPanel()) Close();
+        return;
+    }
     const ButtonTurretSetter* grid = buildGrid.Get();
     const td::Camera* camera = MainCamera();
     if (!grid || !camera || !OpenIsAllowed(*grid)) {
@@ -87,6 +94,15 @@ void TurretPanel::Update() {
 bool TurretPanel::OpenIsAllowed(const ButtonTurretSetter& grid) {
     const auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
     return !grid.IsBuildViewOpen() && !(gameMode && gameMode->gameEnded);
+}
+
+bool TurretPanel::PointerOnPanel() const {
+    const td::RectTransform* shown = panel.Get();
+    const td::Graphic* hit = td::Engine::Get().ui().Raycast(td::Input::mousePosition());
+    for (const td::Entity* at = hit ? &hit->entity() : nullptr; at && shown; at = at->parent()) {
+        if (at == &shown->entity()) return true;
+    }
+    return false;
 }
 
 bool TurretPanel::CoinAt(td::Vector2 world) {

@@ -3,8 +3,8 @@
 // turret: the turret's name, its damage per hit (an active power-up included, as the turret took
 // it when it was built), its shots per second and its range, whose ring is shown while the panel is
 // open, and a Sell button that refunds 60 % of the turret's price (rounded down) and frees its
-// build tile. A tap anywhere else on the map closes it, and so do the build view, a pause and the
-// end of the match; it never opens during the build view or once the match has ended.
+// build tile. A tap anywhere else (on the map or on another widget) closes it, and so do the build
+// view, a pause and the end of the match; it never opens during the build view or once the match has ended.
 //
 // The component sits on an entity that stays active (it watches the taps); `panel` is the part
 // that shows. The panel keeps clear of the HUD's top row and bottom corner.
@@ -70,6 +70,7 @@ class TurretPanel : public td::Component {
     void PlaceBeside(const td::Entity& turret) const;
     static bool OpenIsAllowed(const ButtonTurretSetter& grid);
     static bool CoinAt(td::Vector2 world);
+    bool PointerOnPanel() const;
 
     td::Ref<td::Entity> selected;
 };

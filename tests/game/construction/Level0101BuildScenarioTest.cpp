@@ -271,8 +271,8 @@ TEST(Level0101Build, ASoldTurretLeavesItsTileFree) {
     EXPECT_EQ(TileSprite(run, -2, 0), "Sprites/Map/tile_free");
 }
 
-// A tap elsewhere closes the panel; the build view closes it and it does not open while the build
-// view is up (a tap there on the turret's taken tile places nothing either).
+// A tap elsewhere (on the map or on another widget) closes the panel; the build view closes it and it does
+// not open while the build view is up (a tap there on the turret's taken tile places nothing either).
 TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
     struct Case {
         const char* what;
@@ -283,6 +283,8 @@ TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
          {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [0, -4]})"}},
         {"the same turret again",
          {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [-2, 0]})"}},
+        {"a tap on the build button",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap": [1190, 90]})"}},
         {"the build view",
          {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "click": "BuildCanvas/OpenButton"})",
           R"({"at": 4.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
