@@ -1,5 +1,6 @@
-// The turret panel on level 01-01: the damage it shows is the turret's own, with the power-up it
-// took when it was built, and the panel neither stays up nor opens once the match has ended.
+// The turret panel on level 01-01: it opens beside its turret clear of the HUD; the damage it shows
+// is the turret's own, with the power-up it took when it was built; and it neither stays up nor
+// opens once the match has ended.
 
 #include "app/GameManager.h"
 #include "construction/TurretPanel.h"
@@ -20,7 +21,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace game::test {
 namespace {
@@ -93,6 +97,64 @@ TEST_F(TurretPanelTest, TheEndOfTheMatchClosesThePanelAndKeepsItShut) {
     ASSERT_TRUE(GameMode::InstanceAs<TurretDefenseGameMode>()->gameEnded);
     TapWorld({-2, 0});
     EXPECT_EQ(Panel().SelectedTurret(), nullptr) << "no panel after the match ended";
+}
+
+bool Overlap(const td::Rect& a, const td::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Machine guns on the outermost free tiles a finger can reach (not under a widget): each one's
+// panel opens beside it and clear of the HUD's coins and lives, level label, pause button,
+// next-enemy box and build button.
+TEST_F(TurretPanelTest, ThePanelOpensBesideTheTurretClearOfTheHud) {
+    GameMode::InstanceAs<TurretDefenseGameMode>()->coins = 10000;
+    const td::Camera& camera = *engine().cameras().main();
+    auto screenOf = [&](td::Vector3 world) { return camera.WorldToScreenPoint(world).xy(); };
+    Click("BuildCanvas/OpenButton");
+    PlaySeconds(0.5);
+    Click("BuildCanvas/TurretMenu/Turrets/MachineGun");
+    std::vector<td::Vector3> reachable;
+    for (const td::Entity* tile : world().FindByPath("BuildGrid")->children()) {
+        if (!engine().ui().Raycast(screenOf(tile->position()))) reachable.push_back(tile->position());
+    }
+    ASSERT_FALSE(reachable.empty());
+    const auto extreme = [&](auto better) {
+        return *std::max_element(reachable.begin(), reachable.end(), better);
+    };
+    const td::Vector3 corners[] = {
+        extreme([](td::Vector3 a, td::Vector3 b) { return a.y < b.y; }),
+        extreme([](td::Vector3 a, td::Vector3 b) { return a.y > b.y; }),
+        extreme([](td::Vector3 a, td::Vector3 b) { return a.x < b.x; }),
+        extreme([](td::Vector3 a, td::Vector3 b) { return a.x > b.x; }),
+        extreme([](td::Vector3 a, td::Vector3 b) { return a.x + a.y < b.x + b.y; }),
+        extreme([](td::Vector3 a, td::Vector3 b) { return a.x - a.y < b.x - b.y; }),
+    };
+    for (const td::Vector3 tile : corners) TapWorld(tile.xy());
+    Click("BuildCanvas/BuildView/OkButton");
+
+    const char* hud[] = {"Canvas/Purse", "LevelUI/LevelLabel", "LevelUI/PauseButton", "Canvas/NextEnemy",
+                         "BuildCanvas/OpenButton"};
+    int opened = 0;
+    for (const td::Vector3 tile : corners) {
+        SCOPED_TRACE(fmt::format("tile ({}, {})", tile.x, tile.y));
+        if (engine().ui().Raycast(screenOf(tile))) continue;  // under a widget now the build view is shut
+        TapWorld(tile.xy());
+        ASSERT_NE(Panel().SelectedTurret(), nullptr);
+        ++opened;
+        const td::Rect shown =
+            engine().ui().ScreenRectOf(*world().FindByPath("BuildCanvas/TurretInfo/Panel"));
+        const td::Vector2 turret = screenOf(tile);
+        EXPECT_FALSE(shown.Contains(turret)) << "the panel leaves its turret in sight";
+        EXPECT_LT(std::min(std::fabs(shown.x - turret.x), std::fabs(shown.x + shown.width - turret.x)), 150)
+            << "beside the turret";
+        for (const char* widget : hud) {
+            const td::Rect rect = engine().ui().ScreenRectOf(*world().FindByPath(widget));
+            EXPECT_FALSE(Overlap(shown, rect)) << widget;
+        }
+        TapWorld(tile.xy());
+        ASSERT_EQ(Panel().SelectedTurret(), nullptr);
+    }
+    EXPECT_GE(opened, 4) << "most of the outermost turrets were tried";
 }
 
 }  // namespace
