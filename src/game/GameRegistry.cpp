@@ -18,6 +18,7 @@
 #include "ui/AudioManagerScript.h"
 #include "ui/AutoDestroyScript.h"
 #include "ui/AutoDisableScript.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonSprites.h"
 #include "ui/CameraView.h"
 #include "ui/CameraZoom.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes(td::Registry& registry) {
     AudioManagerScript::Register(registry);
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
+    BackKey::Register(registry);
     StarRow::Register(registry);
     MatchStars::Register(registry);
     LabelOutline::Register(registry);
