@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    // Disabled or deactivated before its start came: it waits until it is enabled again.
+    bool startWaiting_ = false;
+    // When the component was first queued for its start: starts run in this order.
+    uint64_t startOrder_ = 0;
 };
 
 }  // namespace td

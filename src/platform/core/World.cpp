@@ -12,7 +12,7 @@ namespace td {
 World::World() {
     entities_.reserve(4096);
     pendingStarts_.reserve(1024);
-    deferredStarts_.reserve(1024);
+    returningStarts_.reserve(256);
     pendingDestroys_.reserve(256);
     destroyBatch_.reserve(256);
 }
@@ -78,7 +78,19 @@ void World::EnableComponent(Component& component) {
     component.enabledCalled_ = true;
     component.OnEngineActivate();
     component.OnEnable();
-    if (!component.started_) pendingStarts_.emplace_back(&component);
+    if (!component.started_) QueueStart(component);
+}
+
+void World::QueueStart(Component& component) {
+    if (component.startOrder_ == 0) component.startOrder_ = nextStartOrder_++;
+    pendingStarts_.emplace_back(&component);
+    // A waiting component enabled by a start of the returning phase still takes its turn there
+    // when that turn lies ahead.
+    if (startingReturning_ && component.startWaiting_ && component.startOrder_ > returningCursor_) {
+        const ReturningStart entry{&component, component.startOrder_};
+        returningStarts_.insert(std::upper_bound(returningStarts_.begin(), returningStarts_.end(), entry),
+                                entry);
+    }
 }
 
 void World::DisableComponent(Component& component) {
@@ -227,19 +239,51 @@ void World::ForEachRunningComponent(Step step) {
 }
 
 void World::RunStarts() {
-    // Starts may create components that need starting too: keep going until none are left.
+    StartReturningComponents();
+    StartQueuedComponents();
+}
+
+// A component that was disabled before its start waits, off every list, until it is enabled
+// again (which queues it anew). It then starts in its first-queued order, ahead of the components
+// queued for the first time: the order a start list that kept every waiting component would give.
+void World::StartReturningComponents() {
+    returningStarts_.clear();
+    for (const Ref<Component>& ref : pendingStarts_) {
+        Component* component = ref.Get();
+        if (component && component->startWaiting_ && !component->started_)
+            returningStarts_.push_back({component, component->startOrder_});
+    }
+    if (returningStarts_.empty()) return;
+    std::sort(returningStarts_.begin(), returningStarts_.end());
+    startingReturning_ = true;
+    for (size_t i = 0; i < returningStarts_.size(); ++i) {
+        returningCursor_ = returningStarts_[i].order;
+        Component* component = returningStarts_[i].component.Get();
+        if (!component || component->started_ || !component->IsActiveAndEnabled()) continue;
+        StartNow(*component);
+    }
+    startingReturning_ = false;
+    returningStarts_.clear();
+}
+
+void World::StartQueuedComponents() {
+    // Starts may enable components that need starting too: keep going until none are left.
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* component = pendingStarts_[i].Get();
         if (!component || component->started_ || component->destroyed_) continue;
         if (!component->IsActiveAndEnabled()) {
-            deferredStarts_.push_back(pendingStarts_[i]);
+            component->startWaiting_ = true;
             continue;
         }
-        component->started_ = true;
-        component->Start();
+        StartNow(*component);
     }
     pendingStarts_.clear();
-    pendingStarts_.swap(deferredStarts_);
+}
+
+void World::StartNow(Component& component) {
+    component.startWaiting_ = false;
+    component.started_ = true;
+    component.Start();
 }
 
 void World::RunUpdates() {

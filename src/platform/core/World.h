@@ -97,8 +97,23 @@ class World {
     };
 
     std::vector<std::unique_ptr<Entity>> entities_;
+    struct ReturningStart {
+        Ref<Component> component;
+        uint64_t order;
+        bool operator<(const ReturningStart& other) const { return order < other.order; }
+    };
+    void QueueStart(Component& component);
+    void StartReturningComponents();
+    void StartQueuedComponents();
+    static void StartNow(Component& component);
+
+    // Components enabled since the last start pass, in the order they were enabled.
     std::vector<Ref<Component>> pendingStarts_;
-    std::vector<Ref<Component>> deferredStarts_;
+    // The waiting components enabled again, by their first queueing: they start ahead of the rest.
+    std::vector<ReturningStart> returningStarts_;
+    uint64_t nextStartOrder_ = 1;
+    uint64_t returningCursor_ = 0;  // inside the returning phase: the order being started
+    bool startingReturning_ = false;
     std::vector<Ref<Entity>> pendingDestroys_;
     std::vector<Ref<Entity>> destroyBatch_;
     std::vector<Ref<Component>> pendingComponentDestroys_;

@@ -73,6 +73,94 @@ TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesAndStartsWhenEnabled) {
     EXPECT_THAT(Journal(), ElementsAre("probe.OnEnable", "probe.Start", "probe.Update", "probe.LateUpdate"));
 }
 
+// A probe whose start activates another entity, as a spawner's start may take a unit from a pool.
+class Waker : public Probe {
+  public:
+    void Start() override {
+        Probe::Start();
+        if (other) other->SetActive(true);
+    }
+};
+
+// Entities made in this order, each with one probe (or a waker for "X"), then all deactivated
+// before their first frame: their components wait for their start.
+std::vector<Entity*> WaitingProbes(World& world, const std::vector<std::string>& labels) {
+    std::vector<Entity*> entities;
+    for (const std::string& label : labels) {
+        Entity* entity = world.CreateEntity(label);
+        Probe* probe = label == "X" ? entity->AddComponent<Waker>() : entity->AddComponent<Probe>();
+        probe->label = label;
+        probe->logUpdates = false;
+        entities.push_back(entity);
+    }
+    for (Entity* entity : entities) entity->SetActive(false);
+    return entities;
+}
+
+std::vector<std::string> Starts() {
+    std::vector<std::string> starts;
+    for (const std::string& line : Journal()) {
+        if (line.ends_with(".Start")) starts.push_back(line.substr(0, line.size() - 6));
+    }
+    return starts;
+}
+
+TEST_F(LifecycleTest, ComponentDisabledBeforeItsStartStartsOnceWhenEnabledAgain) {
+    const std::vector<Entity*> probes = WaitingProbes(world(), {"A"});
+    Frames(3);
+    EXPECT_TRUE(Starts().empty());
+    probes[0]->SetActive(true);
+    probes[0]->SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(Starts().empty()) << "enabled and disabled again between two frames";
+    probes[0]->SetActive(true);
+    Frames(2);
+    EXPECT_THAT(Starts(), ElementsAre("A"));
+}
+
+TEST_F(LifecycleTest, WaitingComponentsStartInTheOrderTheyWereFirstEnabled) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> made;      // creation order, all waiting
+        std::vector<std::string> enabled;   // enabled again, in this order, before the frame
+        const char* wakes;                  // the entity X's start activates, or null
+        std::vector<std::string> expected;  // starts of that frame; "F" is made fresh in it
+    };
+    const std::vector<Case> cases = {
+        {"returning before fresh", {"A"}, {"A"}, nullptr, {"A", "F"}},
+        {"by first enabling, not by enabling again",
+         {"A", "B", "C"},
+         {"C", "A", "B"},
+         nullptr,
+         {"A", "B", "C", "F"}},
+        {"woken with its turn ahead: in its turn", {"X", "W", "Y"}, {"X", "Y"}, "W", {"X", "W", "Y", "F"}},
+        {"woken with its turn passed: after the rest",
+         {"W", "X", "Y"},
+         {"X", "Y"},
+         "W",
+         {"X", "Y", "F", "W"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world().DestroyAll();
+        const std::vector<Entity*> entities = WaitingProbes(world(), c.made);
+        auto byName = [&](const std::string& name) {
+            for (Entity* e : entities)
+                if (e->name() == name) return e;
+            return static_cast<Entity*>(nullptr);
+        };
+        if (c.wakes) byName("X")->GetComponent<Waker>()->other = byName(c.wakes);
+        Frames(1);
+        Entity* fresh = world().CreateEntity("F");
+        fresh->AddComponent<Probe>()->label = "F";
+        fresh->GetComponent<Probe>()->logUpdates = false;
+        for (const std::string& name : c.enabled) byName(name)->SetActive(true);
+        Journal().clear();
+        Frames(1);
+        EXPECT_EQ(Starts(), c.expected);
+    }
+}
+
 TEST_F(LifecycleTest, ChildrenGoWithTheirParentAndEveryRefReadsAsNone) {
     Entity* parent = world().CreateEntity("Parent");
     Entity* child = world().CreateEntity("Child", parent);
