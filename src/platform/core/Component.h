@@ -62,11 +62,20 @@ class Component : public Object {
     virtual void OnEngineActivate() {}
     virtual void OnEngineDeactivate() {}
 
+    // What an engine system recognises the component as without a cast: each system defines bits
+    // for its own base classes, which set them in their constructors.
+    uint32_t engineKinds() const { return engineKinds_; }
+    bool IsKind(uint32_t kind) const { return (engineKinds_ & kind) != 0; }
+
+  protected:
+    void AddEngineKind(uint32_t kind) { engineKinds_ |= kind; }
+
   private:
     friend class Entity;
     friend class World;
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    uint32_t engineKinds_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

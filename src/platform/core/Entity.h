@@ -79,6 +79,15 @@ class Entity : public Object {
         }
         return nullptr;
     }
+    // GetComponent for a base class that marks itself with an engine kind: the same answer
+    // without a cast per component.
+    template <typename T>
+    T* GetComponentOfKind(uint32_t kind) const {
+        for (const auto& component : components_) {
+            if (component->IsKind(kind) && !component->destroyed_) return static_cast<T*>(component.get());
+        }
+        return nullptr;
+    }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
