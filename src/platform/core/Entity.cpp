@@ -40,12 +40,17 @@ void Entity::SetActive(bool active) {
 void Entity::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
+    SetActiveInHierarchyFlag(now);
     if (now) {
         world_->OnActivated(*this);
     } else {
         world_->OnDeactivated(*this);
     }
+}
+
+void Entity::SetActiveInHierarchyFlag(bool active) {
+    activeInHierarchy_ = active;
+    world_->NoteActiveInHierarchy(*this);
 }
 
 Vector3 Entity::position() const {

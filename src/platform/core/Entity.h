@@ -123,6 +123,7 @@ class Entity : public Object {
     explicit Entity(World& world) : world_(&world) {}
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parentActive);
+    void SetActiveInHierarchyFlag(bool active);
 
     World* world_;
     std::string name_;
@@ -135,6 +136,7 @@ class Entity : public Object {
     bool dead_ = false;          // destroyed; freed at the end of the destroy pass
     bool constructing_ = false;  // being built from content: no lifecycle calls yet
     SceneId scene_ = 0;
+    uint32_t index_ = 0;  // place in the world's creation order
     Vector3 localPosition_;
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};

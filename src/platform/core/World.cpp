@@ -6,11 +6,13 @@
 #include "platform/tween/TweenSystem.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace td {
 
 World::World() {
     entities_.reserve(4096);
+    activeBits_.reserve(4096 / 64);
     pendingStarts_.reserve(1024);
     returningStarts_.reserve(256);
     pendingDestroys_.reserve(256);
@@ -41,8 +43,27 @@ Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId
         entity->persistent_ = parent->persistent_;
         parent->children_.push_back(entity);
     }
+    entity->index_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(std::move(owned));
+    if (activeBits_.size() * 64 < entities_.size()) activeBits_.push_back(0);
     return entity;
+}
+
+void World::NoteActiveInHierarchy(const Entity& entity) {
+    const uint64_t bit = uint64_t{1} << (entity.index_ % 64);
+    uint64_t& word = activeBits_[entity.index_ / 64];
+    word = entity.activeInHierarchy_ ? word | bit : word & ~bit;
+}
+
+size_t World::NextActiveEntity(size_t from, size_t end) const {
+    size_t word = from / 64;
+    if (from >= end) return end;
+    uint64_t bits = activeBits_[word] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++word * 64 >= end) return end;
+        bits = activeBits_[word];
+    }
+    return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
 }
 
 void World::FinishConstruction(Entity& root) {
@@ -52,9 +73,8 @@ void World::FinishConstruction(Entity& root) {
         for (Entity* child : e.children_) self(self, *child);
     };
     clear(clear, root);
-    root.activeInHierarchy_ = false;
     auto reset = [](auto& self, Entity& e) -> void {
-        e.activeInHierarchy_ = false;
+        e.SetActiveInHierarchyFlag(false);
         for (Entity* child : e.children_) self(self, *child);
     };
     reset(reset, root);
@@ -178,17 +198,19 @@ void World::DontDestroyOnLoad(Entity* entity) {
 }
 
 Entity* World::FindWithTag(std::string_view tag) const {
-    for (const auto& entity : entities_) {
-        if (entity->activeInHierarchy_ && !entity->destroyRequested_ && entity->tag_ == tag)
-            return entity.get();
+    const size_t count = entities_.size();
+    for (size_t i = NextActiveEntity(0, count); i < count; i = NextActiveEntity(i + 1, count)) {
+        const Entity& entity = *entities_[i];
+        if (!entity.destroyRequested_ && entity.tag_ == tag) return entities_[i].get();
     }
     return nullptr;
 }
 
 void World::FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) const {
     out.clear();
-    for (const auto& entity : entities_) {
-        if (entity->activeInHierarchy_ && entity->tag_ == tag) out.push_back(entity.get());
+    const size_t count = entities_.size();
+    for (size_t i = NextActiveEntity(0, count); i < count; i = NextActiveEntity(i + 1, count)) {
+        if (entities_[i]->tag_ == tag) out.push_back(entities_[i].get());
     }
 }
 
@@ -225,11 +247,13 @@ void World::DestroyAll() {
 template <typename Step>
 void World::ForEachRunningComponent(Step step) {
     // Entities made during the pass wait for the next frame; dead ones are freed after it.
+    // Only entities active in the hierarchy are visited: pooled and hidden ones cost nothing. The
+    // activity bits are read afresh at each step, so a step's activations count as before.
     const IterationGuard guard(*this);
     const size_t count = entities_.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = NextActiveEntity(0, count); i < count; i = NextActiveEntity(i + 1, count)) {
         Entity& entity = *entities_[i];
-        if (!entity.activeInHierarchy_ || entity.dead_) continue;
+        if (entity.dead_) continue;
         for (size_t c = 0; c < entity.components_.size(); ++c) {
             Component& component = *entity.components_[c];
             if (component.enabledCalled_ && component.started_) step(component);
@@ -342,7 +366,7 @@ void World::DestroyNow(Entity& entity) {
     if (entity.dead_) return;
     entity.destroyRequested_ = true;
     if (entity.activeInHierarchy_) {
-        entity.activeInHierarchy_ = false;
+        entity.SetActiveInHierarchyFlag(false);
         OnDeactivated(entity);
     }
     RunOnDestroyRecursive(entity);
@@ -376,6 +400,11 @@ void World::CollectDead() {
     anyDead_ = false;
     // Children die with their parents, so the whole dead set can go at once.
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead_; });
+    std::fill(activeBits_.begin(), activeBits_.end(), 0);
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        entities_[i]->index_ = static_cast<uint32_t>(i);
+        NoteActiveInHierarchy(*entities_[i]);
+    }
 }
 
 }  // namespace td

@@ -79,6 +79,8 @@ class World {
     void OnActivated(Entity& entity);
     void OnDeactivated(Entity& entity);
     void OnComponentEnabledChanged(Component& component, bool enabled);
+    // Keeps the world's activity bits in step with the entity's active-in-hierarchy flag.
+    void NoteActiveInHierarchy(const Entity& entity);
 
   private:
     void EnableComponent(Component& component);
@@ -88,6 +90,8 @@ class World {
     void RunOnDestroyRecursive(Entity& entity);
     void MarkDeadRecursive(Entity& entity);
     void CollectDead();
+    // The first entity index in [from, end) that is active in the hierarchy, or end.
+    size_t NextActiveEntity(size_t from, size_t end) const;
     template <typename Step>
     void ForEachRunningComponent(Step step);
 
@@ -97,6 +101,7 @@ class World {
     };
 
     std::vector<std::unique_ptr<Entity>> entities_;
+    std::vector<uint64_t> activeBits_;  // one bit per entity of entities_: active in the hierarchy
     struct ReturningStart {
         Ref<Component> component;
         uint64_t order;

@@ -3,6 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace td::test {
 namespace {
 
@@ -159,6 +164,67 @@ TEST_F(LifecycleTest, WaitingComponentsStartInTheOrderTheyWereFirstEnabled) {
         Frames(1);
         EXPECT_EQ(Starts(), c.expected);
     }
+}
+
+// An update that switches other entities on and off, as a spawner takes units from a pool.
+class Switcher : public Component {
+  public:
+    std::vector<std::pair<Entity*, bool>> switches;
+    void Update() override {
+        for (auto [entity, active] : switches) entity->SetActive(active);
+    }
+};
+
+std::vector<std::string> Updates() {
+    std::vector<std::string> updates;
+    for (const std::string& line : Journal()) {
+        if (line.ends_with(".Update")) updates.push_back(line.substr(0, line.size() - 7));
+    }
+    return updates;
+}
+
+// The per-frame passes visit only entities active in the hierarchy, in creation order; the
+// activity is read when a pass reaches an entity, so what an earlier update switches counts at
+// once, also across a removal of destroyed entities that renumbers the rest.
+TEST_F(LifecycleTest, UpdatesReachTheEntitiesActiveWhenThePassGetsToThem) {
+    std::vector<Entity*> entities;
+    for (int i = 0; i < 200; ++i) {
+        Entity* entity = world().CreateEntity("e" + std::to_string(i));
+        entity->AddComponent<Probe>()->label = entity->name();
+        entity->SetTag(i % 2 ? "Odd" : "Even");
+        entities.push_back(entity);
+    }
+    for (int i = 0; i < 200; i += 7) world().Destroy(entities[static_cast<size_t>(i)]);
+    Frames(1);  // every probe starts; the destroyed ones go at the end of this frame
+    entities[150]->SetActive(false);
+    entities[180]->SetActive(false);
+    auto* switcher = entities[100]->AddComponent<Switcher>();
+    switcher->switches = {{entities[150], true},
+                          {entities[120], false},
+                          {entities[50], false},
+                          {entities[180], true},
+                          {entities[180], false}};
+    Journal().clear();
+    Frames(1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 200; ++i) {
+        const bool destroyed = i % 7 == 0;
+        if (destroyed || i == 120 || i == 180) continue;
+        expected.push_back("e" + std::to_string(i));
+    }
+    EXPECT_EQ(Updates(), expected) << "e50 was updated before it was switched off; e150 is switched on "
+                                      "before the pass reaches it; e120 off before; e180 on and off";
+
+    switcher->switches.clear();
+    Journal().clear();
+    Frames(1);
+    const std::vector<std::string> next = Updates();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "e50"), 0);
+    EXPECT_EQ(std::count(next.begin(), next.end(), "e150"), 1);
+    EXPECT_EQ(world().FindWithTag("Even"), entities[2]) << "e0 is gone";
+    std::vector<Entity*> odd;
+    world().FindAllWithTag("Odd", odd);
+    EXPECT_EQ(odd.size(), 100u - 14u) << "without the destroyed odd ones";
 }
 
 TEST_F(LifecycleTest, ChildrenGoWithTheirParentAndEveryRefReadsAsNone) {
