@@ -43,6 +43,7 @@ class Collider2D : public Component {
   private:
     friend class Physics2D;
     int proxyIndex_ = -1;
+    int tree_ = -1;  // the layer tree holding the proxy
     uint64_t serial_ = 0;
     // Where the collider stood at the last physics step; every test of that step reads these.
     void UpdatePlacement();

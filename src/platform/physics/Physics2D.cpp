@@ -70,14 +70,15 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, co
 // Collects, for one trigger, the colliders whose shapes overlap it.
 class Physics2D::PairFinder {
   public:
-    PairFinder(Physics2D& physics, Collider2D& trigger) : physics_(physics), trigger_(trigger) {}
+    PairFinder(Physics2D& physics, Collider2D& trigger, const b2DynamicTree& tree)
+        : physics_(physics), trigger_(trigger), tree_(tree) {}
 
+    // The tree searched is one of a layer that the trigger's layer meets.
     bool QueryCallback(int proxy) {
-        auto* other = static_cast<Collider2D*>(physics_.tree_.GetUserData(proxy));
+        auto* other = static_cast<Collider2D*>(tree_.GetUserData(proxy));
         if (other == &trigger_) return true;
         // Two triggers find each other twice; keep the pair once.
         if (other->isTrigger && other->serial() < trigger_.serial()) return true;
-        if (!physics_.LayersCollide(trigger_.entity().layer(), other->entity().layer())) return true;
         if (!ShapesOverlap(trigger_.Shape(), trigger_.stepTransform_, other->Shape(),
                            other->stepTransform_)) {
             return true;
@@ -92,6 +93,7 @@ class Physics2D::PairFinder {
   private:
     Physics2D& physics_;
     Collider2D& trigger_;
+    const b2DynamicTree& tree_;
 };
 
 Physics2D::Physics2D(const TimeState& time) : time_(time) {
@@ -171,18 +173,30 @@ void Physics2D::SetLayersCollide(int a, int b, bool collide) {
     set(b, a);
 }
 
+int Physics2D::TreeOf(int layer) {
+    return layer >= 0 && layer < kLayerCount ? layer : kUnsearchedTree;
+}
+
+void Physics2D::PlaceProxy(Collider2D& collider) {
+    const int tree = TreeOf(collider.entity().layer());
+    collider.tree_ = tree;
+    collider.proxyIndex_ = trees_[static_cast<size_t>(tree)].CreateProxy(collider.stepBounds_, &collider);
+    collider.lastPosition_ = collider.stepTransform_.p;
+    ++proxyCounts_[static_cast<size_t>(tree)];
+}
+
 void Physics2D::Add(Collider2D& collider) {
     if (collider.proxyIndex_ >= 0) return;
     collider.serial_ = nextSerial_++;
     collider.UpdatePlacement();
-    collider.proxyIndex_ = tree_.CreateProxy(collider.stepBounds_, &collider);
-    collider.lastPosition_ = collider.stepTransform_.p;
+    PlaceProxy(collider);
     colliders_.push_back(&collider);
 }
 
 void Physics2D::Remove(Collider2D& collider) {
     if (collider.proxyIndex_ < 0) return;
-    tree_.DestroyProxy(collider.proxyIndex_);
+    trees_[static_cast<size_t>(collider.tree_)].DestroyProxy(collider.proxyIndex_);
+    --proxyCounts_[static_cast<size_t>(collider.tree_)];
     collider.proxyIndex_ = -1;
     std::erase(colliders_, &collider);
     // Its pairs simply stop: no end is reported (see Live).
@@ -209,21 +223,35 @@ void Physics2D::RunStep() {
 void Physics2D::RefreshProxies() {
     for (Collider2D* collider : colliders_) {
         collider->UpdatePlacement();
+        if (TreeOf(collider->entity().layer()) != collider->tree_) {
+            // Its entity changed layer: the same registration, in the new layer's tree.
+            trees_[static_cast<size_t>(collider->tree_)].DestroyProxy(collider->proxyIndex_);
+            --proxyCounts_[static_cast<size_t>(collider->tree_)];
+            PlaceProxy(*collider);
+            continue;
+        }
         // The movement since the last step stretches the fat box ahead, so a collider moving
         // steadily is re-inserted into the tree only now and then.
         const b2Vec2 moved = collider->stepTransform_.p - collider->lastPosition_;
         collider->lastPosition_ = collider->stepTransform_.p;
-        tree_.MoveProxy(collider->proxyIndex_, collider->stepBounds_, moved);
+        trees_[static_cast<size_t>(collider->tree_)].MoveProxy(collider->proxyIndex_, collider->stepBounds_,
+                                                               moved);
     }
 }
 
 void Physics2D::FindPairs() {
     current_.clear();
     for (Collider2D* collider : colliders_) {
-        if (!collider->isTrigger) continue;
-        PairFinder finder(*this, *collider);
-        tree_.Query(&finder, collider->stepBounds_);
+        if (!collider->isTrigger || collider->tree_ == kUnsearchedTree) continue;
+        const uint32_t meets = collisionMasks_[static_cast<size_t>(collider->tree_)];
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            if (!((meets >> layer) & 1u) || proxyCounts_[static_cast<size_t>(layer)] == 0) continue;
+            const b2DynamicTree& tree = trees_[static_cast<size_t>(layer)];
+            PairFinder finder(*this, *collider, tree);
+            tree.Query(&finder, collider->stepBounds_);
+        }
     }
+    // Delivery follows the registration order, whatever order the trees gave.
     std::sort(current_.begin(), current_.end());
 }
 
@@ -284,6 +312,7 @@ void Physics2D::Deliver() {
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
+    // Every tree is searched and the layer read now: an entity may have changed layer since the step.
     struct PointQuery {
         const b2DynamicTree& tree;
         b2Vec2 point;
@@ -300,12 +329,17 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
             return true;
         }
     };
-    PointQuery query{tree_, {point.x, point.y}, static_cast<uint32_t>(layerMask)};
     b2AABB bounds;
     bounds.lowerBound = {point.x - 1e-4f, point.y - 1e-4f};
     bounds.upperBound = {point.x + 1e-4f, point.y + 1e-4f};
-    tree_.Query(&query, bounds);
-    return query.best;
+    Collider2D* best = nullptr;
+    for (size_t tree = 0; tree < trees_.size(); ++tree) {
+        if (proxyCounts_[tree] == 0) continue;
+        PointQuery query{trees_[tree], {point.x, point.y}, static_cast<uint32_t>(layerMask), best};
+        trees_[tree].Query(&query, bounds);
+        best = query.best;
+    }
+    return best;
 }
 
 void RegisterPhysicsTypes(Registry& registry) {

@@ -1,9 +1,13 @@
 #pragma once
-// Trigger detection in fixed steps of game time, on Box2D's dynamic tree and shape overlap tests
+// Trigger detection in fixed steps of game time, on Box2D's dynamic trees and shape overlap tests
 // (not b2World, which reports nothing between bodies that the game moves by hand). Each step
 // refreshes the colliders' proxies, finds the overlapping pairs where one side is a trigger and
 // the layers collide, and reports begin, stay (every step, every pair) and end to the components
-// of both entities.
+// of both entities, in the order of the colliders' registration.
+//
+// Each layer has its own tree, so a trigger searches only the layers it meets: build tiles, turret
+// ranges and missiles never look at one another. A collider whose entity changes layer moves to
+// its new layer's tree at the next step.
 
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Math.h"
@@ -69,6 +73,9 @@ class Physics2D {
     enum class Report { Begin, Stay, End };
     class PairFinder;
 
+    // The tree of a layer; layers out of range share one that is never searched.
+    static int TreeOf(int layer);
+    void PlaceProxy(Collider2D& collider);
     void RefreshProxies();
     void FindPairs();
     void Deliver();
@@ -80,7 +87,9 @@ class Physics2D {
 
     const TimeState& time_;
     double accumulator_ = 0;
-    b2DynamicTree tree_;
+    static constexpr int kUnsearchedTree = kLayerCount;
+    std::array<b2DynamicTree, kLayerCount + 1> trees_;
+    std::array<int, kLayerCount + 1> proxyCounts_{};
     std::vector<Collider2D*> colliders_;  // registered, by registration order
     std::vector<Pair> pairs_;             // overlapping now, sorted
     std::vector<Pair> current_;
