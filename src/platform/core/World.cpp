@@ -55,17 +55,6 @@ void World::NoteActiveInHierarchy(const Entity& entity) {
     word = entity.activeInHierarchy_ ? word | bit : word & ~bit;
 }
 
-size_t World::NextActiveEntity(size_t from, size_t end) const {
-    size_t word = from / 64;
-    if (from >= end) return end;
-    uint64_t bits = activeBits_[word] & (~uint64_t{0} << (from % 64));
-    while (bits == 0) {
-        if (++word * 64 >= end) return end;
-        bits = activeBits_[word];
-    }
-    return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
-}
-
 void World::FinishConstruction(Entity& root) {
     // Clear the flag over the whole tree first, so that creation steps see a finished tree.
     auto clear = [](auto& self, Entity& e) -> void {

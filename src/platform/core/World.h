@@ -4,6 +4,9 @@
 
 #include "platform/core/Entity.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,7 +94,16 @@ class World {
     void MarkDeadRecursive(Entity& entity);
     void CollectDead();
     // The first entity index in [from, end) that is active in the hierarchy, or end.
-    size_t NextActiveEntity(size_t from, size_t end) const;
+    size_t NextActiveEntity(size_t from, size_t end) const {
+        if (from >= end) return end;
+        size_t word = from / 64;
+        uint64_t bits = activeBits_[word] & (~uint64_t{0} << (from % 64));
+        while (bits == 0) {
+            if (++word * 64 >= end) return end;
+            bits = activeBits_[word];
+        }
+        return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    }
     template <typename Step>
     void ForEachRunningComponent(Step step);
 

@@ -86,7 +86,8 @@ class Physics2D::PairFinder {
         const bool triggerFirst = trigger_.serial() < other->serial();
         Collider2D* first = triggerFirst ? &trigger_ : other;
         Collider2D* second = triggerFirst ? other : &trigger_;
-        physics_.current_.push_back({first->serial(), second->serial(), first, second});
+        physics_.current_.push_back(
+            {first->serial(), second->serial(), first, second, first->place_, second->place_});
         return true;
     }
 
@@ -103,6 +104,8 @@ Physics2D::Physics2D(const TimeState& time) : time_(time) {
     colliders_.reserve(1024);
     pairs_.reserve(4096);
     current_.reserve(4096);
+    sorting_.reserve(4096);
+    bucketEnds_.reserve(1024);
 }
 
 Physics2D::~Physics2D() = default;
@@ -190,6 +193,7 @@ void Physics2D::Add(Collider2D& collider) {
     collider.serial_ = nextSerial_++;
     collider.UpdatePlacement();
     PlaceProxy(collider);
+    collider.place_ = static_cast<uint32_t>(colliders_.size());
     colliders_.push_back(&collider);
 }
 
@@ -198,7 +202,8 @@ void Physics2D::Remove(Collider2D& collider) {
     trees_[static_cast<size_t>(collider.tree_)].DestroyProxy(collider.proxyIndex_);
     --proxyCounts_[static_cast<size_t>(collider.tree_)];
     collider.proxyIndex_ = -1;
-    std::erase(colliders_, &collider);
+    const auto removed = std::find(colliders_.begin(), colliders_.end(), &collider);
+    for (auto later = colliders_.erase(removed); later != colliders_.end(); ++later) --(*later)->place_;
     // Its pairs simply stop: no end is reported (see Live).
 }
 
@@ -252,7 +257,26 @@ void Physics2D::FindPairs() {
         }
     }
     // Delivery follows the registration order, whatever order the trees gave.
-    std::sort(current_.begin(), current_.end());
+    SortFoundPairs();
+}
+
+// Registration order is serial order, so sorting by places sorts by serials: a counting sort on
+// the first collider, then each first collider's few pairs by the second.
+void Physics2D::SortFoundPairs() {
+    bucketEnds_.assign(colliders_.size() + 1, 0);
+    for (const Pair& pair : current_) ++bucketEnds_[pair.firstPlace + 1];
+    for (size_t i = 1; i < bucketEnds_.size(); ++i) bucketEnds_[i] += bucketEnds_[i - 1];
+    sorting_.resize(current_.size());
+    for (const Pair& pair : current_) sorting_[bucketEnds_[pair.firstPlace]++] = pair;
+    size_t begin = 0;
+    for (const uint32_t end : bucketEnds_) {
+        for (size_t i = begin + 1; i < end; ++i) {
+            for (size_t j = i; j > begin && sorting_[j].secondPlace < sorting_[j - 1].secondPlace; --j)
+                std::swap(sorting_[j], sorting_[j - 1]);
+        }
+        begin = std::max(begin, static_cast<size_t>(end));
+    }
+    current_.swap(sorting_);
 }
 
 Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {

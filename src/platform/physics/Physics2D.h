@@ -67,6 +67,8 @@ class Physics2D {
         uint64_t b;
         Ref<Collider2D> first;
         Ref<Collider2D> second;
+        uint32_t firstPlace;  // the colliders' places in the registration order at the step
+        uint32_t secondPlace;
         bool SameAs(const Pair& o) const { return a == o.a && b == o.b; }
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
@@ -78,6 +80,8 @@ class Physics2D {
     void PlaceProxy(Collider2D& collider);
     void RefreshProxies();
     void FindPairs();
+    // Sorts this step's pairs by their colliders' registration places, in time linear in the pairs.
+    void SortFoundPairs();
     void Deliver();
     static Collider2D* Live(const Ref<Collider2D>& ref, uint64_t serial);
     // False when a handler dropped either collider.
@@ -93,6 +97,8 @@ class Physics2D {
     std::vector<Collider2D*> colliders_;  // registered, by registration order
     std::vector<Pair> pairs_;             // overlapping now, sorted
     std::vector<Pair> current_;
+    std::vector<Pair> sorting_;
+    std::vector<uint32_t> bucketEnds_;
     uint64_t nextSerial_ = 1;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
