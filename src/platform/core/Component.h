@@ -53,9 +53,15 @@ class Component : public Object {
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    // These three do nothing but note that the component has no handler of its own for the
+    // report, so the physics calls it no more (a component's type never changes). An override
+    // never calls them.
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { missingTriggerSteps_ |= kTriggerEnter; }
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { missingTriggerSteps_ |= kTriggerStay; }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) { missingTriggerSteps_ |= kTriggerExit; }
+    enum TriggerStep : uint8_t { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4 };
+    // False once the component is known to do nothing with the report.
+    bool MayHandle(TriggerStep step) const { return (missingTriggerSteps_ & step) == 0; }
 
     // Engine-internal hooks for engine components (colliders, renderers) that must follow the
     // entity's activation without relying on the game's virtual steps.
@@ -76,6 +82,7 @@ class Component : public Object {
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint32_t engineKinds_ = 0;
+    uint8_t missingTriggerSteps_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -286,10 +286,14 @@ Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
 
 bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
                      Report report) {
+    static constexpr Component::TriggerStep kSteps[] = {Component::kTriggerEnter, Component::kTriggerStay,
+                                                        Component::kTriggerExit};
+    const Component::TriggerStep step = kSteps[static_cast<int>(report)];
     Entity& entity = self.entity();
     for (size_t i = 0; i < entity.components().size(); ++i) {
         Component& component = *entity.components()[i];
-        if (!component.IsActiveAndEnabled()) continue;
+        // Skipping a component without a handler skips a call that would do nothing.
+        if (!component.MayHandle(step) || !component.IsActiveAndEnabled()) continue;
         switch (report) {
             case Report::Begin:
                 component.OnTriggerEnter2D(other);

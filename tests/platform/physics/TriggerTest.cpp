@@ -210,5 +210,35 @@ TEST_F(TriggerTest, LayersChangedAtRunTimeCountFromTheNextStep) {
     EXPECT_THAT(reports.reports, ElementsAre("end:Other"));
 }
 
+// Handles stays only: the physics learns that it has no begin or end handler and stops calling
+// those, but keeps every stay coming, also after the component is switched off and on.
+class StayCounter : public Component {
+  public:
+    int stays = 0;
+    void OnTriggerStay2D(Collider2D& /*other*/) override { ++stays; }
+};
+
+TEST_F(TriggerTest, ComponentsWithoutAHandlerForAReportDoNotHideTheOthers) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    auto* stays = turret.AddComponent<StayCounter>();
+    OverlapRecorder& reports = Recorder(turret);
+    Entity& enemy = Body("Enemy", {0, 0, 0});
+    auto* enemyStays = enemy.AddComponent<StayCounter>();
+    Frames(3, 0.02);
+    EXPECT_EQ(stays->stays, 3);
+    EXPECT_EQ(enemyStays->stays, 3);
+    stays->SetEnabled(false);
+    Frames(1, 0.02);
+    stays->SetEnabled(true);
+    enemy.SetActive(false);
+    Frames(1, 0.02);
+    enemy.SetActive(true);
+    Frames(2, 0.02);
+    EXPECT_EQ(stays->stays, 5) << "no stay while switched off, none without the enemy";
+    EXPECT_EQ(enemyStays->stays, 6) << "the enemy side stayed on while the turret's counter was off";
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy", "stay:Enemy", "stay:Enemy",
+                                             "stay:Enemy", "begin:Enemy", "stay:Enemy", "stay:Enemy"));
+}
+
 }  // namespace
 }  // namespace td::test
