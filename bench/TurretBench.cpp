@@ -129,12 +129,14 @@ std::unique_ptr<Engine> BuildBusyMatch(bool explosions, MatchSize size) {
             if (auto* missile = entity->GetComponent<game::MissileScript>()) missile->explosion = {};
         }
     }
-    // Units leave the spawn a few frames apart, so the whole field fills the loop; a bigger field
-    // sends several at a time over the same stretch of road.
-    const int perSpawn = std::max(1, size.units / kUnits);
-    for (int unit = 0; unit < size.units;) {
-        for (int i = 0; i < perSpawn && unit < size.units; ++i) SendOutUnit(unit++);
-        for (int f = 0; f < kFramesBetweenUnits; ++f) engine->Frame(kFrame);
+    // Units leave the spawn spread evenly over the same stretch of time whatever their number
+    // (600 leave five frames apart), so the whole field fills the loop.
+    const int spawnFrames = kUnits * kFramesBetweenUnits;
+    int sent = 0;
+    for (int frame = 0; frame < spawnFrames; ++frame) {
+        const int due = static_cast<int>(static_cast<int64_t>(size.units) * frame / spawnFrames) + 1;
+        while (sent < std::min(due, size.units)) SendOutUnit(sent++);
+        engine->Frame(kFrame);
     }
     for (int f = 0; f < 600; ++f) engine->Frame(kFrame);  // every buffer and overlap exists
     return engine;

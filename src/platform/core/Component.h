@@ -46,22 +46,30 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    // The per-frame steps and the overlap reports below do nothing but note that the component
+    // has no handler of its own for them, so the engine calls it no more for that step (a
+    // component's type never changes). An override never calls them.
+    virtual void Update() { missingSteps_ |= kUpdateStep; }
+    virtual void LateUpdate() { missingSteps_ |= kLateUpdateStep; }
+    virtual void OnGUI() { missingSteps_ |= kOverlayStep; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    // These three do nothing but note that the component has no handler of its own for the
-    // report, so the physics calls it no more (a component's type never changes). An override
-    // never calls them.
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { missingTriggerSteps_ |= kTriggerEnter; }
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) { missingTriggerSteps_ |= kTriggerStay; }
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) { missingTriggerSteps_ |= kTriggerExit; }
-    enum TriggerStep : uint8_t { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4 };
-    // False once the component is known to do nothing with the report.
-    bool MayHandle(TriggerStep step) const { return (missingTriggerSteps_ & step) == 0; }
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { missingSteps_ |= kTriggerEnter; }
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { missingSteps_ |= kTriggerStay; }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) { missingSteps_ |= kTriggerExit; }
+    enum Step : uint8_t {
+        kUpdateStep = 1,
+        kLateUpdateStep = 2,
+        kOverlayStep = 4,
+        kTriggerEnter = 8,
+        kTriggerStay = 16,
+        kTriggerExit = 32,
+    };
+    using TriggerStep = Step;
+    // False once the component is known to do nothing at the step.
+    bool MayHandle(Step step) const { return (missingSteps_ & step) == 0; }
 
     // Engine-internal hooks for engine components (colliders, renderers) that must follow the
     // entity's activation without relying on the game's virtual steps.
@@ -82,7 +90,7 @@ class Component : public Object {
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint32_t engineKinds_ = 0;
-    uint8_t missingTriggerSteps_ = 0;
+    uint8_t missingSteps_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

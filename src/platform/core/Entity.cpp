@@ -187,6 +187,7 @@ void Entity::Attach(std::unique_ptr<Component> component) {
     added.entity_ = this;
     if (!added.type_ && Engine::Exists()) added.type_ = Engine::Get().registry().Find(typeid(added));
     components_.push_back(std::move(component));
+    world_->NoteComponentAdded(*this);
     if (!constructing_) world_->OnAttached(added);
 }
 

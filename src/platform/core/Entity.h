@@ -136,7 +136,8 @@ class Entity : public Object {
     bool dead_ = false;          // destroyed; freed at the end of the destroy pass
     bool constructing_ = false;  // being built from content: no lifecycle calls yet
     SceneId scene_ = 0;
-    uint32_t index_ = 0;  // place in the world's creation order
+    uint32_t index_ = 0;     // place in the world's creation order
+    uint8_t idleSteps_ = 0;  // per-frame steps at which every component is known to do nothing
     Vector3 localPosition_;
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};

@@ -13,6 +13,7 @@ namespace td {
 World::World() {
     entities_.reserve(4096);
     activeBits_.reserve(4096 / 64);
+    for (std::vector<uint64_t>& bits : idleBits_) bits.reserve(4096 / 64);
     pendingStarts_.reserve(1024);
     returningStarts_.reserve(256);
     pendingDestroys_.reserve(256);
@@ -45,7 +46,10 @@ Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId
     }
     entity->index_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(std::move(owned));
-    if (activeBits_.size() * 64 < entities_.size()) activeBits_.push_back(0);
+    if (activeBits_.size() * 64 < entities_.size()) {
+        activeBits_.push_back(0);
+        for (std::vector<uint64_t>& bits : idleBits_) bits.push_back(0);
+    }
     return entity;
 }
 
@@ -233,20 +237,46 @@ void World::DestroyAll() {
     CollectDead();
 }
 
-template <typename Step>
-void World::ForEachRunningComponent(Step step) {
+void World::NoteComponentAdded(Entity& entity) {
+    if (entity.idleSteps_ == 0) return;
+    entity.idleSteps_ = 0;
+    NoteIdleSteps(entity);
+}
+
+void World::NoteIdleSteps(const Entity& entity) {
+    const uint64_t bit = uint64_t{1} << (entity.index_ % 64);
+    for (size_t pass = 0; pass < kPassSteps.size(); ++pass) {
+        uint64_t& word = idleBits_[pass][entity.index_ / 64];
+        word = (entity.idleSteps_ & kPassSteps[pass]) ? word | bit : word & ~bit;
+    }
+}
+
+template <typename Call>
+void World::ForEachRunningComponent(Call call, int pass) {
     // Entities made during the pass wait for the next frame; dead ones are freed after it.
     // Only entities active in the hierarchy are visited: pooled and hidden ones cost nothing. The
     // activity bits are read afresh at each step, so a step's activations count as before.
+    // An entity whose every component is known to do nothing at this step is skipped until it
+    // gets another component.
     const IterationGuard guard(*this);
     const size_t count = entities_.size();
-    for (size_t i = NextActiveEntity(0, count); i < count; i = NextActiveEntity(i + 1, count)) {
+    const Component::Step step = pass >= 0 ? kPassSteps[static_cast<size_t>(pass)] : Component::Step{};
+    const std::vector<uint64_t>* idle = pass >= 0 ? &idleBits_[static_cast<size_t>(pass)] : nullptr;
+    for (size_t i = NextActiveEntity(0, count, idle); i < count; i = NextActiveEntity(i + 1, count, idle)) {
         Entity& entity = *entities_[i];
         if (entity.dead_) continue;
-        for (size_t c = 0; c < entity.components_.size(); ++c) {
+        bool idleHere = pass >= 0;
+        size_t c = 0;
+        for (; c < entity.components_.size(); ++c) {
             Component& component = *entity.components_[c];
-            if (component.enabledCalled_ && component.started_) step(component);
+            if (component.enabledCalled_ && component.started_ && (pass < 0 || component.MayHandle(step)))
+                call(component);
+            idleHere = idleHere && !component.MayHandle(step);
             if (!entity.activeInHierarchy_) break;
+        }
+        if (idleHere && c == entity.components_.size()) {
+            entity.idleSteps_ |= step;
+            NoteIdleSteps(entity);
         }
     }
 }
@@ -300,15 +330,15 @@ void World::StartNow(Component& component) {
 }
 
 void World::RunUpdates() {
-    ForEachRunningComponent([](Component& c) { c.Update(); });
+    ForEachRunningComponent([](Component& c) { c.Update(); }, kUpdatePass);
 }
 
 void World::RunLateUpdates() {
-    ForEachRunningComponent([](Component& c) { c.LateUpdate(); });
+    ForEachRunningComponent([](Component& c) { c.LateUpdate(); }, kLateUpdatePass);
 }
 
 void World::RunOverlay() {
-    ForEachRunningComponent([](Component& c) { c.OnGUI(); });
+    ForEachRunningComponent([](Component& c) { c.OnGUI(); }, kOverlayPass);
 }
 
 void World::BroadcastApplicationPause(bool paused) {
@@ -390,9 +420,11 @@ void World::CollectDead() {
     // Children die with their parents, so the whole dead set can go at once.
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead_; });
     std::fill(activeBits_.begin(), activeBits_.end(), 0);
+    for (std::vector<uint64_t>& bits : idleBits_) std::fill(bits.begin(), bits.end(), 0);
     for (size_t i = 0; i < entities_.size(); ++i) {
         entities_[i]->index_ = static_cast<uint32_t>(i);
         NoteActiveInHierarchy(*entities_[i]);
+        NoteIdleSteps(*entities_[i]);
     }
 }
 

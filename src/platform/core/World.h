@@ -5,6 +5,7 @@
 #include "platform/core/Entity.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,8 @@ class World {
     void OnComponentEnabledChanged(Component& component, bool enabled);
     // Keeps the world's activity bits in step with the entity's active-in-hierarchy flag.
     void NoteActiveInHierarchy(const Entity& entity);
+    // A new component may have work at any step: the entity is visited again.
+    void NoteComponentAdded(Entity& entity);
 
   private:
     void EnableComponent(Component& component);
@@ -93,19 +96,28 @@ class World {
     void RunOnDestroyRecursive(Entity& entity);
     void MarkDeadRecursive(Entity& entity);
     void CollectDead();
-    // The first entity index in [from, end) that is active in the hierarchy, or end.
-    size_t NextActiveEntity(size_t from, size_t end) const {
+    // The first entity index in [from, end) that is active in the hierarchy and not idle, or end.
+    size_t NextActiveEntity(size_t from, size_t end, const std::vector<uint64_t>* idle = nullptr) const {
         if (from >= end) return end;
         size_t word = from / 64;
-        uint64_t bits = activeBits_[word] & (~uint64_t{0} << (from % 64));
+        const auto live = [&](size_t w) { return activeBits_[w] & ~(idle ? (*idle)[w] : uint64_t{0}); };
+        uint64_t bits = live(word) & (~uint64_t{0} << (from % 64));
         while (bits == 0) {
             if (++word * 64 >= end) return end;
-            bits = activeBits_[word];
+            bits = live(word);
         }
         return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
     }
-    template <typename Step>
-    void ForEachRunningComponent(Step step);
+    // The per-frame passes that skip entities known to do nothing at their step.
+    static constexpr int kUpdatePass = 0;
+    static constexpr int kLateUpdatePass = 1;
+    static constexpr int kOverlayPass = 2;
+    static constexpr std::array<Component::Step, 3> kPassSteps = {
+        Component::kUpdateStep, Component::kLateUpdateStep, Component::kOverlayStep};
+    // `pass` -1: every running component (application pause and quit).
+    template <typename Call>
+    void ForEachRunningComponent(Call call, int pass = -1);
+    void NoteIdleSteps(const Entity& entity);
 
     struct DelayedDestroy {
         Ref<Entity> entity;
@@ -114,6 +126,7 @@ class World {
 
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<uint64_t> activeBits_;  // one bit per entity of entities_: active in the hierarchy
+    std::array<std::vector<uint64_t>, 3> idleBits_;  // per pass: every component does nothing then
     struct ReturningStart {
         Ref<Component> component;
         uint64_t order;

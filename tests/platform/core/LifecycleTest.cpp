@@ -227,6 +227,46 @@ TEST_F(LifecycleTest, UpdatesReachTheEntitiesActiveWhenThePassGetsToThem) {
     EXPECT_EQ(odd.size(), 100u - 14u) << "without the destroyed odd ones";
 }
 
+// A component with no per-frame steps of its own.
+class Inert : public Component {};
+
+// An entity whose components all do nothing at a step is passed over at that step; a component
+// added to it later, or one that had not run yet, gets its calls all the same.
+TEST_F(LifecycleTest, EntitiesThatDoNothingEachFrameAreVisitedAgainWhenThatChanges) {
+    Entity* entity = world().CreateEntity("A");
+    entity->AddComponent<Inert>();
+    auto* late = entity->AddComponent<Probe>();
+    late->label = "late";
+    late->SetEnabled(false);  // not yet known to do anything
+    Frames(3);
+    Journal().clear();
+    late->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"));
+
+    Entity* other = world().CreateEntity("B");
+    other->AddComponent<Inert>();
+    Frames(3);  // B is known idle at every step by now
+    Probe* added = other->AddComponent<Probe>();
+    added->label = "added";
+    Journal().clear();
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("added.Start", "late.Update", "added.Update", "late.LateUpdate",
+                                       "added.LateUpdate"));
+
+    Entity* idle = world().CreateEntity("X");
+    idle->AddComponent<Inert>();
+    Probe* after = world().CreateEntity("Y")->AddComponent<Probe>();
+    after->label = "after";
+    Frames(2);  // X is known idle
+    world().Destroy(idle);
+    Frames(1);  // the removal renumbers Y into X's place: X's idle marks must not stay behind
+    Journal().clear();
+    Frames(1);
+    EXPECT_THAT(Journal(), ElementsAre("late.Update", "added.Update", "after.Update", "late.LateUpdate",
+                                       "added.LateUpdate", "after.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, ChildrenGoWithTheirParentAndEveryRefReadsAsNone) {
     Entity* parent = world().CreateEntity("Parent");
     Entity* child = world().CreateEntity("Child", parent);
