@@ -175,6 +175,12 @@ class Switcher : public Component {
     }
 };
 
+std::string EntityName(int index) {
+    std::string name = "e";
+    name += std::to_string(index);
+    return name;
+}
+
 std::vector<std::string> Updates() {
     std::vector<std::string> updates;
     for (const std::string& line : Journal()) {
@@ -189,7 +195,7 @@ std::vector<std::string> Updates() {
 TEST_F(LifecycleTest, UpdatesReachTheEntitiesActiveWhenThePassGetsToThem) {
     std::vector<Entity*> entities;
     for (int i = 0; i < 200; ++i) {
-        Entity* entity = world().CreateEntity("e" + std::to_string(i));
+        Entity* entity = world().CreateEntity(EntityName(i));
         entity->AddComponent<Probe>()->label = entity->name();
         entity->SetTag(i % 2 ? "Odd" : "Even");
         entities.push_back(entity);
@@ -210,7 +216,7 @@ TEST_F(LifecycleTest, UpdatesReachTheEntitiesActiveWhenThePassGetsToThem) {
     for (int i = 0; i < 200; ++i) {
         const bool destroyed = i % 7 == 0;
         if (destroyed || i == 120 || i == 180) continue;
-        expected.push_back("e" + std::to_string(i));
+        expected.push_back(EntityName(i));
     }
     EXPECT_EQ(Updates(), expected) << "e50 was updated before it was switched off; e150 is switched on "
                                       "before the pass reaches it; e120 off before; e180 on and off";
