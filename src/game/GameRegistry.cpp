@@ -24,9 +24,12 @@
 #include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
+#include "ui/LabelOutline.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/MatchStars.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/StarRow.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
 
@@ -62,6 +65,9 @@ void RegisterGameTypes(td::Registry& registry) {
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
     BackKey::Register(registry);
+    StarRow::Register(registry);
+    MatchStars::Register(registry);
+    LabelOutline::Register(registry);
 }
 
 }  // namespace game

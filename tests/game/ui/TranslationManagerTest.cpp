@@ -37,7 +37,8 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 63u);
+    EXPECT_EQ(translations.Translations.size(), 66u)
+        << "the 61 texts of the menus and panels, 2 of the desktop controls and 3 of the turret panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,
