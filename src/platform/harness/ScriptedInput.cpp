@@ -1,5 +1,6 @@
 #include "platform/harness/ScriptedInput.h"
 
+#include "platform/content/JsonText.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -134,11 +135,12 @@ bool ScriptedInput::LoadText(const std::string& text, const std::string& display
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         try {
-            ScriptedAction action = ReadAction(Json::parse(line));
+            ScriptedAction action = ReadAction(ParseJsonText(line));
             action.line = number;
             actions_.push_back(std::move(action));
-        } catch (const Json::parse_error& parseError) {
-            error = fmt::format("{}:{}: not valid JSON ({})", displayName, number, parseError.what());
+        } catch (const JsonTextError& jsonError) {
+            error = fmt::format("{}:{}: not valid JSON ({} at column {}: {})", displayName, number,
+                                jsonError.kind, jsonError.offset + 1, jsonError.detail);
             return false;
         } catch (const LineError& lineError) {
             error = fmt::format("{}:{}: {}", displayName, number, lineError.message);
