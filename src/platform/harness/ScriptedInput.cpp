@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "platform/harness/BoundedTextFile.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
@@ -15,7 +16,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace td {
@@ -115,14 +115,14 @@ ScriptedAction ReadAction(const Json& line) {
 }  // namespace
 
 bool ScriptedInput::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: cannot open the input script", file);
+    // A script is a few hundred short lines; these limits only stop input that never ends.
+    constexpr TextLimits kLimits{.maxBytes = std::size_t{64} << 20, .maxLineBytes = std::size_t{1} << 20};
+    std::string text;
+    if (!ReadBoundedTextFile(file, kLimits, text, error)) {
+        error = fmt::format("{} (the input script)", error);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return LoadText(buffer.str(), file, error);
+    return LoadText(text, file, error);
 }
 
 bool ScriptedInput::LoadText(const std::string& text, const std::string& displayName, std::string& error) {

@@ -53,5 +53,30 @@ TEST(HostileInputTest, BadNumbersAndNestingInContentAndInputAreNamedErrors) {
     });
 }
 
+TEST(HostileInputTest, NonFiniteNumbersAndOutOfRangeCountsAreOptionErrors) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--headless", "--data-dir", dir.File("data"), "--scene",
+                                          "Scenes/Test/Second"};
+    const auto with = [&run](std::vector<std::string> more) {
+        more.insert(more.begin(), run.begin(), run.end());
+        return more;
+    };
+    ExpectEachFailsClearly({
+        {with({"--seconds", "nan"}), 2, "--seconds: expected a number above 0"},
+        {with({"--seconds", "inf"}), 2, "--seconds: expected a number above 0"},
+        {with({"--frames", "1", "--dt", "nan"}), 2, "--dt: expected a number from 0.0001 to 1, got 'nan'"},
+        {with({"--frames", "1", "--dt", "-inf"}), 2, "--dt: expected a number from 0.0001 to 1"},
+        {with({"--frames", "18446744073709551617"}), 2,
+         "--frames: expected a whole number from 1 to 9223372036854775807"},
+        {with({"--frames", "9223372036854775808"}), 2, "--frames: expected a whole number"},
+        {with({"--frames", "1", "--seed", "-1"}), 2,
+         "--seed: expected a whole number from 0 to 18446744073709551615"},
+        {with({"--frames", "1", "--seed", "18446744073709551616"}), 2, "--seed: expected a whole number"},
+        {with({"--input", "/dev/zero"}), 2, "/dev/zero:1: the line is longer than 1 MB (the input script)"},
+    });
+    const BinaryResult largest = RunBinary(with({"--frames", "2", "--seed", "18446744073709551615"}));
+    EXPECT_EQ(largest.exitCode, 0) << largest.output;
+}
+
 }  // namespace
 }  // namespace td::test
