@@ -6,6 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+extern char** environ;
+
 namespace td::test {
 namespace {
 
@@ -76,6 +88,54 @@ TEST(HostileInputTest, NonFiniteNumbersAndOutOfRangeCountsAreOptionErrors) {
     });
     const BinaryResult largest = RunBinary(with({"--frames", "2", "--seed", "18446744073709551615"}));
     EXPECT_EQ(largest.exitCode, 0) << largest.output;
+}
+
+// Starts the game, waits until `startedFile` exists, calls `beforeSignal`, sends `signal` and
+// returns the exit status.
+int RunUntilSignal(const std::vector<std::string>& arguments, const std::filesystem::path& startedFile,
+                   int signal, const std::function<void()>& beforeSignal) {
+    std::vector<std::string> argv = {TD_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> raw;
+    for (std::string& argument : argv) raw.push_back(argument.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(startedFile) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    beforeSignal();
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(HostileInputTest, AHeadlessRunStoppedBySignalQuitsThroughTheNormalPath) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        const std::string data = dir.File("data");
+        const std::filesystem::path powerUps = std::filesystem::path(data) / "powerUps.dat";
+        // The start-up writes the power-ups just before the frames begin; once they are gone only
+        // the quit can write them again.
+        const auto removeStartupSave = [&powerUps] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::filesystem::remove(powerUps);
+        };
+        const int status =
+            RunUntilSignal({"--headless", "--scene", "01-01", "--seconds", "100000", "--data-dir", data,
+                            "--trace", dir.File("trace.jsonl"), "--dump", dir.File("dump.json")},
+                           dir.File("trace.jsonl"), signal, removeStartupSave);
+        EXPECT_EQ(status, 0) << "signal " << signal;
+        const nlohmann::json dump = ReadJson(dir.File("dump.json"));
+        EXPECT_GT(dump.value("frame", 0), 0) << "the dump is written on the normal quit path";
+        EXPECT_TRUE(std::filesystem::exists(powerUps)) << "the quit saved the power-ups";
+    }
 }
 
 }  // namespace
