@@ -25,6 +25,7 @@
 #include "ui/Fader.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
@@ -60,6 +61,7 @@ void RegisterGameTypes(td::Registry& registry) {
     AudioManagerScript::Register(registry);
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
+    SaveNotice::Register(registry);
 }
 
 }  // namespace game

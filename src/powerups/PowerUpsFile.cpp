@@ -11,7 +11,6 @@
 #include <fmt/format.h>
 
 #include <bit>
-#include <system_error>
 #include <unordered_map>
 
 namespace game {
@@ -198,20 +197,34 @@ std::optional<PowerUpsController> PowerUpsFile::Deserialize(std::span<const std:
 }
 
 PowerUpsController PowerUpsFile::Load(std::string_view fileName) {
-    td::Debug::Log("Powerups saved at " + td::Application::PersistentDataPath().string());
-    const std::filesystem::path path = SaveFile::PathOf(fileName);
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return CreateNew(fileName);
-    std::string reason;
-    auto controller = ControllerFrom(SaveFile::Read(path), reason);
-    if (controller) return std::move(*controller);
-    td::Debug::LogWarning(fmt::format("Cannot load {}: {}", fileName, reason));
+    PowerUpsController powerUps(false);
+    if (Read(powerUps, fileName) == SaveFile::Found::Loaded) return powerUps;
     return CreateNew(fileName);
 }
 
-PowerUpsController PowerUpsFile::CreateNew(std::string_view fileName) {
+SaveFile::Found PowerUpsFile::Read(PowerUpsController& powerUps, std::string_view fileName) {
+    td::Debug::Log("Powerups saved at " + td::Application::PersistentDataPath().string());
+    std::string reason;
+    const SaveFile::Found found = SaveFile::Load(
+        SaveFile::PathOf(fileName),
+        [&powerUps](std::span<const std::uint8_t> bytes, std::string& error) {
+            std::optional<PowerUpsController> read = Deserialize(bytes, &error);
+            if (read) powerUps = std::move(*read);
+            return read.has_value();
+        },
+        reason);
+    if (found == SaveFile::Found::Rejected || found == SaveFile::Found::Unreadable)
+        td::Debug::LogWarning(fmt::format("Cannot load {}: {}", fileName, reason));
+    return found;
+}
+
+PowerUpsController PowerUpsFile::NewController() {
     td::Debug::Log("Creating new Power up controller");
-    PowerUpsController powerUps(true);
+    return PowerUpsController(true);
+}
+
+PowerUpsController PowerUpsFile::CreateNew(std::string_view fileName) {
+    PowerUpsController powerUps = NewController();
     Save(powerUps, fileName);
     return powerUps;
 }
