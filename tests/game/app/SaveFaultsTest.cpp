@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "app/SaveFile.h"
 #include "game/app/ShellTest.h"
+#include "powerups/Epoch.h"
 #include "powerups/PowerUpsFile.h"
 #include "ui/SaveNotice.h"
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace game::test {
 namespace {
@@ -182,6 +184,38 @@ TEST_F(SaveFaultsTest, AFailedSaveIsToldAndTriedAgainAtTheNextSavePoint) {
     GameProgess saved;
     ASSERT_TRUE(saved.LoadFromFile());
     EXPECT_EQ(saved, manager.progress) << "the win reached the file";
+}
+
+// A NaN multiplier applied to turret damage made 01-04's winning plan lose; such a file is now
+// refused (and kept aside), so the plan wins as it always did.
+TEST(SaveFaultsScenario, ARunningPowerUpWithANaNMultiplierIsRefusedAndThePlanStillWins) {
+    const td::test::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    const PowerUpsController catalogue(true);
+    std::vector<PowerUp> running;
+    for (const PowerUp& entry : catalogue.AvailablePowerUps()) {
+        running.emplace_back(entry.Type(), entry.SharedName(), entry.DurationInMinutes(),
+                             std::numeric_limits<float>::quiet_NaN(), Epoch::Current());
+    }
+    const std::vector<std::uint8_t> bad =
+        PowerUpsFile::Serialize(PowerUpsController(catalogue.AvailablePowerUps(), running));
+    std::ofstream(data / "powerUps.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
+
+    const td::test::BinaryResult run =
+        td::test::RunBinary({"--headless", "--scene", "01-04", "--input",
+                             std::string(TD_TEST_FIXTURES_DIR) + "/plans/01-04.jsonl", "--seed", "1",
+                             "--data-dir", data.string(), "--trace", dir.File("trace.jsonl")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    int wins = 0;
+    for (const nlohmann::json& line : td::test::ReadJsonLines(dir.File("trace.jsonl"))) {
+        if (line["kind"] == "event" && line["name"] == "OnYouWin") ++wins;
+    }
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(ReadBytes(data / "powerUps.dat.bad"), bad);
+    EXPECT_NE(run.output.find("<Multiplier>k__BackingField' of PowerUp is nan"), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -138,5 +138,24 @@ TEST(HostileInputTest, AHeadlessRunStoppedBySignalQuitsThroughTheNormalPath) {
     }
 }
 
+TEST(HostileInputTest, ASecondGameOnTheSameDataDirectoryPlaysWithoutSaving) {
+    TempDir dir;
+    const std::string data = dir.File("data");
+    const std::filesystem::path powerUps = std::filesystem::path(data) / "powerUps.dat";
+    BinaryResult second;
+    const auto runSecondGame = [&] {
+        second = RunBinary({"--headless", "--scene", "01-01", "--frames", "3", "--data-dir", data, "--dump",
+                            dir.File("second.json")});
+    };
+    const int first =
+        RunUntilSignal({"--headless", "--scene", "01-01", "--seconds", "100000", "--data-dir", data},
+                       powerUps, SIGTERM, runSecondGame);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("Another game is running on the data directory"));
+    EXPECT_THAT(second.output, HasSubstr("Not saving powerUps.dat: another game is running"));
+    EXPECT_THAT(second.output, ::testing::Not(HasSubstr("Cannot save")));
+}
+
 }  // namespace
 }  // namespace td::test
