@@ -19,7 +19,10 @@ DirectoryLock::Result DirectoryLock::Acquire(const std::filesystem::path& direct
                                              const std::string& lockFileName) {
     Release();
     const std::filesystem::path file = directory / lockFileName;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // On a read-only directory a lock file made earlier still serves: a lock needs no write access.
+    if (fd < 0 && (errno == EROFS || errno == EACCES))
+        fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error_ = fmt::format("cannot open {}: {}", file.string(), std::strerror(errno));
         return Result::Unavailable;
