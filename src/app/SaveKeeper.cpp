@@ -23,8 +23,8 @@ void SaveKeeper::Open(const std::filesystem::path& directory, std::initializer_l
             Raise(Notice::AnotherGameRunning);
             break;
         case td::DirectoryLock::Result::Unavailable:
-            // A directory where no lock file can be made takes no save either; the saves will
-            // say so when they fail.
+            // No lock file can be made (a read-only directory, say): play on; if the saves fail
+            // too, they tell so themselves.
             td::Debug::LogWarning(fmt::format("No lock on the data directory: {}", lock_.error()));
             break;
     }
