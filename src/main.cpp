@@ -3,6 +3,7 @@
 #include "game/GameRegistry.h"
 #include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/QuitSignals.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -101,6 +102,8 @@ int Run(const CommandLine& line) {
     td::Application::SetDevelopmentBuild(line.development);
     if (!line.run.traceFile.empty() && !td::Trace::Open(line.run.traceFile)) return 2;
     if (line.headless) td::Application::SetOpenUrlDryRun(true);
+    // Before the first scene loads, so that a signal during loading also quits through the normal path.
+    if (line.headless) td::QuitSignals::Install();
 
     td::Engine::SetGameRegistration(&game::RegisterGameTypes);
     std::optional<td::Engine> engine;

@@ -20,7 +20,7 @@ int RunHeadless(Engine& engine, const RunOptions& options) {
         Debug::LogError("A headless run needs --frames, --seconds or an input script that quits");
         return 2;
     }
-    QuitSignals::Install();
+    QuitSignals::Install();  // if the caller has not already
     while (!runner.ShouldStop()) {
         engine.input().BeginFrame();
         runner.FeedScript(options.frameTime);

@@ -16,6 +16,9 @@ extern "C" void OnQuitSignal(int signal) {
 }  // namespace
 
 void QuitSignals::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);

@@ -8,7 +8,7 @@ namespace td {
 
 class QuitSignals {
   public:
-    // Installs the handlers for the rest of the process.
+    // Installs the handlers for the rest of the process; later calls change nothing.
     static void Install();
     // A signal has come since Install.
     static bool Received();
