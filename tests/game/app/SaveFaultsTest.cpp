@@ -12,7 +12,10 @@
 #include "platform/core/DirectoryLock.h"
 #include "platform/nrbf/FileSizeLimit.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+
+extern char** environ;
 
 namespace game::test {
 namespace {
@@ -184,6 +189,73 @@ TEST_F(SaveFaultsTest, AFailedSaveIsToldAndTriedAgainAtTheNextSavePoint) {
     GameProgess saved;
     ASSERT_TRUE(saved.LoadFromFile());
     EXPECT_EQ(saved, manager.progress) << "the win reached the file";
+}
+
+// Runs the game, as the user "nobody" when the tests run as root (root reads any file); the exit
+// status.
+int RunAsUnprivilegedUser(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv;
+    if (::geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    argv.push_back(TD_BINARY);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> raw;
+    for (std::string& argument : argv) raw.push_back(argument.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Another user can reach and run the game binary (every folder on the way lets others through).
+bool OthersCanRun(const fs::path& binary) {
+    if ((fs::status(binary).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    for (fs::path folder = binary.parent_path(); !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path()) {
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    }
+    return true;
+}
+
+// Seen before: three won levels gone after one start by a user who could not read the file.
+TEST(SaveFaultsScenario, AProgressTheUserCannotReadKeepsItsWonLevels) {
+    if (::geteuid() == 0 && !OthersCanRun(TD_BINARY))
+        GTEST_SKIP() << "the user nobody cannot reach " << TD_BINARY;
+    const td::test::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    GameProgess won;
+    won.Init(2, false);
+    for (int level = 0; level < 3; ++level) won.worlds[0].levels[static_cast<std::size_t>(level)].Complete(5);
+    const std::vector<std::uint8_t> bytes = won.Serialize();
+    std::ofstream(data / "gameProgresss.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    fs::permissions(data / "gameProgresss.dat", fs::perms::none);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    }
+
+    const int status =
+        RunAsUnprivilegedUser({"--headless", "--scene", "01-01", "--frames", "30", "--data-dir",
+                               data.string(), "--dump", (data / "dump.json").string()});
+    if (status == -1) GTEST_SKIP() << "setpriv is not installed";
+    ASSERT_EQ(status, 0);
+    fs::permissions(data / "gameProgresss.dat", fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(ReadBytes(data / "gameProgresss.dat"), bytes) << "the won levels are still there";
+    EXPECT_FALSE(fs::exists(data / "gameProgresss.dat.bad"));
+    const nlohmann::json dump = td::test::ReadJson((data / "dump.json").string());
+    const nlohmann::json* notice = td::test::FindEntity(dump, "SaveNotice/Panel/Label");
+    ASSERT_NE(notice, nullptr) << "the player is told";
+    EXPECT_EQ(td::test::FindComponent(*notice, "Text")->at("fields").at("text"),
+              "Your saved game could not be read.\nPlaying on without saving.");
 }
 
 // A NaN multiplier applied to turret damage made 01-04's winning plan lose; such a file is now
