@@ -35,8 +35,8 @@ td::Engine& TheEngine() {
         td::Application::SetPersistentDataPath(std::filesystem::temp_directory_path() / "td-content-fuzz");
         td::Application::SetOpenUrlDryRun(true);
         td::Engine::SetGameRegistration(&game::RegisterGameTypes);
-        return new td::Engine(td::EngineOptions{
-            .contentRoot = TD_FUZZ_CONTENT_DIR, .deterministicLoading = true, .seed = 1});
+        return new td::Engine(
+            td::EngineOptions{.contentRoot = TD_FUZZ_CONTENT_DIR, .deterministicLoading = true, .seed = 1});
     }();
     return *engine;
 }
@@ -60,7 +60,8 @@ void BuildAndPlay(td::Engine& engine, const td::Json& document) {
     td::World& world = engine.world();
     std::vector<td::Entity*> roots;
     try {
-        roots = td::EntityBuilder(engine).BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
+        roots =
+            td::EntityBuilder(engine).BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
     } catch (const td::ContentError& error) {
         Require(error.file() == "content/Scenes/Fuzz.json" || error.file().starts_with("content/"));
         return;

@@ -26,7 +26,8 @@ void PlayOn(game::GameProgess& progress) {
     Require(static_cast<std::size_t>(progress.currentWorldIndex) < progress.worlds.size());
     game::GameProgess again;
     Require(again.Deserialize(progress.Serialize()) && again == progress);
-    const game::WorldProgress& frontier = progress.worlds[static_cast<std::size_t>(progress.currentWorldIndex)];
+    const game::WorldProgress& frontier =
+        progress.worlds[static_cast<std::size_t>(progress.currentWorldIndex)];
     // Winning the frontier level, as the match would after a won level.
     progress.UnlockNextLevel(game::PlayedLevel{.currentWorld = progress.currentWorldIndex + 1,
                                                .currentLevel = frontier.currentLevelIndex + 1});
