@@ -18,6 +18,7 @@
 #include "ui/AudioManagerScript.h"
 #include "ui/AutoDestroyScript.h"
 #include "ui/AutoDisableScript.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonSprites.h"
 #include "ui/CameraView.h"
 #include "ui/CameraZoom.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes(td::Registry& registry) {
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
     SaveNotice::Register(registry);
+    BackKey::Register(registry);
 }
 
 }  // namespace game

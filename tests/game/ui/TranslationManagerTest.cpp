@@ -37,7 +37,7 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 64u);
+    EXPECT_EQ(translations.Translations.size(), 66u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,
