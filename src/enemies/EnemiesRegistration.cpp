@@ -7,6 +7,7 @@
 #include "enemies/EnemyWaveMaker.h"
 #include "enemies/Horde.h"
 #include "enemies/Level.h"
+#include "enemies/LevelMapEntities.h"
 #include "enemies/PathController.h"
 #include "enemies/Round.h"
 #include "enemies/UpdateEnemyCounterScript.h"
@@ -49,6 +50,7 @@ void RegisterEnemiesTypes(td::Registry& registry) {
     DamageEffect::Register(registry);
     UpdateEnemyCounterScript::Register(registry);
     UpdateScoreText::Register(registry);
+    RegisterLevelMapGenerator(registry);
 }
 
 }  // namespace game
