@@ -24,10 +24,13 @@
 #include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
+#include "ui/LabelOutline.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/MatchStars.h"
 #include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/StarRow.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
 
@@ -64,6 +67,9 @@ void RegisterGameTypes(td::Registry& registry) {
     SelectRandomImage::Register(registry);
     SaveNotice::Register(registry);
     BackKey::Register(registry);
+    StarRow::Register(registry);
+    MatchStars::Register(registry);
+    LabelOutline::Register(registry);
 }
 
 }  // namespace game

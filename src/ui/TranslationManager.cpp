@@ -100,6 +100,10 @@ constexpr Entry kTable[] = {
     {"nextlevelbutton", "Next Level", "Siguiente nivel"},
     {"winpaneltitle", "You win!", "¡Has ganado!"},
     {"privacy", "See Privacy Policy", "Ver Politica de privacidad"},
+    // The turret panel.
+    {"shotspersecond", "Shots/s", "Disparos/s"},
+    {"range", "Range", "Alcance"},
+    {"sell", "Sell", "Vender"},
     // The save notice (two lines each, to fit its box in both languages).
     {"noticeanothergame", "Another Turret Defense is running.\nThis game will not be saved.",
      "Hay otro Turret Defense abierto.\nEsta partida no se guardará."},
