@@ -37,8 +37,9 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 66u)
-        << "the 61 texts of the menus and panels, 2 of the desktop controls and 3 of the turret panel";
+    EXPECT_EQ(translations.Translations.size(), 69u)
+        << "the 61 texts of the menus and panels, 2 of the desktop controls, 3 of the turret panel and 3 of "
+           "the save notice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,

@@ -1,5 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/backend/headless/QuitSignals.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/harness/Runner.h"
@@ -18,12 +20,14 @@ int RunHeadless(Engine& engine, const RunOptions& options) {
         Debug::LogError("A headless run needs --frames, --seconds or an input script that quits");
         return 2;
     }
+    QuitSignals::Install();  // if the caller has not already
     while (!runner.ShouldStop()) {
         const double delta = runner.FrameDelta(options.frameTime);
         engine.input().BeginFrame();
         runner.FeedScript(delta);
         engine.Frame(delta);
         runner.EndFrame();
+        if (QuitSignals::Received()) Application::Quit();
     }
     return runner.Finish();
 }
