@@ -103,6 +103,11 @@ void ZombieMovementBehavior::ArriveAtEnd() {
     ended = true;
     if (auto* waves = dynamic_cast<EnemyWavesGameMode*>(tdgm.Get())) waves->SubstractLives(1);
     GameEventSystem::BroadcastPlayDamageEffect();
+    LeaveField();
+}
+
+void ZombieMovementBehavior::LeaveField() {
+    ++spawnGeneration;
     entity().SetActive(false);
 }
 
@@ -131,7 +136,7 @@ void ZombieMovementBehavior::OnEnemyKilled() {
     } else if (td::Entity* coin = td::Instantiate(*coinPrefab, where)) {
         if (auto* script = coin->GetComponent<CollectCoinScript>()) script->SetUp(points);
     }
-    entity().SetActive(false);
+    LeaveField();
 }
 
 void ZombieMovementBehavior::Register(td::Registry& registry) {

@@ -63,6 +63,9 @@ class ZombieMovementBehavior : public td::Component {
     void TakeDamage(float damage);
     void SetPath(PathController* path_) { path = path_; }
     void SetSpeed(float speed_) { zombieSpeed = speed_; }
+    // Counts the times the unit has left the field (killed or arrived), so a pooled unit sent out
+    // again is told apart from its earlier life.
+    std::uint32_t SpawnGeneration() const { return spawnGeneration; }
 
     void Awake() override;
     void Start() override;
@@ -77,8 +80,12 @@ class ZombieMovementBehavior : public td::Component {
     void OnEnemyKilled();
     void Walk();
     void ArriveAtEnd();
+    // Back to the pool: deactivated, and counted as a life that is over.
+    void LeaveField();
     void RecoverFromHitTint();
     td::Entity* SpriteChild() const;
+
+    std::uint32_t spawnGeneration = 0;
 };
 
 }  // namespace game

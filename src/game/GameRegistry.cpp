@@ -23,6 +23,7 @@
 #include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
+#include "ui/GameSpeedButton.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/SelectRandomImage.h"
@@ -48,6 +49,7 @@ void RegisterGameTypes(td::Registry& registry) {
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
     UIScript::Register(registry);
+    GameSpeedButton::Register(registry);
     CameraZoom::Register(registry);
     CameraView::Register(registry);
     PowerUpUIInfo::Register(registry);

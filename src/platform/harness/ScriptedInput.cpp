@@ -84,7 +84,7 @@ ScriptedAction ReadAction(const Json& line) {
         } else if (key == "key") {
             bool found = false;
             if (!value.is_string() || (Input::KeyFromName(value.get<std::string>(), &found), !found)) {
-                throw LineError{"\"key\" expects one of W, S, Return, Backspace, Escape, LeftControl, F11"};
+                throw LineError{"\"key\" expects one of W, S, Return, Backspace, Escape, LeftControl, F11, F"};
             }
             action.kind = ScriptedAction::Kind::Key;
             action.text = value.get<std::string>();

@@ -60,7 +60,7 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
         {"W", KeyCode::W},           {"S", KeyCode::S},
         {"Return", KeyCode::Return}, {"Backspace", KeyCode::Backspace},
         {"Escape", KeyCode::Escape}, {"LeftControl", KeyCode::LeftControl},
-        {"F11", KeyCode::F11}};
+        {"F11", KeyCode::F11},       {"F", KeyCode::F}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

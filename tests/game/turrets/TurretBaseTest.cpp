@@ -76,6 +76,31 @@ TEST_F(TurretBaseTest, ATargetKilledElsewhereIsDroppedOnTheNextFrameAndTheNextUn
     ASSERT_TRUE(FramesUntil([&] { return Health(second) < 1000; }, 20));
 }
 
+TEST_F(TurretBaseTest, AUnitKilledAndRespawnedInOneFrameIsDroppedAndMustEnterTheRangeAgain) {
+    for (const char* kind : {"MachineGun", "Laser"}) {
+        SCOPED_TRACE(kind);
+        td::Entity* unit = AddUnit({1, 0.5f});
+        auto* turret = AddBuilt(kind, {0, 0});
+        ASSERT_TRUE(FramesUntil([&] { return turret->TargetEnemy() != nullptr; }, 3));
+        ASSERT_TRUE(FramesUntil([&] { return Health(unit) < 1000; }, 60));
+
+        const td::Vector3 spawnPoint{8, 6, 0};
+        KillAndRespawn(unit, spawnPoint);
+        Frames(1);
+        EXPECT_EQ(turret->TargetEnemy(), nullptr) << "the respawned unit is far out of range";
+        Frames(60);
+        EXPECT_EQ(turret->TargetEnemy(), nullptr);
+        EXPECT_FLOAT_EQ(Health(unit), 1000) << "no shot across the map";
+
+        MoveUnit(unit, {1, 0.5f});
+        ASSERT_TRUE(FramesUntil([&] { return turret->TargetEnemy() == Hitbox(unit); }, 4))
+            << "back in range, it is a target again";
+        world().Destroy(&turret->entity());
+        world().Destroy(unit);
+        Frames(1);
+    }
+}
+
 TEST_F(TurretBaseTest, CancelRemovesOnlyPreviewsAndBuildingSpawnsOneEffectPerPreview) {
     auto* built = AddBuilt<MachineGunTurret>("MachineGun", {0, 0});
     const td::Ref<td::Entity> builtEntity = &built->entity();

@@ -35,6 +35,9 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
         case SDLK_F11:
             code = KeyCode::F11;
             return true;
+        case SDLK_f:
+            code = KeyCode::F;
+            return true;
         default:
             return false;
     }
