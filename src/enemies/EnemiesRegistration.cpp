@@ -2,6 +2,7 @@
 
 #include "enemies/DamageEffect.h"
 #include "enemies/EnemyArray.h"
+#include "enemies/EnemyHealthBar.h"
 #include "enemies/EnemyManagerScript.h"
 #include "enemies/EnemyType.h"
 #include "enemies/EnemyWaveMaker.h"
@@ -44,6 +45,7 @@ void RegisterEnemiesTypes(td::Registry& registry) {
     RegisterLevelData(registry);
     PathController::Register(registry);
     ZombieMovementBehavior::Register(registry);
+    EnemyHealthBar::Register(registry);
     EnemyManagerScript::Register(registry);
     EnemyWaveMaker::Register(registry);
     DamageEffect::Register(registry);

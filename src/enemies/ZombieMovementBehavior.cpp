@@ -22,6 +22,7 @@ void ZombieMovementBehavior::Awake() {
     originHealth = health;
     if (td::Entity* sprite = entity().Find("Sprite"))
         mySpriteRenderer = sprite->GetComponent<td::SpriteRenderer>();
+    if (td::Entity* bar = entity().Find("HealthBar")) healthBar = bar->GetComponent<EnemyHealthBar>();
     coinPrefab = td::Engine::Get().resources().LoadTemplate("Prefabs/Coin");
 }
 
@@ -67,7 +68,9 @@ void ZombieMovementBehavior::Init(td::Vector3 spawnPosition) {
         const float x = td::Random::Range(0.0f, kSpriteOffsetRange);
         const float y = td::Random::Range(0.0f, kSpriteOffsetRange);
         sprite->SetLocalPosition({x, y, 0});
+        if (EnemyHealthBar* bar = healthBar.Get()) bar->FollowSprite({x, y, 0});
     }
+    if (EnemyHealthBar* bar = healthBar.Get()) bar->Hide();
 }
 
 void ZombieMovementBehavior::GoToNextPosition() {
@@ -126,6 +129,7 @@ void ZombieMovementBehavior::TakeDamage(float damage) {
     }
     if (td::SpriteRenderer* renderer = mySpriteRenderer.Get()) renderer->color = kHitTint;
     health -= damage;
+    if (EnemyHealthBar* bar = healthBar.Get(); bar && originHealth > 0) bar->Show(health / originHealth);
 }
 
 void ZombieMovementBehavior::OnEnemyKilled() {

@@ -6,6 +6,7 @@
 // The unit's template provides a first child named "Sprite" with a white sprite renderer (turned
 // to face the way the unit walks) and a child with the collider that turrets hit.
 
+#include "enemies/EnemyHealthBar.h"
 #include "enemies/PathController.h"
 #include "match/TurretDefenseGameMode.h"
 
@@ -57,6 +58,7 @@ class ZombieMovementBehavior : public td::Component {
     td::Ref<td::SpriteRenderer> mySpriteRenderer;
     const td::EntityTemplate* coinPrefab = nullptr;
     td::Ref<TurretDefenseGameMode> tdgm;
+    td::Ref<EnemyHealthBar> healthBar;  // the child "HealthBar", if the template has one
 
     // Puts the unit at the path's spawn point and starts it on the path.
     void Reset();
