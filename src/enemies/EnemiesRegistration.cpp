@@ -5,12 +5,14 @@
 #include "enemies/EnemyHealthBar.h"
 #include "enemies/EnemyManagerScript.h"
 #include "enemies/EnemyType.h"
+#include "enemies/EnemyWarningBanner.h"
 #include "enemies/EnemyWaveMaker.h"
 #include "enemies/Horde.h"
 #include "enemies/Level.h"
 #include "enemies/PathController.h"
 #include "enemies/Round.h"
 #include "enemies/UpdateEnemyCounterScript.h"
+#include "enemies/UpdateRoundText.h"
 #include "enemies/UpdateScoreText.h"
 #include "enemies/ZombieMovementBehavior.h"
 
@@ -51,6 +53,8 @@ void RegisterEnemiesTypes(td::Registry& registry) {
     DamageEffect::Register(registry);
     UpdateEnemyCounterScript::Register(registry);
     UpdateScoreText::Register(registry);
+    UpdateRoundText::Register(registry);
+    EnemyWarningBanner::Register(registry);
 }
 
 }  // namespace game

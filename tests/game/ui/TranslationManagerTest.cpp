@@ -37,7 +37,8 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 61u);
+    EXPECT_EQ(translations.Translations.size(), 69u)
+        << "the 61 texts of the menus and panels, and 8 of the match HUD (round, next enemy, warnings)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,
