@@ -23,6 +23,7 @@
 #include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
+#include "ui/FirstLevelHints.h"
 #include "ui/GameSpeedButton.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
@@ -50,6 +51,7 @@ void RegisterGameTypes(td::Registry& registry) {
     VeltoAdsHelper::Register(registry);
     UIScript::Register(registry);
     GameSpeedButton::Register(registry);
+    FirstLevelHints::Register(registry);
     CameraZoom::Register(registry);
     CameraView::Register(registry);
     PowerUpUIInfo::Register(registry);

@@ -81,6 +81,60 @@ TEST(NewcomerLevelTest, OneMachineGunBesideTheRoadAndTappedCoinsWin0101) {
     EXPECT_GT(mode->at("fields")["coins"].get<int>(), 50) << "the tapped coins came in";
 }
 
+struct HintState {
+    bool shown = false;
+    int step = -1;
+    std::string text;
+};
+
+// The hint panel of 01-01 when the newcomer's play is stopped at `quitAt`, with the save files of
+// `dataDir` (a fresh one: the level was never won).
+HintState HintsAt(double quitAt, const td::test::TempDir& dataDir) {
+    const td::test::TempDir dir;
+    dir.Write("input.jsonl", NewcomerInput(quitAt));
+    const td::test::BinaryResult run =
+        td::test::RunBinary({"--headless", "--scene", "01-01", "--input", dir.File("input.jsonl"), "--dump",
+                             dir.File("dump.json"), "--data-dir", dataDir.File("data"), "--seed", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const Json dump = td::test::ReadJson(dir.File("dump.json"));
+    HintState state;
+    const Json* hint = td::test::FindEntity(dump, "FirstTimeHints/Hint");
+    const Json* text = td::test::FindEntity(dump, "FirstTimeHints/Hint/Text");
+    if (!hint || !text) return state;
+    state.shown = hint->at("activeInHierarchy").get<bool>();
+    state.step = td::test::FindComponent(*hint, "FirstLevelHints")->at("fields")["step"];
+    state.text = td::test::FindComponent(*text, "Text")->at("fields")["text"];
+    return state;
+}
+
+// While 01-01 has never been won, a hint leads through the first build one step at a time.
+TEST(NewcomerLevelTest, FirstTimeHintsFollowTheFirstBuildUntilACoinIsTappedAndNotOnceTheLevelIsWon) {
+    struct Moment {
+        double at;
+        int step;
+        const char* text;
+    };
+    const td::test::TempDir fresh;
+    for (const Moment m :
+         {Moment{0.8, 0, "Tap the hammer to open the build menu."},
+          Moment{1.3, 1, "Pick a turret you have the coins for."},
+          Moment{2.0, 2, "Tap a free tile beside the road."}, Moment{2.5, 3, "Tap OK to build it."},
+          Moment{3.2, 4, "Tap the coins that enemies drop."}}) {
+        SCOPED_TRACE(m.at);
+        const HintState state = HintsAt(m.at, fresh);
+        EXPECT_TRUE(state.shown);
+        EXPECT_EQ(state.step, m.step);
+        EXPECT_EQ(state.text, m.text);
+    }
+    EXPECT_FALSE(HintsAt(40, fresh).shown) << "gone once a tapped coin came in";
+
+    const td::test::TempDir won;
+    ASSERT_TRUE(HintsAt(0.8, won).shown) << "a new player sees the hints";
+    HintsAt(101, won);  // the newcomer's win, saved in the progress
+    const HintState after = HintsAt(0.8, won);
+    EXPECT_FALSE(after.shown) << "01-01 has been won: no hints";
+}
+
 // Aircraft only from the third round on, so the warning banner comes before them.
 TEST(NewcomerLevelTest, The0101WavesAreGroundUnitsOnlyInTheFirstTwoRounds) {
     const Json level = td::test::ReadJson(std::string(TD_TEST_CONTENT_DIR) + "/LevelData/01-01.json");
