@@ -28,6 +28,7 @@
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/TurretHelpText.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
 
@@ -52,6 +53,7 @@ void RegisterGameTypes(td::Registry& registry) {
     UIScript::Register(registry);
     GameSpeedButton::Register(registry);
     FirstLevelHints::Register(registry);
+    TurretHelpText::Register(registry);
     CameraZoom::Register(registry);
     CameraView::Register(registry);
     PowerUpUIInfo::Register(registry);
