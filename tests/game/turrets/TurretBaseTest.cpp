@@ -1,4 +1,7 @@
+#include "game/enemies/LevelScene.h"
 #include "game/turrets/TurretTest.h"
+
+#include "enemies/EnemyManagerScript.h"
 
 #include "turrets/LaserTurret.h"
 #include "turrets/MachineGunTurret.h"
@@ -7,6 +10,9 @@
 #include "powerups/PowerUpsController.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/content/EntityBuilder.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game::test {
 namespace {
@@ -99,6 +105,35 @@ TEST_F(TurretBaseTest, AUnitKilledAndRespawnedInOneFrameIsDroppedAndMustEnterThe
         world().Destroy(unit);
         Frames(1);
     }
+}
+
+// The same through a real pool of one unit: the unit walks into a machine gun's range, is killed
+// by the player's other turret, and the pool sends it out again in the same frame, as the wave
+// director does with its next spawn.
+TEST_F(TurretBaseTest, APoolOfOneUnitKilledAndRespawnedInOneFrameIsNotShotAtTheSpawnPoint) {
+    td::EntityBuilder(engine()).BuildScene(
+        nlohmann::json::parse(LevelScene({.pathLength = 20, .amountEnemies = 1, .withDirector = false})),
+        "pool of one", world().activeScene());
+    auto* pool = world().FindByPath("Director")->GetComponent<EnemyManagerScript>();
+    td::Entity* unit = pool->GetEnemy(EnemyType::EnemyType04);  // the tank: slow and tough
+    ASSERT_NE(unit, nullptr);
+    unit->SetActive(true);
+    auto* walker = unit->GetComponent<ZombieMovementBehavior>();
+    walker->Reset();
+    auto* gun = AddBuilt<MachineGunTurret>("MachineGun", {8, -1.2f});
+    ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() != nullptr; }, 60 * 20));
+
+    walker->TakeDamage(1e9f);  // killed elsewhere
+    ASSERT_EQ(pool->GetEnemy(EnemyType::EnemyType04), unit) << "the only unit is back in the pool";
+    unit->SetActive(true);
+    walker->Reset();  // at the spawn point, 8 tiles from the gun
+    Frames(1);
+    EXPECT_EQ(gun->TargetEnemy(), nullptr);
+    const float health = walker->health;
+    Frames(30);
+    EXPECT_FLOAT_EQ(walker->health, health) << "no shot across the map";
+    ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() != nullptr; }, 60 * 20))
+        << "it is taken again once it walks into range";
 }
 
 TEST_F(TurretBaseTest, CancelRemovesOnlyPreviewsAndBuildingSpawnsOneEffectPerPreview) {
