@@ -63,5 +63,45 @@ TEST(GameSpeedScenarioTest, AWinAtDoubleSpeedTakesHalfTheRealTimeAndEndsTheMatch
         EXPECT_EQ(fast.mode[field], normal.mode[field]) << field;
 }
 
+// In a level: the speed button beside the pause button shows the speed and toggles it; pausing
+// and resuming keep it.
+TEST(GameSpeedScenarioTest, TheLevelsSpeedButtonTogglesAndShowsTheSpeedAndPausingKeepsIt) {
+    struct Case {
+        const char* input;
+        double speed;
+        const char* label;
+    };
+    for (const Case c : {
+             Case{"", 1, "1x"},
+             Case{R"({"at": 0.5, "click": "LevelUI/SpeedButton"})", 2, "2x"},
+             Case{R"({"at": 0.5, "click": "LevelUI/SpeedButton"}
+{"at": 1.0, "click": "LevelUI/PauseButton"}
+{"at": 1.5, "click": "LevelUI/PausePanel/ResumeButton"})",
+                  2, "2x"},
+             Case{R"({"at": 0.5, "click": "LevelUI/SpeedButton"}
+{"at": 1.0, "key": "F"})",
+                  1, "1x"},
+         }) {
+        SCOPED_TRACE(c.input);
+        const td::test::TempDir dir;
+        dir.Write("input.jsonl", std::string(c.input) + "\n" + R"({"at": 2.5, "quit": true})" + "\n");
+        const td::test::BinaryResult run = td::test::RunBinary(
+            {"--headless", "--scene", "01-02", "--input", dir.File("input.jsonl"), "--dump",
+             dir.File("dump.json"), "--data-dir", dir.File("data"), "--trace", dir.File("trace.jsonl")});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (const Json& line : td::test::ReadJsonLines(dir.File("trace.jsonl"))) {
+            if (line.value("kind", "") == "log") {
+                EXPECT_EQ(line.value("text", "").find("Click ignored"), std::string::npos) << line;
+            }
+        }
+        const Json dump = td::test::ReadJson(dir.File("dump.json"));
+        EXPECT_EQ(dump["gameSpeed"], c.speed);
+        EXPECT_EQ(dump["timeScale"], 1);
+        const Json* label = td::test::FindEntity(dump, "LevelUI/SpeedButton/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(td::test::FindComponent(*label, "Text")->at("fields")["text"], c.label);
+    }
+}
+
 }  // namespace
 }  // namespace game::test
