@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   fonts-dejavu-core xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream file man-db
 )
 
 missing=()

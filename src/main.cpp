@@ -5,11 +5,14 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
+#include "platform/core/ContentLocator.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
+#include "platform/core/WindowSettings.h"
 #include "platform/core/World.h"
+#include "platform/harness/LaunchChecks.h"
 #include "platform/harness/RunOptions.h"
 #ifdef TD_HAVE_SDL
 #include "platform/backend/sdl/SdlBackend.h"
@@ -18,16 +21,18 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 namespace {
 
 struct CommandLine {
-    std::string content = TD_DEFAULT_CONTENT_DIR;
+    std::string content;  // empty: found beside the binary (see ContentLocator.h)
     std::string dataDir;
     std::string language;
     std::string scene;
     std::string screen = "1280x720";
+    bool screenGiven = false;  // windowed: --screen overrides the remembered window size
     bool editor = false;
     bool development = false;
     bool headless = false;
@@ -49,7 +54,9 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
 }
 
 void AddOptions(CLI::App& app, CommandLine& line) {
-    app.add_option("--content", line.content, "Content root directory")->capture_default_str();
+    app.add_option("--content", line.content,
+                   "Content root directory (default: ../share/turret-defense beside the binary, "
+                   "else the build tree's content)");
     app.add_option("--data-dir", line.dataDir,
                    "Persistent data directory (saves); default $XDG_DATA_HOME/turret-defense");
     app.add_option("--lang", line.language,
@@ -79,6 +86,36 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         ->check(CLI::IsMember({"finish", "skip", "fail", "not-ready", "unsupported"}));
 }
 
+// The content root to use, or nothing (said on stderr) when there is none.
+std::optional<std::string> ContentRoot(const CommandLine& line) {
+    if (!line.content.empty()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(line.content, error)) return line.content;
+        std::fprintf(stderr, "--content: the content folder '%s' does not exist\n", line.content.c_str());
+        return std::nullopt;
+    }
+    const td::ContentLocation location = td::LocateContent({.executable = td::RunningExecutable(),
+                                                            .buildTree = TD_BUILD_TREE_DIR,
+                                                            .buildContent = TD_BUILD_CONTENT_DIR});
+    if (location.root) return location.root->string();
+    std::fprintf(stderr, "%s\n", td::DescribeMissingContent(location).c_str());
+    return std::nullopt;
+}
+
+// Windowed: the remembered window, overridden by --screen and --fullscreen.
+void ApplyWindowSettings(const CommandLine& line, int& width, int& height, td::RunOptions& run) {
+    const std::optional<std::filesystem::path> file = td::WindowSettingsFile();
+    if (!file) return;
+    const td::WindowSettings remembered =
+        td::LoadWindowSettings(*file, {.width = width, .height = height, .fullscreen = false});
+    if (!line.screenGiven) {
+        width = remembered.width;
+        height = remembered.height;
+    }
+    run.fullscreen = run.fullscreen || remembered.fullscreen;
+    run.windowSettingsFile = file->string();
+}
+
 int Run(const CommandLine& line) {
     int width = 0;
     int height = 0;
@@ -86,7 +123,21 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "--screen: expected WxH (e.g. 1280x720), got '%s'\n", line.screen.c_str());
         return 2;
     }
+    if (const std::string problem = td::CheckRunOptions(line.run, line.headless); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 2;
+    }
     if (!line.dataDir.empty()) td::Application::SetPersistentDataPath(line.dataDir);
+    if (!td::Application::HasPersistentDataPath()) {
+        std::fprintf(stderr,
+                     "No data directory for the save files: neither XDG_DATA_HOME (absolute) nor HOME is "
+                     "set; give one with --data-dir DIR\n");
+        return 2;
+    }
+    const std::optional<std::string> content = ContentRoot(line);
+    if (!content) return 3;
+    td::RunOptions run = line.run;
+    if (!line.headless) ApplyWindowSettings(line, width, height, run);
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
@@ -96,14 +147,14 @@ int Run(const CommandLine& line) {
     td::Engine::SetGameRegistration(&game::RegisterGameTypes);
     std::optional<td::Engine> engine;
     try {
-        engine.emplace(td::EngineOptions{.contentRoot = line.content,
+        engine.emplace(td::EngineOptions{.contentRoot = *content,
                                          .screenWidth = width,
                                          .screenHeight = height,
                                          .deterministicLoading = line.headless,
                                          .seed = line.seed,
                                          .ads = line.ads});
     } catch (const td::ContentError& error) {
-        std::fprintf(stderr, "Content cannot be loaded: %s\n", error.what());
+        std::fprintf(stderr, "Content cannot be loaded from %s: %s\n", content->c_str(), error.what());
         return 3;
     }
     td::SceneManager& scenes = engine->scenes();
@@ -113,23 +164,24 @@ int Run(const CommandLine& line) {
     std::string start = line.scene;
     if (start.empty()) {
         if (scenes.sceneIndex().empty()) {
-            std::fprintf(
-                stderr,
-                "No start scene: content/Scenes/Index.json lists no scenes and --scene is not given\n");
+            std::fprintf(stderr,
+                         "No start scene: %s/Scenes/Index.json lists no scenes and --scene is not given\n",
+                         content->c_str());
             return 3;
         }
         start = scenes.sceneIndex().front();
     }
     if (!scenes.LoadSceneNow(start)) {
-        std::fprintf(stderr, "The scene '%s' cannot be loaded (see the error above)\n", start.c_str());
+        std::fprintf(stderr, "The scene '%s' cannot be loaded from %s (see the error above)\n", start.c_str(),
+                     content->c_str());
         return 3;
     }
     int status = 0;
     if (line.headless) {
-        status = td::RunHeadless(*engine, line.run);
+        status = td::RunHeadless(*engine, run);
     } else {
 #ifdef TD_HAVE_SDL
-        status = td::RunWindowed(*engine, line.run);
+        status = td::RunWindowed(*engine, run);
 #else
         std::fprintf(stderr, "This build has no window backend; run with --headless\n");
         status = 2;
@@ -144,7 +196,7 @@ int Run(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Turret Defense — a tower-defence game. Without --headless it opens a window."};
-    app.set_version_flag("--version", "turret-defense 0.1.0");
+    app.set_version_flag("--version", "turret-defense " TD_VERSION);
     CommandLine line;
     AddOptions(app, line);
     try {
@@ -153,5 +205,6 @@ int main(int argc, char** argv) {
         // --help and --version end here too, with status 0; every bad option is status 2.
         return app.exit(error) == 0 ? 0 : 2;
     }
+    line.screenGiven = app.count("--screen") > 0;
     return Run(line);
 }

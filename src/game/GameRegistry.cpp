@@ -18,6 +18,7 @@
 #include "ui/AudioManagerScript.h"
 #include "ui/AutoDestroyScript.h"
 #include "ui/AutoDisableScript.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonSprites.h"
 #include "ui/CameraView.h"
 #include "ui/CameraZoom.h"
@@ -66,6 +67,7 @@ void RegisterGameTypes(td::Registry& registry) {
     AudioManagerScript::Register(registry);
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
+    BackKey::Register(registry);
 }
 
 }  // namespace game

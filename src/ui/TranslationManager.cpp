@@ -41,6 +41,15 @@ constexpr Entry kTable[] = {
     {"howtoutils", "How To Play: utils", "Utilidades"},
     {"howtoground", "How To Play: ground enemies", "Enemigos terrestres"},
     {"howtoair", "How To Play: air enemies", "Enemigos aéreos"},
+    {"howtodesktop", "How To Play: desktop controls", "Controles de escritorio"},
+    {"desktopcontrols",
+     "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
+     "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
+     "Escape: back, pause and resume\nF: game speed 1x / 2x\nF11: full screen      Ctrl+Q: quit",
+     "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
+     "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
+     "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x\n"
+     "F11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
      "- Presiona \"construir\".\n- Selecciona la torreta.\n- Colócala donde quieras.\n- Presiona \"OK\" para construir."},

@@ -930,5 +930,42 @@ def iris():
 SECTIONS["iris"] = iris
 
 
+# ===========================================================================
+# The application icon (desktop menus, the window): a machine-gun turret by the
+# road and a coin, on a rounded grass tile. Installed as the hicolor SVG icon;
+# dist/icon-256.png is rendered from it (rsvg-convert -w 256 -h 256).
+# ===========================================================================
+
+def app_icon():
+    c = P
+    corners = ["M81,100 L81,90 Q81,77 94,77 L104,77 Z", "M179,100 L179,90 Q179,77 166,77 L156,77 Z",
+               "M81,152 L81,162 Q81,175 94,175 L104,175 Z", "M179,152 L179,162 Q179,175 166,175 L156,175 Z"]
+    body = [
+        rect(8, 8, 240, 240, rx=44, fill=c["grass"], sw=8),
+        path("M12,176 C70,170 96,120 140,96 C176,76 212,78 244,70 L244,112 C214,118 186,118 160,134 "
+             "C120,158 86,208 40,228 L12,228 Z", fill=c["dirt_dk"], stroke=None, sw=0),
+        path("M12,186 C72,178 100,130 144,106 C178,88 212,90 244,82 L244,100 C212,106 182,106 154,122 "
+             "C114,146 82,196 36,218 L12,220 Z", fill=c["dirt"], stroke=None, sw=0),
+        circle(50, 64, 8, fill=c["grass_dk"], stroke=None, sw=0),
+        circle(200, 196, 10, fill=c["grass_dk"], stroke=None, sw=0),
+        circle(214, 180, 6, fill=c["grass_dk"], stroke=None, sw=0),
+        rect(86, 82, 104, 104, rx=16, fill=INK, stroke=None, sw=0, opacity=0.22),
+        rect(78, 74, 104, 104, rx=16, fill=c["steel"], sw=6),
+    ] + [path(d, fill=c["orange"], stroke=None, sw=0) for d in corners] + [
+        g([rect(112, 36, 12, 64, rx=4, fill=c["steel_dk"], sw=5),
+           rect(136, 36, 12, 64, rx=4, fill=c["steel_dk"], sw=5),
+           circle(130, 126, 34, fill=c["steel_lt"], sw=6),
+           rect(112, 120, 36, 24, rx=5, fill=c["orange"], sw=4),
+           path("M110,112 Q116,100 130,98", fill="none", stroke=c["white"], sw=5)], transform="rotate(40 130 126)"),
+        circle(66, 196, 26, fill=c["gold_dk"], sw=6),
+        circle(66, 196, 16, fill=c["gold"], stroke=None, sw=0),
+        path("M56,190 Q60,182 70,182", fill="none", stroke=c["gold_lt"], sw=5),
+    ]
+    W.svg("AppIcon.svg", 256, 256, body, "application icon")
+
+
+SECTIONS["app_icon"] = app_icon
+
+
 if __name__ == "__main__":
     main()

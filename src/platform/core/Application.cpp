@@ -1,6 +1,7 @@
 #include "platform/core/Application.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/XdgDirectories.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,16 +37,11 @@ std::string EnvOrEmpty(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+// $XDG_DATA_HOME/turret-defense, else ~/.local/share/turret-defense; empty when neither is known
+// (the game refuses to start then rather than saving somewhere unexpected).
 std::filesystem::path DefaultDataPath() {
-    std::filesystem::path base;
-    if (const std::string xdg = EnvOrEmpty("XDG_DATA_HOME"); !xdg.empty()) {
-        base = xdg;
-    } else if (const std::string home = EnvOrEmpty("HOME"); !home.empty()) {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        base = std::filesystem::temp_directory_path();
-    }
-    return base / "turret-defense";
+    const std::optional<std::filesystem::path> base = XdgDataHome();
+    return base ? *base / "turret-defense" : std::filesystem::path();
 }
 
 bool IsOpenableAddress(const std::string& address) {
@@ -55,9 +51,18 @@ bool IsOpenableAddress(const std::string& address) {
 
 }  // namespace
 
+bool Application::HasPersistentDataPath() {
+    const AppState& state = State();
+    return state.dataPath ? !state.dataPath->empty() : !DefaultDataPath().empty();
+}
+
 std::filesystem::path Application::PersistentDataPath() {
     AppState& state = State();
     if (!state.dataPath) state.dataPath = DefaultDataPath();
+    if (state.dataPath->empty()) {
+        Debug::LogError("No data directory: neither XDG_DATA_HOME nor HOME is set");
+        return *state.dataPath;
+    }
     std::error_code error;
     std::filesystem::create_directories(*state.dataPath, error);
     if (error) {

@@ -10,9 +10,11 @@ namespace td {
 
 class Application {
   public:
-    // The persistent data directory: $XDG_DATA_HOME/turret-defense (or ~/.local/share/turret-defense)
-    // unless overridden. Created on first use.
+    // The persistent data directory: $XDG_DATA_HOME/turret-defense (or ~/.local/share/turret-defense;
+    // a relative XDG_DATA_HOME is ignored) unless overridden. Created on first use.
     static std::filesystem::path PersistentDataPath();
+    // False when no directory was set and neither XDG_DATA_HOME nor HOME says where one would be.
+    static bool HasPersistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
 
     // The device language as a lower-case ISO 639 code ("es", "en", "ca"), read from LC_ALL,

@@ -15,8 +15,9 @@ struct RunOptions {
     std::string inputFile;
     std::string traceFile;
     std::string dumpFile;
-    std::string screenshotFile;  // windowed only
-    bool fullscreen = false;     // windowed only
+    std::string screenshotFile;      // windowed only
+    bool fullscreen = false;         // windowed only
+    std::string windowSettingsFile;  // windowed: where the window's size and state are remembered
 };
 
 }  // namespace td

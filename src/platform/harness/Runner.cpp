@@ -15,6 +15,14 @@ bool Runner::Prepare(std::string& error) {
 
 void Runner::FeedScript(double frameRealDelta) {
     script_.Apply(engine_, engine_.time().realtime + frameRealDelta);
+    QuitOnCtrlQ();
+}
+
+// Ctrl+Q quits from any screen, through the same path as closing the window.
+void Runner::QuitOnCtrlQ() {
+    const Input& input = engine_.input();
+    const bool control = input.keyHeld(KeyCode::LeftControl) || input.keyHeld(KeyCode::RightControl);
+    if (control && input.keyDown(KeyCode::Q)) Application::Quit();
 }
 
 bool Runner::ShouldStop() const {

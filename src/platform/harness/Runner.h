@@ -18,7 +18,7 @@ class Runner {
     // Loads the input script; false with the reason in `error`.
     bool Prepare(std::string& error);
     // Call after the backend has begun the input frame and before Engine::Frame: feeds the
-    // scripted actions due by the end of the coming frame.
+    // scripted actions due by the end of the coming frame, then acts on Ctrl+Q (quit).
     void FeedScript(double frameRealDelta);
     // After a frame: has a limit been reached or a quit been asked for?
     bool ShouldStop() const;
@@ -29,6 +29,8 @@ class Runner {
     const RunOptions& options() const { return options_; }
 
   private:
+    void QuitOnCtrlQ();
+
     Engine& engine_;
     RunOptions options_;
     ScriptedInput script_;

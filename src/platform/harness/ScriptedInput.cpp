@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace td {
 namespace {
@@ -25,6 +26,16 @@ using Json = nlohmann::json;
 struct LineError {
     std::string message;
 };
+
+constexpr std::string_view kCtrl = "Ctrl+";
+constexpr const char* kKeyExpected =
+    "\"key\" expects one of W, S, Q, F, Return, Backspace, Escape, LeftControl, RightControl, F11, "
+    "or Ctrl+ and one of them (\"Ctrl+Q\")";
+
+// The key a "key" action names, without its "Ctrl+" (which holds LeftControl with it).
+std::string_view KeyName(std::string_view text) {
+    return text.starts_with(kCtrl) ? text.substr(kCtrl.size()) : text;
+}
 
 Vector2 ReadPoint(const Json& value, const char* what) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
@@ -83,8 +94,9 @@ ScriptedAction ReadAction(const Json& line) {
             action.text = value.get<std::string>();
         } else if (key == "key") {
             bool found = false;
-            if (!value.is_string() || (Input::KeyFromName(value.get<std::string>(), &found), !found)) {
-                throw LineError{"\"key\" expects one of W, S, Return, Backspace, Escape, LeftControl, F11, F"};
+            if (!value.is_string() ||
+                (Input::KeyFromName(KeyName(value.get<std::string>()), &found), !found)) {
+                throw LineError{kKeyExpected};
             }
             action.kind = ScriptedAction::Kind::Key;
             action.text = value.get<std::string>();
@@ -234,7 +246,11 @@ void ScriptedInput::Start(Engine& engine, const ScriptedAction& action, double n
         }
         case ScriptedAction::Kind::Key: {
             bool found = false;
-            const KeyCode key = Input::KeyFromName(action.text, &found);
+            if (std::string_view(action.text).starts_with(kCtrl)) {
+                input.PressKey(KeyCode::LeftControl);
+                releaseKeys_.push_back(static_cast<int>(KeyCode::LeftControl));
+            }
+            const KeyCode key = Input::KeyFromName(KeyName(action.text), &found);
             input.PressKey(key);
             releaseKeys_.push_back(static_cast<int>(key));
             break;

@@ -56,11 +56,16 @@ bool Input::GetButtonDown(std::string_view name) {
 }
 
 KeyCode Input::KeyFromName(std::string_view name, bool* found) {
-    static constexpr std::pair<std::string_view, KeyCode> kNames[] = {
-        {"W", KeyCode::W},           {"S", KeyCode::S},
-        {"Return", KeyCode::Return}, {"Backspace", KeyCode::Backspace},
-        {"Escape", KeyCode::Escape}, {"LeftControl", KeyCode::LeftControl},
-        {"F11", KeyCode::F11},       {"F", KeyCode::F}};
+    static constexpr std::pair<std::string_view, KeyCode> kNames[] = {{"W", KeyCode::W},
+                                                                      {"S", KeyCode::S},
+                                                                      {"Return", KeyCode::Return},
+                                                                      {"Backspace", KeyCode::Backspace},
+                                                                      {"Escape", KeyCode::Escape},
+                                                                      {"LeftControl", KeyCode::LeftControl},
+                                                                      {"RightControl", KeyCode::RightControl},
+                                                                      {"F11", KeyCode::F11},
+                                                                      {"Q", KeyCode::Q},
+                                                                      {"F", KeyCode::F}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

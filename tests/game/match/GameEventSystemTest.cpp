@@ -149,7 +149,7 @@ TEST_F(GameEventSystemTest, AComponentDisabledAndEnabledAgainIsSubscribedOnce) {
     td::Entity* entity = world().CreateEntity("Listener");
     entity->SetActive(false);
     auto* listener = entity->AddComponent<Listener>();
-    listener->label = "l";
+    listener->label = std::string("l");  // not a char* assignment: GCC 12 -O3 misreads it (-Wrestrict)
     listener->SubscribeOnEnable();
     entity->SetActive(true);
     entity->SetActive(false);

@@ -37,8 +37,9 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 74u) << "the 61 texts of the menus and panels, and 13 of the "
-                                                        "match HUD (round, next enemy, warnings, hints)";
+    EXPECT_EQ(translations.Translations.size(), 76u)
+        << "the 63 texts of the menus, panels and help pages, and 13 of "
+           "the match HUD (round, next enemy, warnings, hints)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,

@@ -213,7 +213,9 @@ TEST_F(SdlInputTest, KeysMapToTheEngineKeysAndIgnoreRepeats) {
                           {SDLK_BACKSPACE, KeyCode::Backspace},
                           {SDLK_ESCAPE, KeyCode::Escape},
                           {SDLK_LCTRL, KeyCode::LeftControl},
-                          {SDLK_F11, KeyCode::F11}};
+                          {SDLK_RCTRL, KeyCode::RightControl},
+                          {SDLK_F11, KeyCode::F11},
+                          {SDLK_q, KeyCode::Q}};
     for (const Case& c : cases) {
         Frame({Key(true, c.sdlKey)});
         EXPECT_TRUE(input_.keyDown(c.key)) << SDL_GetKeyName(c.sdlKey);
@@ -223,7 +225,7 @@ TEST_F(SdlInputTest, KeysMapToTheEngineKeysAndIgnoreRepeats) {
         Frame({Key(false, c.sdlKey)});
         EXPECT_FALSE(input_.keyHeld(c.key)) << SDL_GetKeyName(c.sdlKey);
     }
-    SDL_Event other = Key(true, SDLK_q);
+    SDL_Event other = Key(true, SDLK_a);
     EXPECT_FALSE(mapping_.Apply(other, input_));
 }
 

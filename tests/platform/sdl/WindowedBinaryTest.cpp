@@ -139,9 +139,14 @@ class WindowedBinaryTest : public ::testing::Test {
     BinaryResult UnderXvfb(const std::vector<std::string>& arguments) const {
         std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return Spawn(argv, {"SDL_VIDEODRIVER", "ASAN_OPTIONS"}, {kWindowSanitizerOptions});
+        return Spawn(argv, {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+                     {kWindowSanitizerOptions, ConfigHome()});
     }
+    // Each test's windowed runs remember their window in a folder of their own, never the
+    // player's settings file.
+    std::string ConfigHome() const { return "XDG_CONFIG_HOME=" + config_.path().string(); }
     std::string xvfbRun_;
+    TempDir config_;
 };
 
 TEST_F(WindowedBinaryTest, TheShowcaseScreenshotShowsSpritesLineAndLabelsInPlace) {
@@ -181,11 +186,93 @@ TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
                                "\" --scene Scenes/Test/Showcase --data-dir \"" + scratch.path().string() +
                                "\" --dump \"" + dump + "\" & game=$!; sleep 3; kill -TERM $game; wait $game";
     const BinaryResult run = Spawn({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
-                                   {"SDL_VIDEODRIVER", "ASAN_OPTIONS"}, {kWindowSanitizerOptions});
+                                   {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+                                   {kWindowSanitizerOptions, ConfigHome()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json state = ReadJson(dump);
     EXPECT_GT(state.value("frame", 0), 1) << run.output;
     EXPECT_NE(FindEntity(state, "Canvas/Title"), nullptr);
+}
+
+// Every line a run prints is one of the game's own log lines, "[info] ...", "[warning] ..." or
+// "[error] ...": no library chatter (the sound libraries looking for a device, say).
+::testing::AssertionResult OnlyOurOwnLines(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("[info] ") && !line.starts_with("[warning] ") && !line.starts_with("[error] "))
+            return ::testing::AssertionFailure() << "a line not of the game's: '" << line << "' in\n"
+                                                 << output;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WindowedBinaryTest, StartingUpPrintsOnlyTheGamesOwnLines) {
+    TempDir scratch;
+    // The real audio drivers, not the tests' dummy one: a machine without a sound card.
+    const std::vector<std::string> game = {"--scene",  "01-01", "--data-dir", scratch.File("data"),
+                                           "--frames", "10"};
+    std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
+    argv.insert(argv.end(), game.begin(), game.end());
+    const BinaryResult windowed =
+        Spawn(argv, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+              {kWindowSanitizerOptions, ConfigHome()});
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+    EXPECT_TRUE(OnlyOurOwnLines(windowed.output));
+    EXPECT_NE(windowed.output.find("[info] Window "), std::string::npos) << windowed.output;
+
+    std::vector<std::string> headlessArgv = {TD_BINARY, "--headless"};
+    headlessArgv.insert(headlessArgv.end(), game.begin(), game.end());
+    const BinaryResult headless = Spawn(headlessArgv, {"SDL_AUDIODRIVER"});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_TRUE(OnlyOurOwnLines(headless.output));
+}
+
+TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
+    TempDir scratch;
+    const std::string settings = (config_.path() / "turret-defense" / "settings.json").string();
+    const std::string shotFile = scratch.File("shot.png");
+    const auto run = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = {
+            "--scene", "Scenes/Test/Showcase", "--data-dir", scratch.File("data"), "--frames",
+            "3",       "--screenshot",         shotFile};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return UnderXvfb(arguments);
+    };
+    const auto shotSize = [&] {
+        const Screenshot shot(shotFile);
+        return shot.loaded() ? std::to_string(shot.width()) + "x" + std::to_string(shot.height()) : "none";
+    };
+
+    const BinaryResult first = run({"--screen", "800x600"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 800}, {"height", 600}, {"fullscreen", false}}));
+
+    const BinaryResult second = run({});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(shotSize(), "800x600") << "the remembered size, without --screen";
+
+    const BinaryResult overridden = run({"--screen", "640x480"});
+    ASSERT_EQ(overridden.exitCode, 0) << overridden.output;
+    EXPECT_EQ(shotSize(), "640x480") << "--screen wins over the file";
+
+    const BinaryResult full = run({"--fullscreen"});
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_EQ(shotSize(), "1280x720") << "full screen on the 1280x720 display";
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 640}, {"height", 480}, {"fullscreen", true}}))
+        << "full screen is remembered with the size the window had before";
+
+    const BinaryResult stillFull = run({});
+    ASSERT_EQ(stillFull.exitCode, 0) << stillFull.output;
+    EXPECT_EQ(shotSize(), "1280x720");
+
+    std::ofstream(settings) << "{\"width\": 800, \"height\"";
+    const BinaryResult damaged = run({});
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.output;
+    EXPECT_NE(damaged.output.find("[warning] " + settings), std::string::npos) << damaged.output;
+    EXPECT_EQ(shotSize(), "1280x720") << "the defaults";
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 1280}, {"height", 720}, {"fullscreen", false}}))
+        << "the damaged file is replaced by the window as it was";
 }
 
 TEST(WindowlessBinaryTest, WithoutADisplayItSaysSoAndPointsToHeadless) {

@@ -5,9 +5,42 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace td::sdl {
+namespace {
+
+// The sound libraries under SDL (ALSA, PulseAudio, PipeWire) print their own diagnostics on
+// stderr while they look for a device, lines that mean nothing to a player on a machine without
+// a sound card. Opening the device is quiet: whatever failed reaches the log through SDL's error.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nothing >= 0) dup2(nothing, STDERR_FILENO);
+        if (nothing >= 0) close(nothing);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
@@ -21,22 +54,32 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::LogWarning(fmt::format("No audio ({}); the game runs silently", SDL_GetError()));
-        return false;
+    std::string problem;
+    {
+        const QuietStderr quiet;
+        problem = OpenDevice();
     }
-    constexpr int kFrequency = 44100;
-    constexpr int kStereo = 2;
-    constexpr int kBufferFrames = 1024;
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
-        Debug::LogWarning(fmt::format("No audio device ({}); the game runs silently", Mix_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!problem.empty()) {
+        Debug::LogWarning(fmt::format("{}; the game runs silently", problem));
         return false;
     }
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
     open_ = true;
     return true;
+}
+
+std::string SdlAudio::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fmt::format("No audio ({})", SDL_GetError());
+    constexpr int kFrequency = 44100;
+    constexpr int kStereo = 2;
+    constexpr int kBufferFrames = 1024;
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
+        std::string problem = fmt::format("No audio device ({})", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return problem;
+    }
+    return "";
 }
 
 Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {

@@ -24,7 +24,8 @@ class SdlAudio : public AudioBackend {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the audio device; false (with the reason in the log) when there is none.
+    // Opens the audio device; false (with the reason in the log) when there is none. The sound
+    // libraries' own chatter on stderr while they look for a device is not shown.
     bool Open();
     bool isOpen() const { return open_; }
 
@@ -35,6 +36,8 @@ class SdlAudio : public AudioBackend {
     void Update();
 
   private:
+    // SDL audio and the mixer: "" when open, else what failed.
+    static std::string OpenDevice();
     struct Channel {
         Ref<AudioSource> source;
     };

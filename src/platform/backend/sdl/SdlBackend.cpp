@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/WindowSettings.h"
 #include "platform/core/World.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"
@@ -65,7 +66,9 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
     SdlWindow window;
     if (!window.Open({.width = engine.screenWidth(),
                       .height = engine.screenHeight(),
-                      .fullscreen = options.fullscreen},
+                      .fullscreen = options.fullscreen,
+                      .appId = TD_APP_ID,
+                      .icon = (engine.options().contentRoot / "Sprites" / "AppIcon.svg").string()},
                      error)) {
         std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
         return 2;
@@ -95,6 +98,11 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
             window.SaveScreenshot(options.screenshotFile);
         window.Present();
         if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
+    }
+    if (!options.windowSettingsFile.empty()) {
+        const Vector2Int size = window.windowedSize();
+        SaveWindowSettings(options.windowSettingsFile,
+                           {.width = size.x, .height = size.y, .fullscreen = window.fullscreen()});
     }
     runner.Finish();
     engine.audio().SetBackend(nullptr);

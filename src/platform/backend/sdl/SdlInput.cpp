@@ -32,8 +32,14 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
         case SDLK_LCTRL:
             code = KeyCode::LeftControl;
             return true;
+        case SDLK_RCTRL:
+            code = KeyCode::RightControl;
+            return true;
         case SDLK_F11:
             code = KeyCode::F11;
+            return true;
+        case SDLK_q:
+            code = KeyCode::Q;
             return true;
         case SDLK_f:
             code = KeyCode::F;

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace td::sdl {
@@ -21,6 +22,17 @@ bool VideoDriverIsDisplay() {
     return !showsNothing || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
+void SetIcon(SDL_Window* window, const std::string& file) {
+    if (file.empty()) return;
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        Debug::LogWarning(fmt::format("The window icon '{}' cannot be loaded: {}", file, IMG_GetError()));
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -34,6 +46,12 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!options.appId.empty()) {
+        // Desktops match a window to its desktop entry by this name (X11 class, Wayland app id).
+        // SDL 2.26 reads these from the environment; a value the user set is kept.
+        setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format(
             "No display to open a window on ({}). Set DISPLAY, or run without a window with --headless.",
@@ -54,6 +72,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
 
     fullscreen_ = options.fullscreen;
+    openedSize_ = {options.width, options.height};
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -63,6 +82,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
                             SDL_GetError());
         return false;
     }
+    SetIcon(window_, options.icon);
     if (!options.forceSoftwareRenderer)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -97,7 +117,12 @@ float SdlWindow::displayScale() const {
     return static_cast<float>(pixelSize().y) / static_cast<float>(pointSize().y);
 }
 
+Vector2Int SdlWindow::windowedSize() const {
+    return fullscreen_ ? openedSize_ : pointSize();
+}
+
 void SdlWindow::ToggleFullscreen() {
+    if (!fullscreen_) openedSize_ = pointSize();
     fullscreen_ = !fullscreen_;
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Debug::LogWarning(fmt::format("Cannot switch full screen: {}", SDL_GetError()));

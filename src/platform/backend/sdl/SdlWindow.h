@@ -16,6 +16,8 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool forceSoftwareRenderer = false;
+    std::string appId{};  // the window class / application id the desktop matches the window by
+    std::string icon{};   // the window's icon (an image file); none when empty or unreadable
 };
 
 class SdlWindow {
@@ -39,6 +41,9 @@ class SdlWindow {
 
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    // The window's size in points when it is not full screen (while full screen: the size it had
+    // before, or was opened with), the size to remember for the next run.
+    Vector2Int windowedSize() const;
     bool minimized() const;
     // Saves what has been drawn since the last present as a PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file) const;
@@ -49,6 +54,7 @@ class SdlWindow {
     bool imageStarted_ = false;
     bool ttfStarted_ = false;
     bool fullscreen_ = false;
+    Vector2Int openedSize_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
