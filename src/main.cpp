@@ -1,5 +1,7 @@
 // turret-defense: the game, and the harness that plays it headless for tests and tools.
 
+#include "app/ContentCheck.h"
+#include "enemies/LevelDataCheck.h"
 #include "game/GameRegistry.h"
 #include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -36,6 +38,7 @@ struct CommandLine {
     bool editor = false;
     bool development = false;
     bool headless = false;
+    bool checkContent = false;
     uint64_t seed = 0;
     td::LocalAdsBehaviour ads = td::LocalAdsBehaviour::Finish;
     td::RunOptions run;
@@ -65,6 +68,9 @@ void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_flag("--development", line.development, "Run as a development build");
     app.add_option("--scene", line.scene, "Start in this scene (path or name) instead of the start scene");
     app.add_flag("--headless", line.headless, "No window, no audio device; fixed frame time");
+    app.add_flag(
+        "--check-content", line.checkContent,
+        "Load and check all the content (scenes, templates, maps, level data), print every problem, exit");
     app.add_option("--screen", line.screen, "Screen size WxH in pixels")->capture_default_str();
     app.add_option("--dt", line.run.frameTime, "Headless fixed frame time in seconds")
         ->check(CLI::Range(0.0001, 1.0))
@@ -157,6 +163,7 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "Content cannot be loaded from %s: %s\n", content->c_str(), error.what());
         return 3;
     }
+    if (line.checkContent) return game::RunContentCheck(*engine);
     td::SceneManager& scenes = engine->scenes();
     scenes.AddActiveSceneChanged([](const td::Scene&, const td::Scene& next) {
         td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
@@ -171,7 +178,7 @@ int Run(const CommandLine& line) {
         }
         start = scenes.sceneIndex().front();
     }
-    if (!scenes.LoadSceneNow(start)) {
+    if (game::LogLevelDataProblems(start, engine->resources()) || !scenes.LoadSceneNow(start)) {
         std::fprintf(stderr, "The scene '%s' cannot be loaded from %s (see the error above)\n", start.c_str(),
                      content->c_str());
         return 3;

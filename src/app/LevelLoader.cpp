@@ -1,11 +1,14 @@
 #include "app/LevelLoader.h"
 
 #include "app/NextLevelInfo.h"
+#include "enemies/LevelDataCheck.h"
 #include "ui/Initiate.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/UIScript.h"
 
 #include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 
@@ -37,7 +40,23 @@ void LevelLoader::Start() {
     SetPlayButtonShown(false);
     nextScene_ = LevelScenePath(NextLevelInfo::NextWorld(), NextLevelInfo::NextLevel());
     td::Debug::Log(nextScene_);
+    if (!LevelCanBePlayed()) {
+        ReturnToWorldSelector();
+        return;
+    }
     StartRoutine(LoadAsync());
+}
+
+bool LevelLoader::LevelCanBePlayed() const {
+    const std::vector<td::ContentProblem> problems =
+        CheckLevelScene(nextScene_, td::Engine::Get().resources());
+    for (const td::ContentProblem& problem : problems) td::Debug::LogError(problem.Text());
+    return problems.empty();
+}
+
+void LevelLoader::ReturnToWorldSelector() {
+    td::Debug::LogError(fmt::format("The level scene '{}' cannot be loaded", nextScene_));
+    UIScript::LoadSceneByKey(kWorldSelectorKey);
 }
 
 td::Routine LevelLoader::LoadAsync() {
@@ -45,7 +64,7 @@ td::Routine LevelLoader::LoadAsync() {
     ltt_ = Initiate::LooneyToons(nextScene_, false);
     while (LooneyToonsTransition* transition = ltt_.Get()) {
         if (transition->loadFailed()) {
-            td::Debug::LogError(fmt::format("The level scene '{}' cannot be loaded", nextScene_));
+            ReturnToWorldSelector();
             co_return;
         }
         const float progress = ShowProgress(transition->loadProgress());

@@ -23,6 +23,8 @@ class LooneyToonsTransition;
 class LevelLoader : public td::Component {
   public:
     static constexpr float kFirstWaitSeconds = 1.0f;
+    // The scene key the loader goes back to when the chosen level cannot be played.
+    static constexpr int kWorldSelectorKey = 1;
 
     td::Ref<td::Entity> loadingScreen;
     td::Ref<td::Slider> slider;
@@ -48,6 +50,10 @@ class LevelLoader : public td::Component {
   private:
     td::Routine LoadAsync();
     void SetPlayButtonShown(bool shown);
+    // A level whose scene, maps or data cannot be loaded is not started: a match that could never
+    // end, or no match at all, would strand the player on the loading screen.
+    bool LevelCanBePlayed() const;
+    void ReturnToWorldSelector();
 
     std::string nextScene_;
     td::Ref<LooneyToonsTransition> ltt_;

@@ -9,6 +9,7 @@
 #include "enemies/EnemyWaveMaker.h"
 #include "enemies/Horde.h"
 #include "enemies/Level.h"
+#include "enemies/LevelMapEntities.h"
 #include "enemies/PathController.h"
 #include "enemies/Round.h"
 #include "enemies/UpdateEnemyCounterScript.h"
@@ -55,6 +56,7 @@ void RegisterEnemiesTypes(td::Registry& registry) {
     UpdateScoreText::Register(registry);
     UpdateRoundText::Register(registry);
     EnemyWarningBanner::Register(registry);
+    RegisterLevelMapGenerator(registry);
 }
 
 }  // namespace game

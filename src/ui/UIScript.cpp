@@ -303,6 +303,10 @@ void UIScript::NextLevel() {
 }
 
 void UIScript::LoadSceneByIndex(int key) {
+    LoadSceneByKey(key);
+}
+
+void UIScript::LoadSceneByKey(int key) {
     const GameManager* manager = GameManager::Instance();
     if (!manager) {
         td::Debug::LogError("No GameManager");

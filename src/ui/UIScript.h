@@ -60,6 +60,9 @@ class UIScript : public td::Component {
     void RestartLevel();
     void NextLevel();
     void LoadSceneByIndex(int key);
+    // The same for callers outside a level's UI: the scene of a key of the scene index, behind the
+    // iris transition.
+    static void LoadSceneByKey(int key);
     void GoToTwitter();
     void GoToPrivacyPolicy();
     void ExitGame();

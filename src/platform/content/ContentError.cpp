@@ -10,4 +10,12 @@ ContentError::ContentError(std::string file, std::string jsonPath, std::string p
       jsonPath_(std::move(jsonPath)),
       problem_(std::move(problem)) {}
 
+ContentProblem ContentProblem::From(const ContentError& error) {
+    return {error.file(), error.jsonPath(), error.problem()};
+}
+
+std::string ContentProblem::Text() const {
+    return fmt::format("{}: {}: {}", file, place.empty() ? "/" : place, message);
+}
+
 }  // namespace td

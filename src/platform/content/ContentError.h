@@ -20,4 +20,14 @@ class ContentError : public std::runtime_error {
     std::string problem_;
 };
 
+// A fault found by a content check, reported as "file: place: message".
+struct ContentProblem {
+    std::string file;
+    std::string place;
+    std::string message;
+
+    static ContentProblem From(const ContentError& error);
+    std::string Text() const;
+};
+
 }  // namespace td

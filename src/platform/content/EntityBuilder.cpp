@@ -90,7 +90,7 @@ std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, c
         ExpectType(*entities, Json::value_t::array, "an array of entities", context);
         for (size_t i = 0; i < entities->size(); ++i) {
             ReadContext::Scope item(context, i);
-            roots.push_back(BuildEntity((*entities)[i], nullptr, scene, context));
+            BuildEntry((*entities)[i], nullptr, scene, context, roots);
         }
         ReadPendingFields();
     } catch (const ContentError&) {
@@ -125,6 +125,37 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
     root->SetRotation(rotation);
     engine_.world().FinishConstruction(*root);
     return root;
+}
+
+void EntityBuilder::BuildEntry(const Json& json, Entity* parent, SceneId scene, FileContext& context,
+                               std::vector<Entity*>& built) {
+    if (!json.is_object() || !json.contains("generate")) {
+        built.push_back(BuildEntity(json, parent, scene, context));
+        return;
+    }
+    const Json& entities = Generate(json, context);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        ReadContext::Scope item(context, fmt::format("generated {}", i));
+        built.push_back(BuildEntity(entities[i], parent, scene, context));
+    }
+}
+
+const Json& EntityBuilder::Generate(const Json& json, FileContext& context) {
+    ReadContext::Scope scope(context, "generate");
+    const Json& name = json["generate"];
+    ExpectType(name, Json::value_t::string, "the name of a generator", context);
+    const EntityGenerator* generator = engine_.registry().FindGenerator(name.get<std::string>());
+    if (!generator) context.Fail(fmt::format("no generator named '{}'", name.get<std::string>()));
+    const Json* made = nullptr;
+    try {
+        made = &(*generator)(json, engine_.resources());
+    } catch (const ContentError& error) {
+        if (!error.file().empty()) throw;
+        context.Fail(error.problem());  // a fault of the entry itself, in this file
+    }
+    const Json& entities = *made;
+    ExpectType(entities, Json::value_t::array, "the generator to make an array of entities", context);
+    return entities;
 }
 
 Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId scene, FileContext& context) {
@@ -204,9 +235,10 @@ void EntityBuilder::BuildChildren(const Json& json, Entity& parent, SceneId scen
     if (!children) return;
     ReadContext::Scope scope(context, "children");
     ExpectType(*children, Json::value_t::array, "an array of entities", context);
+    std::vector<Entity*> built;
     for (size_t i = 0; i < children->size(); ++i) {
         ReadContext::Scope item(context, i);
-        BuildEntity((*children)[i], &parent, scene, context);
+        BuildEntry((*children)[i], &parent, scene, context, built);
     }
 }
 

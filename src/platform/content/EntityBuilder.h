@@ -43,6 +43,10 @@ class EntityBuilder {
         std::vector<std::string> jsonPath;
     };
 
+    // Builds one entry: an entity, a template instance, or the entities a generator makes of it.
+    void BuildEntry(const Json& json, Entity* parent, SceneId scene, FileContext& context,
+                    std::vector<Entity*>& built);
+    const Json& Generate(const Json& json, FileContext& context);
     Entity* BuildEntity(const Json& json, Entity* parent, SceneId scene, FileContext& context);
     Entity* BuildTemplateInstance(const Json& json, Entity* parent, SceneId scene, FileContext& context);
     void BuildChildren(const Json& json, Entity& parent, SceneId scene, FileContext& context);

@@ -35,6 +35,16 @@ const int* EnumInfo::ValueOf(std::string_view valueName) const {
     return nullptr;
 }
 
+void Registry::Generator(std::string name, EntityGenerator generator) {
+    if (generators_.contains(name)) throw std::logic_error("generator registered twice: " + name);
+    generators_.emplace(std::move(name), std::move(generator));
+}
+
+const EntityGenerator* Registry::FindGenerator(std::string_view name) const {
+    const auto found = generators_.find(std::string(name));
+    return found == generators_.end() ? nullptr : &found->second;
+}
+
 TypeInfo& Registry::Add(std::string name, TypeKind kind, std::type_index type) {
     if (byName_.contains(name)) throw std::logic_error("type registered twice: " + name);
     auto info = std::make_unique<TypeInfo>();

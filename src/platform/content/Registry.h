@@ -66,6 +66,13 @@ struct TypeInfo {
 };
 
 class Registry;
+class Resources;
+
+// Makes scene entries from content of another kind: an entry {"generate": NAME, ...} is replaced,
+// where it stands, by the entity objects that the generator NAME returns for it (a JSON array that
+// the generator keeps for as long as its registry lives, so a scene loaded again reuses it). A
+// generator reports bad content by throwing ContentError naming its own file and place.
+using EntityGenerator = std::function<const Json&(const Json& entry, Resources& resources)>;
 
 template <typename T>
 class TypeBuilder {
@@ -167,6 +174,9 @@ class Registry {
         AddEnum(std::move(name), typeid(E), std::move(values));
     }
 
+    void Generator(std::string name, EntityGenerator generator);
+    const EntityGenerator* FindGenerator(std::string_view name) const;
+
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     const EnumInfo* FindEnum(std::type_index type) const;
@@ -187,6 +197,7 @@ class Registry {
     std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::vector<std::unique_ptr<EnumInfo>> enums_;
     std::unordered_map<std::type_index, EnumInfo*> enumsByType_;
+    std::unordered_map<std::string, EntityGenerator> generators_;
 };
 
 template <typename T>

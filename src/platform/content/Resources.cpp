@@ -111,21 +111,27 @@ const EntityTemplate* Resources::LoadTemplate(std::string_view path) {
 }
 
 DataAsset* Resources::LoadAsset(std::string_view path) {
-    const std::string key(path);
-    if (const auto found = assets_.find(key); found != assets_.end()) return found->second.get();
+    if (const auto found = assets_.find(std::string(path)); found != assets_.end())
+        return found->second.get();
     if (!Find(path, {".json"})) {
         Debug::LogWarning(fmt::format("No data asset at '{}'", path));
         return nullptr;
     }
     try {
-        std::unique_ptr<DataAsset> asset = ReadAsset(path);
-        DataAsset* raw = asset.get();
-        assets_.emplace(key, std::move(asset));
-        return raw;
+        return &Asset(path);
     } catch (const ContentError& error) {
         Debug::LogError(error.what());
         return nullptr;
     }
+}
+
+DataAsset& Resources::Asset(std::string_view path) {
+    const std::string key(path);
+    if (const auto found = assets_.find(key); found != assets_.end()) return *found->second;
+    std::unique_ptr<DataAsset> asset = ReadAsset(path);
+    DataAsset& read = *asset;
+    assets_.emplace(key, std::move(asset));
+    return read;
 }
 
 std::unique_ptr<DataAsset> Resources::ReadAsset(std::string_view path) {

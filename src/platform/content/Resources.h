@@ -52,6 +52,8 @@ class Resources {
     // A data asset ({"type": "Level", "fields": {...}}) by resource path, cached; null when the
     // file does not exist (a warning) or is malformed (an error).
     DataAsset* LoadAsset(std::string_view path);
+    // The same, but a missing or malformed asset throws ContentError.
+    DataAsset& Asset(std::string_view path);
     template <typename T>
     T* Load(std::string_view path) {
         return dynamic_cast<T*>(LoadAsset(path));

@@ -117,16 +117,21 @@ TEST_F(MapLoaderTest, ThePlayButtonAppearsTheFrameAfterTheLoadIsReadyAndStartsTh
     EXPECT_EQ(engine().scenes().activeScene().name, "01-01");
 }
 
-TEST_F(MapLoaderTest, ALevelWithoutASceneIsReportedAndThePlayButtonStaysHidden) {
+// A level that cannot be played is never started: the loader reports it and takes the player back
+// to the world selector instead of leaving the loading screen without a play button.
+TEST_F(MapLoaderTest, ALevelWithoutASceneIsReportedAndThePlayerGoesBackToTheWorldSelector) {
     // Every level of the two worlds has its scene; a third world has none.
+    MakeManager();
     NextLevelInfo::SetNextWorld(2);
     NextLevelInfo::SetNextLevel(0);
     Open();
-    PlaySeconds(3);
+    Frames(1);
     EXPECT_EQ(loader_->nextScene(), "Scenes/World3/03-01");
+    EXPECT_FALSE(play_->activeSelf());
+    PlaySeconds(3);
     EXPECT_TRUE(log_.Contains(td::LogLevel::Info, "Scenes/World3/03-01"));
     EXPECT_TRUE(log_.Contains(td::LogLevel::Error, "The level scene 'Scenes/World3/03-01' cannot be loaded"));
-    EXPECT_FALSE(play_->activeSelf());
+    EXPECT_EQ(engine().scenes().activeScene().name, "world selector");
 }
 
 }  // namespace

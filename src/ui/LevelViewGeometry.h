@@ -1,0 +1,31 @@
+#pragma once
+// What the player sees of a level: the map through the main camera at its widest zoom, against the
+// HUD widgets drawn over it. Used by the content check and the level tests alike.
+//
+// Faults: a road cell, the spawn or the exit outside the screen; a build tile, the spawn or the exit
+// under a HUD widget. The widgets are those the scene draws while the match runs and while the build
+// view is open, read from the widget system (so every widget a level has is covered); widgets that
+// are transparent or cover most of the screen (the damage flash, the build view's dimming) are not
+// in the way of anything.
+
+#include "platform/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace td {
+class Engine;
+}
+
+namespace game {
+
+struct LevelViewFault {
+    std::string what;     // "UITile (3, -2)", "Spawn", "Road 4,1"
+    std::string problem;  // "lies under the HUD widget LevelUI/PauseButton"
+};
+
+// Looks at the active level scene, which has run at least one frame. Leaves the camera and the
+// widgets as they were.
+std::vector<LevelViewFault> LevelViewFaults(td::Engine& engine);
+
+}  // namespace game

@@ -1,0 +1,175 @@
+// turret-defense --check-content on the shipped content and on copies of it with one fault each,
+// and level data that cannot be played stopping a level started from the command line.
+
+#include "support/RunBinary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+using td::test::BinaryResult;
+using td::test::RunBinary;
+using td::test::TempDir;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A copy of the shipped content in which `file` has `from` replaced by `to` (or is removed when
+// `from` is empty).
+class BrokenContent {
+  public:
+    BrokenContent(const std::string& file, const std::string& from, const std::string& to) {
+        std::filesystem::copy(TD_TEST_CONTENT_DIR, root(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path path = root() / file;
+        if (from.empty()) {
+            std::filesystem::remove(path);
+            return;
+        }
+        std::string text = ReadText(path);
+        const size_t at = text.find(from);
+        if (at == std::string::npos) throw std::runtime_error(file + " has no \"" + from + "\"");
+        text.replace(at, from.size(), to);
+        std::ofstream(path) << text;
+    }
+    std::filesystem::path root() const { return dir_.path() / "content"; }
+    std::string data() const { return dir_.File("data"); }
+
+  private:
+    TempDir dir_;
+};
+
+TEST(ContentCheck, TheShippedContentHasNoProblems) {
+    const TempDir dir;
+    const BinaryResult run = RunBinary({"--check-content", "--data-dir", dir.File("data")});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("content check: no problems in"), std::string::npos) << run.output;
+    EXPECT_TRUE(!std::filesystem::exists(dir.File("data")) || std::filesystem::is_empty(dir.File("data")))
+        << "the check saves nothing where the player's saves are";
+}
+
+// Every level seen on the four screen shapes of phones and tablets: at the widest zoom the whole
+// road is on the screen and no build tile, spawn or exit lies under a HUD widget.
+class LevelsOnScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelsOnScreen, ShowTheWholeRoadAndKeepTheHudOffTilesSpawnAndExit) {
+    const TempDir dir;
+    const BinaryResult run =
+        RunBinary({"--check-content", "--screen", GetParam(), "--data-dir", dir.File("data")});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("(16 levels)"), std::string::npos) << run.output;
+}
+
+std::string ShapeName(const ::testing::TestParamInfo<const char*>& shape) {
+    const std::string name = shape.param;
+    return "Screen" + name.substr(0, name.find('x')) + "By" + name.substr(name.find('x') + 1);
+}
+
+// 16:9, 19.5:9, 20:9 and 4:3.
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelsOnScreen,
+                         ::testing::Values("1280x720", "2340x1080", "2400x1080", "1024x768"), ShapeName);
+
+struct Fault {
+    const char* name;
+    const char* file;  // under content/
+    const char* from;  // "" removes the file
+    const char* to;
+    const char* reported;  // "file: place: message", or the start of it
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+const Fault kFaults[] = {
+    {"RoadWithAGap", "Maps/01-03.json", "\"S##.B..........B###E\"", "\"S#..B..........B###E\"",
+     "content/Maps/01-03.json: row 4, column 2: the road stops here"},
+    {"BuildTileOverTheRoad", "Maps/01-03.json", "\".B#.............#.B.\"", "\".B#.B...........#.B.\"",
+     "content/Maps/01-03.json: row 6, column 5: the build tile lies over the road at row 7, column 4"},
+    {"RowsOfDifferentLengths", "Maps/02-02.json", "\"layout\": [\n  \"", "\"layout\": [\n  \"B",
+     "content/Maps/02-02.json: layout row 2: the row has 20 characters where the first has 21"},
+    {"CountGivenAsText", "LevelData/01-04.json", "\"enemyCount\": 10", "\"enemyCount\": \"10\"",
+     "content/LevelData/01-04.json: /fields/rounds/0/hordes/0/enemyCount:"},
+    {"UnknownEnemyKind", "LevelData/02-06.json", "\"EnemyType02\"", "\"EnemyType09\"",
+     "content/LevelData/02-06.json: /fields/rounds/0/hordes/0/enemyType:"},
+    {"EmptyRound", "LevelData/01-05.json", "\"rounds\": [", "\"rounds\": [{\"hordes\": []},",
+     "content/LevelData/01-05.json: /fields/rounds/0/hordes: an empty round"},
+    {"NoIntervalBetweenEnemies", "LevelData/02-01.json", "\"hordes\": [",
+     "\"hordes\": [{\"enemyType\": \"EnemyType01\", \"enemyCount\": 3, \"enemyTime\": 0},",
+     "content/LevelData/02-01.json: /fields/rounds/0/hordes/0/enemyTime: 0 s between two enemies"},
+    {"MissingLevelData", "LevelData/02-03.json", "", "",
+     "content/LevelData/02-03.json: /: no such content file"},
+    {"MissingSprite", "Sprites/Map/w2_palm.svg", "", "", "Sprites/Map/w2_palm"},
+    {"TilesUnderTheLevelLabel", "Prefabs/UI/LevelUI.json", "\"position\": [\n    0,\n    -4",
+     "\"position\": [\n    0,\n    -160",
+     "content/Maps/01-01.json: UITile (-2, 4): lies under the HUD widget LevelUI/LevelLabel"},
+};
+
+class ContentCheckFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(ContentCheckFault, IsReportedWithItsPlaceAndStatus3) {
+    const Fault& fault = GetParam();
+    const BrokenContent content(fault.file, fault.from, fault.to);
+    const BinaryResult run =
+        RunBinary({"--check-content", "--content", content.root().string(), "--data-dir", content.data()});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find(fault.reported), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("content check: "), std::string::npos) << "the summary line";
+}
+
+std::string FaultName(const ::testing::TestParamInfo<Fault>& fault) {
+    return fault.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ContentCheckFault, ::testing::ValuesIn(kFaults), FaultName);
+
+TEST(LevelDataErrors, StopALevelStartedFromTheCommandLine) {
+    const BrokenContent content("LevelData/01-06.json", "\"enemyCount\": 12", "\"enemyCount\": \"many\"");
+    const BinaryResult run = RunBinary({"--headless", "--scene", "01-06", "--frames", "30", "--content",
+                                        content.root().string(), "--data-dir", content.data()});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("content/LevelData/01-06.json: /fields/rounds/0/hordes/0/enemyCount"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("The scene '01-06' cannot be loaded"), std::string::npos) << run.output;
+}
+
+// The loading screen, asked for 01-01 (the level it loads when nothing else was chosen), finds the
+// level's data broken: it reports it and takes the player back to the world selector.
+TEST(LevelDataErrors, SendThePlayerFromTheLoadingScreenBackToTheWorldSelector) {
+    const BrokenContent content("LevelData/01-01.json", "\"rounds\": [", "\"rounds\": [{\"hordes\": []},");
+    const TempDir dir;
+    const BinaryResult run = RunBinary({"--headless", "--scene", "MapLoader", "--seconds", "4", "--content",
+                                        content.root().string(), "--data-dir", content.data(), "--trace",
+                                        dir.File("trace.jsonl")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> scenes;
+    bool reported = false;
+    for (const nlohmann::json& line : td::test::ReadJsonLines(dir.File("trace.jsonl"))) {
+        if (line.value("kind", "") == "scene") scenes.push_back(line.value("name", ""));
+        if (line.value("kind", "") == "log" && line.value("level", "") == "error" &&
+            line.value("text", "")
+                    .find("content/LevelData/01-01.json: /fields/rounds/0/hordes: an empty round") == 0)
+            reported = true;
+    }
+    EXPECT_TRUE(reported) << run.output;
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back(), "world selector");
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "01-01"), 0) << "the level never starts";
+}
+
+}  // namespace
+}  // namespace game::test
