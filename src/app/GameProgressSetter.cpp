@@ -1,9 +1,11 @@
 #include "app/GameProgressSetter.h"
 
+#include "app/EarnedStars.h"
 #include "app/GameManager.h"
 #include "enemies/LabelNumber.h"
 #include "enemies/Level.h"
 #include "match/EnemyWavesGameMode.h"
+#include "ui/StarRow.h"
 
 #include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
@@ -60,6 +62,7 @@ void GameProgressSetter::FillLevelButton(const td::Entity& map, std::int32_t wor
         return;
     }
     button->interactable = level.Unlocked();
+    ShowLock(*buttonEntity, level);
 
     td::Text* score = LabelAt(*buttonEntity, kScoreLabelChild);
     td::Text* lives = LabelAt(*buttonEntity, kLivesLabelChild);
@@ -71,8 +74,21 @@ void GameProgressSetter::FillLevelButton(const td::Entity& map, std::int32_t wor
     SetLabelNumber(*score, level.score);
     // A missing level asset is reported by the resources; the lives label keeps its authored text.
     const std::string path = EnemyWavesGameMode::LevelDataPath(worldIndex + 1, levelIndex + 1);
-    if (const Level* data = td::Engine::Get().resources().Load<Level>(path))
-        SetLabelNumber(*lives, data->lives);
+    const Level* data = td::Engine::Get().resources().Load<Level>(path);
+    if (!data) return;
+    SetLabelNumber(*lives, data->lives);
+    ShowBestStars(*buttonEntity, level, data->lives);
+}
+
+void GameProgressSetter::ShowBestStars(const td::Entity& button, const LevelProgress& level,
+                                       std::int32_t startingLives) {
+    const td::Entity* holder = button.Find(kStarsChild);
+    StarRow* stars = holder ? holder->GetComponent<StarRow>() : nullptr;
+    if (stars) stars->Show(level.Completed() ? EarnedStars(level.score, startingLives) : 0);
+}
+
+void GameProgressSetter::ShowLock(const td::Entity& button, const LevelProgress& level) {
+    if (td::Entity* lock = button.Find(kLockChild)) lock->SetActive(!level.Unlocked());
 }
 
 void GameProgressSetter::Register(td::Registry& registry) {

@@ -4,6 +4,7 @@
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
+#include "turrets/TurretBase.h"
 
 #include "platform/content/Instantiate.h"
 #include "platform/content/Registry.h"
@@ -25,11 +26,6 @@ namespace {
 // Sprites are resources: two handles show the same sprite when they name the same file.
 bool SameSprite(const td::SpriteRef& a, const td::SpriteRef& b) {
     return a.path() == b.path();
-}
-
-bool PrimaryPointerPressed() {
-    if (td::Input::GetMouseButtonDown(0)) return true;
-    return td::Input::touchCount() > 0 && td::Input::GetTouch(0).phase == td::TouchPhase::Began;
 }
 
 }  // namespace
@@ -124,8 +120,12 @@ void ButtonTurretSetter::PlaceTurretPrefab() {
         return;
     }
     const td::Vector2 pointer = td::Input::mousePosition();
-    td::SpriteRenderer* tile = FreeTileAt(camera->ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy());
+    td::SpriteRenderer* tile = TileAt(camera->ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy());
     if (!tile) return;
+    if (!SameSprite(tile->sprite, placeableSprite)) {
+        RefuseTile(tile->entity());
+        return;
+    }
 
     changedUITiles.emplace_back(tile);
     tile->sprite = nonplaceableSprite;
@@ -139,11 +139,43 @@ void ButtonTurretSetter::PlaceTurretPrefab() {
     AddPriceToBuildingCost(*turret);
 }
 
-td::SpriteRenderer* ButtonTurretSetter::FreeTileAt(td::Vector2 world) const {
+td::SpriteRenderer* ButtonTurretSetter::TileAt(td::Vector2 world) const {
     const td::Collider2D* hit = td::Engine::Get().physics().OverlapPoint(world, tileLayerMask);
     if (!hit || !hit->entity().CompareTag(kTileTag)) return nullptr;
-    auto* renderer = hit->entity().GetComponent<td::SpriteRenderer>();
-    return renderer && SameSprite(renderer->sprite, placeableSprite) ? renderer : nullptr;
+    return hit->entity().GetComponent<td::SpriteRenderer>();
+}
+
+void ButtonTurretSetter::RefuseTile(const td::Entity& tile) const {
+    if (refusedTileEffect) td::Instantiate(refusedTileEffect, tile.position());
+}
+
+bool ButtonTurretSetter::PrimaryPointerPressed() {
+    if (td::Input::GetMouseButtonDown(0)) return true;
+    return td::Input::touchCount() > 0 && td::Input::GetTouch(0).phase == td::TouchPhase::Began;
+}
+
+bool ButtonTurretSetter::PointerPressedOnMap() {
+    return PrimaryPointerPressed() && !FirstTouchBeganOverWidget() &&
+           !td::Engine::Get().ui().IsPointerOverGameObject();
+}
+
+td::Entity* ButtonTurretSetter::BuiltTurretAt(td::Vector2 world) const {
+    const td::SpriteRenderer* tile = TileAt(world);
+    if (!tile) return nullptr;
+    const td::Vector3 previewPlace = tile->entity().position() - kPreviewOffset;
+    for (const td::Ref<td::Entity>& turret : turretList) {
+        td::Entity* built = turret.Get();
+        const auto* behaviour = built ? built->GetComponent<TurretBase>() : nullptr;
+        if (behaviour && behaviour->CurrentState() == TurretBase::State::Active &&
+            td::Vector3::Distance(built->position(), previewPlace) < kSamePlace)
+            return built;
+    }
+    return nullptr;
+}
+
+void ButtonTurretSetter::FreeTileOf(const td::Entity& turret) const {
+    if (td::SpriteRenderer* tile = TileAt((turret.position() + kPreviewOffset).xy()))
+        tile->sprite = placeableSprite;
 }
 
 // Previews are numbered over the whole match, cancelled ones included.
@@ -195,6 +227,7 @@ void ButtonTurretSetter::Register(td::Registry& registry) {
         .Field("turretPrefabs", &ButtonTurretSetter::turretPrefabs)
         .Field("placeableSprite", &ButtonTurretSetter::placeableSprite)
         .Field("nonplaceableSprite", &ButtonTurretSetter::nonplaceableSprite)
+        .Field("refusedTileEffect", &ButtonTurretSetter::refusedTileEffect)
         .Field("okButton", &ButtonTurretSetter::okButton)
         .Field("cancelButton", &ButtonTurretSetter::cancelButton)
         .Property("turretList", &ButtonTurretSetter::TurretList)

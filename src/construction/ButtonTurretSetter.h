@@ -1,8 +1,9 @@
 #pragma once
 // The build view: the turret buttons (the direct children of this entity, in the order of
 // turretPrefabs) pick a turret kind; while a kind is picked every press on a free build tile puts a
-// preview of it there, takes the tile and adds the turret's price to the building cost. Confirming
-// keeps the tiles taken; cancelling frees the tiles taken since the view opened.
+// preview of it there, takes the tile and adds the turret's price to the building cost; a press on
+// a taken tile places nothing and shows the short refusal effect there. Confirming keeps the tiles
+// taken; cancelling frees the tiles taken since the view opened.
 //
 // Keyboard shortcuts, only while the build view is open: Return presses the confirm button when it
 // could be pressed (the coins cover the building cost), Backspace presses the cancel button. Going
@@ -31,11 +32,14 @@ class ButtonTurretSetter : public td::Component {
     static constexpr const char* kTileTag = "UITile";
     // A preview stands half a tile below and left of its build tile.
     static constexpr td::Vector3 kPreviewOffset{0.5f, 0.5f, 0};
+    // Closer than this, a turret stands on a tile's preview place.
+    static constexpr float kSamePlace = 0.01f;
 
     td::Ref<td::Tilemap> UITileMap;  // the build tile map; only a reference for the scene's reader
     std::vector<td::TemplateRef> turretPrefabs;
     td::SpriteRef placeableSprite;
     td::SpriteRef nonplaceableSprite;
+    td::TemplateRef refusedTileEffect;  // created on a taken tile that was pressed
     // The buttons that Return and Backspace press.
     td::Ref<td::Button> okButton;
     td::Ref<td::Button> cancelButton;
@@ -47,6 +51,14 @@ class ButtonTurretSetter : public td::Component {
     void CancelTurrets();
 
     bool IsBuildViewOpen() const { return currentSelectedTurret != nullptr; }
+    // The primary pointer (first touch or left mouse button) went down in this frame.
+    static bool PrimaryPointerPressed();
+    // The same, on the map rather than on a widget.
+    static bool PointerPressedOnMap();
+    // The built turret standing on the build tile at a world point, or none.
+    td::Entity* BuiltTurretAt(td::Vector2 world) const;
+    // Shows the tile a built turret stands on as free again, so it can be built on.
+    void FreeTileOf(const td::Entity& turret) const;
     const std::vector<td::Ref<td::Entity>>& TurretList() const { return turretList; }
     const std::vector<td::Ref<td::SpriteRenderer>>& ChangedUITiles() const { return changedUITiles; }
 
@@ -63,7 +75,8 @@ class ButtonTurretSetter : public td::Component {
     static bool FirstTouchBeganOverWidget();
     int PressedButtonIndex() const;
     void PlaceTurretPrefab();
-    td::SpriteRenderer* FreeTileAt(td::Vector2 world) const;
+    void RefuseTile(const td::Entity& tile) const;
+    td::SpriteRenderer* TileAt(td::Vector2 world) const;
     td::Entity* CreatePreview(const td::Entity& tile);
     static void AddPriceToBuildingCost(const td::Entity& turret);
     static bool CoinsCoverBuildingCost();

@@ -2,9 +2,11 @@
 
 #include "construction/ButtonTurretSetter.h"
 #include "construction/MenuManager.h"
+#include "construction/TurretPanel.h"
 #include "construction/UIGridSpawner.h"
 #include "construction/UpdateBuildingCostText.h"
 #include "construction/UpdateOkButton.h"
+#include "construction/UpdatePriceColor.h"
 
 #include "platform/content/Registry.h"
 
@@ -16,6 +18,8 @@ void RegisterConstructionTypes(td::Registry& registry) {
     MenuManager::Register(registry);
     UpdateOkButton::Register(registry);
     UpdateBuildingCostText::Register(registry);
+    TurretPanel::Register(registry);
+    UpdatePriceColor::Register(registry);
 }
 
 }  // namespace game

@@ -26,9 +26,12 @@
 #include "ui/Fader.h"
 #include "ui/FirstLevelHints.h"
 #include "ui/GameSpeedButton.h"
+#include "ui/LabelOutline.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/MatchStars.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/StarRow.h"
 #include "ui/TurretHelpText.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
@@ -68,6 +71,9 @@ void RegisterGameTypes(td::Registry& registry) {
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
     BackKey::Register(registry);
+    StarRow::Register(registry);
+    MatchStars::Register(registry);
+    LabelOutline::Register(registry);
 }
 
 }  // namespace game

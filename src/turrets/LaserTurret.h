@@ -15,6 +15,7 @@ class LaserTurret : public TurretBase {
     static constexpr float kIntervalChangePerHit = -0.25f;
 
     float OriginRateOfFire() const { return originRateOfFire; }
+    float StartingInterval() const override { return originRateOfFire; }
     td::LineRenderer* Beam() const { return myLineRenderer.Get(); }
 
     void Start() override;

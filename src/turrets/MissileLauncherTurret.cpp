@@ -1,7 +1,9 @@
 #include "turrets/MissileLauncherTurret.h"
 
 #include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 
 namespace game {
 
@@ -26,6 +28,13 @@ void MissileLauncherTurret::TurretBehaviour() {
     if (td::AudioSource* sound = audioSource.Get()) sound->Play();
     missileScripts[static_cast<size_t>(next)]->Activate(targetEnemy.Get(), damage);
     fireTime = td::Time::time();
+}
+
+void MissileLauncherTurret::Dismantle() {
+    for (const td::Ref<MissileScript>& missile : missileScripts) {
+        if (missile && missile->Alive()) td::Engine::Get().world().Destroy(&missile->entity());
+    }
+    TurretBase::Dismantle();
 }
 
 std::int32_t MissileLauncherTurret::NextMissileIndex() const {

@@ -19,6 +19,8 @@ class MissileLauncherTurret : public TurretBase {
     std::int32_t PreviousMissileIndex() const { return previousMissileIndex; }
 
     void Start() override;
+    // Missiles in flight go with the launcher.
+    void Dismantle() override;
 
     static void Register(td::Registry& registry);
 

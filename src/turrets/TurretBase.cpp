@@ -141,6 +141,14 @@ void TurretBase::PlaceTurret() {
     if (td::Entity* indicator = RangeIndicator()) indicator->SetActive(false);
 }
 
+void TurretBase::ShowRange(bool shown) const {
+    if (td::Entity* indicator = RangeIndicator()) indicator->SetActive(shown);
+}
+
+void TurretBase::Dismantle() {
+    td::Engine::Get().world().Destroy(&entity());
+}
+
 void TurretBase::CancelTurret() {
     if (state == State::Placed) td::Engine::Get().world().Destroy(&entity());
 }
@@ -165,6 +173,7 @@ void TurretBase::Register(td::Registry& registry) {
         .Field("startingState", &TurretBase::startingState)
         .Field("targetTag", &TurretBase::targetTag)
         .Field("type", &TurretBase::type)
+        .Field("nameKey", &TurretBase::nameKey)
         .Field("dontLooseTarget", &TurretBase::dontLooseTarget)
         .Field("wasPlayingSound", &TurretBase::wasPlayingSound)
         .Field("stopBehaviour", &TurretBase::stopBehaviour)

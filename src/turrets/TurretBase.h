@@ -43,11 +43,20 @@ class TurretBase : public td::Component {
     State startingState = State::Placed;
     std::string targetTag;
     PUType type = PUType::None;
+    std::string nameKey;  // translation key of the turret's name, as the turret panel shows it
 
     // Builds a preview; turrets built before are not touched again.
     void PlaceTurret();
     // Removes a preview; built turrets stay.
     void CancelTurret();
+
+    // The interval between shots this kind starts each target with (the laser shortens it while
+    // it holds a target).
+    virtual float StartingInterval() const { return rateOfFire; }
+    // Shows or hides the range indicator of a built turret (the turret panel shows it).
+    void ShowRange(bool shown) const;
+    // Removes a built turret from the map with everything it launched.
+    virtual void Dismantle();
 
     State CurrentState() const { return state; }
     td::Entity* TargetEnemy() const { return targetEnemy.Get(); }

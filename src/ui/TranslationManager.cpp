@@ -117,6 +117,10 @@ constexpr Entry kTable[] = {
     {"nextlevelbutton", "Next Level", "Siguiente nivel"},
     {"winpaneltitle", "You win!", "¡Has ganado!"},
     {"privacy", "See Privacy Policy", "Ver Politica de privacidad"},
+    // The turret panel.
+    {"shotspersecond", "Shots/s", "Disparos/s"},
+    {"range", "Range", "Alcance"},
+    {"sell", "Sell", "Vender"},
 };
 // clang-format on
 

@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svglib import (P, INK, OUT, THIN, circle, ellipse, rect, poly, polyline, line, path, g,  # noqa: E402
-                    radial, linear, defs, star_points, shadow, Writer, f)
+                    radial, linear, defs, star_points, shadow, Writer, f, dashed_round_rect)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "Sprites"))
 W = Writer(ROOT)
@@ -398,10 +398,8 @@ def items():
 
 def build_tiles():
     t = [rect(6, 6, 116, 116, 18, fill=P["white"], stroke=None, sw=0, opacity=0.22),
-         rect(8, 8, 112, 112, 16, fill=None, stroke=INK, sw=11,
-              extra='stroke-dasharray="20 12" stroke-opacity="0.45"'),
-         rect(8, 8, 112, 112, 16, fill=None, stroke=P["white"], sw=6,
-              extra='stroke-dasharray="20 12" stroke-opacity="0.95"'),
+         *dashed_round_rect(8, 8, 112, 112, 16, 12, 0.6, stroke=INK, sw=11, extra='stroke-opacity="0.45"'),
+         *dashed_round_rect(8, 8, 112, 112, 16, 12, 0.6, stroke=P["white"], sw=6, extra='stroke-opacity="0.95"'),
          rect(52, 38, 24, 52, 6, fill=P["white"], stroke=P["ink"], sw=THIN, opacity=0.9),
          rect(38, 52, 52, 24, 6, fill=P["white"], stroke=P["ink"], sw=THIN, opacity=0.9),
          rect(55, 41, 18, 46, 4, fill=P["white"], stroke=None, sw=0),

@@ -109,6 +109,70 @@ def path(d, fill=None, stroke=INK, sw=OUT, opacity=None, extra=""):
     return f'<path d="{d}" {_style(fill, stroke, sw, opacity, extra)}/>'
 
 
+def dashed_round_rect(x, y, w, h, r, dashes, dash_share, stroke=INK, sw=OUT, opacity=None, extra=""):
+    """The outline of a rounded square as `dashes` separate open strokes (a multiple of 4: one
+    dash centred on each corner), `dash_share` of each period being dash.
+
+    SDL2_image's nanosvg reads uninitialised memory when it dashes a rounded rectangle with
+    stroke-dasharray and draws stray lines that change from run to run; separate strokes keep its
+    dasher out of it."""
+    import math
+    side_w, side_h, arc = w - 2 * r, h - 2 * r, math.pi * r / 2
+    # The outline clockwise (y down) from the end of the top-left corner: (is arc, length, data).
+    pieces = [(False, side_w, ((x + r, y), (x + w - r, y))),
+              (True, arc, (x + w - r, y + r, -90)),
+              (False, side_h, ((x + w, y + r), (x + w, y + h - r))),
+              (True, arc, (x + w - r, y + h - r, 0)),
+              (False, side_w, ((x + w - r, y + h), (x + r, y + h))),
+              (True, arc, (x + r, y + h - r, 90)),
+              (False, side_h, ((x, y + h - r), (x, y + r))),
+              (True, arc, (x + r, y + r, 180))]
+    total = sum(length for _, length, _ in pieces)
+
+    def piece_at(s):
+        """The piece under distance s and the distance into it."""
+        s %= total
+        for piece in pieces:
+            if s < piece[1]:
+                return piece, s
+            s -= piece[1]
+        return pieces[-1], pieces[-1][1]
+
+    def point(s):
+        (arc_piece, length, data), into = piece_at(s)
+        if not arc_piece:
+            (x0, y0), (x1, y1) = data
+            return x0 + (x1 - x0) * into / length, y0 + (y1 - y0) * into / length
+        cx, cy, start = data
+        angle = math.radians(start + 90 * into / length)
+        return cx + r * math.cos(angle), cy + r * math.sin(angle)
+
+    def piece_ends(s0, s1):
+        ends, at = [], -total
+        for _ in range(3):
+            for _, length, _ in pieces:
+                at += length
+                if s0 < at < s1:
+                    ends.append(at)
+        return ends
+
+    period = total / dashes
+    dash = period * dash_share
+    first_corner = side_w + arc / 2
+    strokes = []
+    for i in range(dashes):
+        centre = first_corner + i * period
+        stops = [centre - dash / 2] + piece_ends(centre - dash / 2, centre + dash / 2) + [centre + dash / 2]
+        x0, y0 = point(stops[0])
+        d = f"M{f(x0)},{f(y0)}"
+        for a, b in zip(stops, stops[1:]):
+            xb, yb = point(b)
+            arc_piece = piece_at((a + b) / 2)[0][0]
+            d += f" A{f(r)},{f(r)} 0 0 1 {f(xb)},{f(yb)}" if arc_piece else f" L{f(xb)},{f(yb)}"
+        strokes.append(path(d, stroke=stroke, sw=sw, opacity=opacity, extra=extra))
+    return strokes
+
+
 def g(children, transform=None, opacity=None):
     t = f' transform="{transform}"' if transform else ""
     o = f' opacity="{f(opacity)}"' if opacity is not None else ""

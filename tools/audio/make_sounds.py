@@ -289,6 +289,15 @@ def button_click():
     return fade(mix(tick, gain(click, 0.5)), 0.0005, 0.01)
 
 
+def refuse():
+    """A short low "uh-uh": two falling square buzzes, for a tap on a build tile that is taken."""
+    out = silence(0.24)
+    for at, base in ((0.0, 220), (0.11, 175)):
+        buzz = mul(osc(lambda t, b=base: b * (1 - 0.25 * t / 0.09), 0.09, "square", 0.4), env_adsr(0.09, 0.004, 0.02, 0.7, 0.03))
+        place(out, lowpass(buzz, 1800), at, 0.8)
+    return fade(out, 0.001, 0.02)
+
+
 def life_lost():
     d = 0.55
     wah = mul(osc(lambda t: 420 * math.exp(-t * 1.6) * (1 + 0.03 * math.sin(TAU * 11 * t)), d, "square", 0.45),
@@ -422,6 +431,7 @@ SOUNDS = {
     "purchase.wav": (purchase, -1.0, False),
     "build_place.wav": (build_place, -3.0, False),
     "button_click.wav": (button_click, -2.0, False),
+    "refuse.wav": (refuse, -4.0, False),
     "life_lost.wav": (life_lost, -2.0, False),
     "win.wav": (win, -1.5, False),
     "lose.wav": (lose, -3.0, False),

@@ -9,6 +9,7 @@
 #include "game/app/ShellTest.h"
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
+#include "ui/StarRow.h"
 
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,15 @@ class WorldMapTest : public ShellTest {
     }
     WorldSelectorMovement& Movement() {
         return *world().FindByPath("WorldSelector")->GetComponent<WorldSelectorMovement>();
+    }
+    int BestStars(int world, int level) {
+        return LevelButton(world, level)
+            .Find(GameProgressSetter::kStarsChild)
+            ->GetComponent<StarRow>()
+            ->Shown();
+    }
+    bool LockShown(int world, int level) {
+        return LevelButton(world, level).Find(GameProgressSetter::kLockChild)->activeSelf();
     }
     td::Vector2 StripPosition() {
         return world().FindByPath("Canvas/WorldPanel")->GetComponent<td::RectTransform>()->anchoredPosition();
@@ -78,6 +88,36 @@ TEST_F(WorldMapTest, AfterWinningTheFirstLevelWithSevenLivesTheNextVisitShowsThe
     EXPECT_TRUE(Unlocked(1, 2));
     EXPECT_FALSE(Unlocked(1, 3));
     EXPECT_FALSE(Unlocked(2, 1));
+}
+
+// Levels 01-01, 01-02 and 01-04 start with 10 lives and 01-05 with 8: the best scores 10, 7 and 2
+// of 10 earn three, two and one stars; 7 of 8 is 87.5 %, two stars; a level never won shows none.
+TEST_F(WorldMapTest, EachLevelShowsTheStarsOfItsBestScoreAndLockedLevelsCarryALock) {
+    OpenWorldSelector();
+    Frames(1);
+    GameProgess& progress = GameManager::Instance()->progress;
+    progress.worlds[0].levels[0].Complete(10);
+    progress.worlds[0].levels[1].Complete(7);
+    progress.worlds[0].levels[3].Complete(2);
+    progress.worlds[0].levels[4].Complete(7);
+    progress.worlds[0].levels[1].Unlock();
+
+    OpenWorldSelector();
+    Frames(1);
+    EXPECT_EQ(BestStars(1, 1), 3);
+    EXPECT_EQ(BestStars(1, 2), 2);
+    EXPECT_EQ(BestStars(1, 3), 0) << "never won";
+    EXPECT_EQ(BestStars(1, 4), 1);
+    EXPECT_EQ(BestStars(1, 5), 2);
+    EXPECT_EQ(BestStars(2, 1), 0);
+    EXPECT_EQ(Label(1, 2, GameProgressSetter::kScoreLabelChild), "7") << "the score label stays as it was";
+    EXPECT_EQ(Label(1, 2, GameProgressSetter::kLivesLabelChild), "10");
+
+    EXPECT_FALSE(LockShown(1, 1));
+    EXPECT_FALSE(LockShown(1, 2));
+    EXPECT_TRUE(LockShown(1, 3));
+    EXPECT_TRUE(LockShown(1, 4)) << "won out of order, still locked";
+    EXPECT_TRUE(LockShown(2, 1));
 }
 
 TEST_F(WorldMapTest, PagesSlideFourTenthsOfASecondWithACircularEaseAndStopAtTheEnds) {

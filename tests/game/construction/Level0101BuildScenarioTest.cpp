@@ -202,5 +202,162 @@ TEST(Level0101Build, TheMenuAndTheGridMatchTheTemplatesAndTheMap) {
     }
 }
 
+// The turret panel: a machine gun (50 coins) built on tile (-2, 0) stands at (-2.5, -0.5).
+constexpr const char* kBuildMachineGunOnTile[] = {
+    R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+    R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+    R"({"at": 1.5, "tap_world": [-2, 0]})",
+    R"({"at": 2.0, "click": "BuildCanvas/BuildView/OkButton"})",
+};
+constexpr const char* kTurretPanel = "BuildCanvas/TurretInfo";
+
+std::vector<std::string> BuildMachineGunThen(const std::vector<std::string>& more) {
+    std::vector<std::string> script(std::begin(kBuildMachineGunOnTile), std::end(kBuildMachineGunOnTile));
+    script.insert(script.end(), more.begin(), more.end());
+    return script;
+}
+
+bool Shown(const PlayedRun& run, const std::string& path) {
+    const Json* entity = td::test::FindEntity(run.dump, path);
+    return entity && (*entity)["activeInHierarchy"].get<bool>();
+}
+
+TEST(Level0101Build, TappingABuiltTurretShowsItsFiguresAndItsRange) {
+    const PlayedRun run = Play(BuildMachineGunThen({R"({"at": 3.0, "tap_world": [-2, 0]})"}), 3.5);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    EXPECT_EQ(run.Field(kTurretPanel, "TurretPanel", "selected"), "Turret 0");
+    EXPECT_TRUE(Shown(run, std::string(kTurretPanel) + "/Panel"));
+    EXPECT_TRUE(Shown(run, "Turret 0/Range")) << "the range ring shows while the panel is open";
+    const std::string panel = std::string(kTurretPanel) + "/Panel/";
+    EXPECT_EQ(run.Field(panel + "Name", "Text", "text"), "machine gun");
+    EXPECT_EQ(run.Field(panel + "DamageValue", "Text", "text"), "20");
+    EXPECT_EQ(run.Field(panel + "RateValue", "Text", "text"), "5.0") << "a shot every 0.2 s";
+    EXPECT_EQ(run.Field(panel + "RangeValue", "Text", "text"), "2.2");
+    EXPECT_EQ(run.Field(panel + "SellButton/Refund", "Text", "text"), "30") << "60 % of 50";
+}
+
+TEST(Level0101Build, SellingRefundsSixtyPercentAndFreesTheTileForANewTurret) {
+    const PlayedRun run = Play(BuildMachineGunThen({
+                                   R"({"at": 3.0, "tap_world": [-2, 0]})",
+                                   R"({"at": 3.5, "click": "BuildCanvas/TurretInfo/Panel/SellButton"})",
+                                   R"({"at": 4.0, "click": "BuildCanvas/OpenButton"})",
+                                   R"({"at": 4.5, "click": "BuildCanvas/TurretMenu/Turrets/CoinCollector"})",
+                                   R"({"at": 5.0, "tap_world": [-2, 0]})",
+                                   R"({"at": 5.5, "click": "BuildCanvas/BuildView/OkButton"})",
+                               }),
+                               6);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "coins"), 100 - 50 + 30 - 40)
+        << "the machine gun's 30 back, then a collector of 40 on the same tile";
+    const std::vector<const Json*> turrets = run.Turrets();
+    ASSERT_EQ(turrets.size(), 1u) << "the machine gun is gone";
+    EXPECT_EQ((*turrets[0])["name"], "Turret 1");
+    EXPECT_EQ((*turrets[0])["position"], Json::parse("[-2.5, -0.5, 0.0]"));
+    EXPECT_NE(td::test::FindComponent(*turrets[0], "CoinCollectorTurret"), nullptr);
+    EXPECT_EQ(TileSprite(run, -2, 0), "Sprites/Map/tile_taken");
+    EXPECT_FALSE(Shown(run, std::string(kTurretPanel) + "/Panel"));
+}
+
+TEST(Level0101Build, ASoldTurretLeavesItsTileFree) {
+    const PlayedRun run =
+        Play(BuildMachineGunThen({R"({"at": 3.0, "tap_world": [-2, 0]})",
+                                  R"({"at": 3.5, "click": "BuildCanvas/TurretInfo/Panel/SellButton"})"}),
+             4);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "coins"), 80);
+    EXPECT_TRUE(run.Turrets().empty());
+    EXPECT_EQ(TileSprite(run, -2, 0), "Sprites/Map/tile_free");
+}
+
+// A tap elsewhere (on the map or on another widget) closes the panel; the build view closes it and it does
+// not open while the build view is up (a tap there on the turret's taken tile places nothing either).
+TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"a tap on open grass",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [0, -4]})"}},
+        {"the same turret again",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [-2, 0]})"}},
+        {"a tap on the build button",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap": [1190, 90]})"}},
+        {"the build view",
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "click": "BuildCanvas/OpenButton"})",
+          R"({"at": 4.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+          R"({"at": 4.5, "tap_world": [-2, 0]})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlayedRun run = Play(BuildMachineGunThen(c.then), 5);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+        EXPECT_EQ(run.Field(kTurretPanel, "TurretPanel", "selected"), Json()) << "no turret selected";
+        EXPECT_FALSE(Shown(run, std::string(kTurretPanel) + "/Panel"));
+        EXPECT_FALSE(Shown(run, "Turret 0/Range"));
+        EXPECT_EQ(run.Turrets().size(), 1u);
+    }
+}
+
+// With 50 coins left after a machine gun, the prices above 50 read red and the others keep their
+// ink; a red-priced turret can still be picked.
+TEST(Level0101Build, PricesAboveTheCoinsReadRedAndStayPickable) {
+    const PlayedRun run =
+        Play(BuildMachineGunThen({R"({"at": 3.0, "click": "BuildCanvas/OpenButton"})",
+                                  R"({"at": 3.5, "click": "BuildCanvas/TurretMenu/Turrets/Laser"})"}),
+             4);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+    const Json red = Json::parse("[0.659, 0.196, 0.227, 1.0]");
+    struct Case {
+        const char* button;
+        bool red;
+    };
+    for (const Case c : {Case{"MachineGun", false}, Case{"MissileLauncher", true}, Case{"AntiAir", true},
+                         Case{"Laser", true}, Case{"CoinCollector", false}}) {
+        SCOPED_TRACE(c.button);
+        const Json color = run.Field(std::string(kMenu) + "/" + c.button + "/Price", "Text", "color");
+        ASSERT_TRUE(color.is_array());
+        bool isRed = true;
+        for (size_t i = 0; i < 4; ++i)
+            isRed = isRed && std::fabs(color[i].get<double>() - red[i].get<double>()) < 1e-3;
+        EXPECT_EQ(isRed, c.red) << color;
+    }
+    EXPECT_EQ(run.Events().back(), "OnStartEditView") << "the laser at 120 was picked with 50 coins";
+}
+
+// A press on a taken tile places nothing and answers with the refusal: a red cross on the tile and
+// the "uh-uh" sound, gone after 0.4 s.
+TEST(Level0101Build, ATapOnATakenTileIsRefusedWithACrossAndASound) {
+    const std::vector<std::string> script = {
+        R"({"at": 0.5, "click": "BuildCanvas/OpenButton"})",
+        R"({"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"})",
+        R"({"at": 1.5, "tap_world": [-2, 0]})",
+        R"({"at": 1.8, "tap_world": [-2, 0]})",
+    };
+    struct Case {
+        double seconds;
+        bool refusalShown;
+    };
+    for (const Case c : {Case{2.0, true}, Case{2.4, false}}) {
+        SCOPED_TRACE(c.seconds);
+        const PlayedRun run = Play(script, c.seconds);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+        EXPECT_TRUE(run.Errors().empty()) << run.result.output;
+        EXPECT_EQ(run.Turrets().size(), 1u);
+        EXPECT_EQ(run.Field("GameMode", "EnemyWavesGameMode", "buildingCost"), 50);
+        const Json* refusal = td::test::FindEntity(run.dump, "TileRefused");
+        EXPECT_EQ(refusal != nullptr, c.refusalShown);
+        if (!refusal) continue;
+        EXPECT_EQ((*refusal)["position"], Json::parse("[-2.0, 0.0, 0.0]"));
+        const Json* sound = td::test::FindComponent(*refusal, "AudioSource");
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->at("fields")["clip"], "Audio/refuse");
+        EXPECT_EQ(sound->at("fields")["isPlaying"], true);
+    }
+}
+
 }  // namespace
 }  // namespace game::test

@@ -24,6 +24,7 @@ struct LevelCase {
     int level;
     int startingLives;  // from LevelData/<scene>
     int score;          // lives left when the reference plan has won
+    int stars;          // what the end-of-level panel shows for that score
 };
 
 void PrintTo(const LevelCase& level, std::ostream* out) {
@@ -31,10 +32,12 @@ void PrintTo(const LevelCase& level, std::ostream* out) {
 }
 
 const LevelCase kLevels[] = {
-    {"01-01", 1, 1, 10, 10}, {"01-02", 1, 2, 10, 10}, {"01-03", 1, 3, 10, 8},  {"01-04", 1, 4, 10, 10},
-    {"01-05", 1, 5, 8, 8},   {"01-06", 1, 6, 10, 10}, {"01-07", 1, 7, 10, 10}, {"01-08", 1, 8, 10, 10},
-    {"02-01", 2, 1, 10, 10}, {"02-02", 2, 2, 10, 10}, {"02-03", 2, 3, 10, 6},  {"02-04", 2, 4, 8, 8},
-    {"02-05", 2, 5, 8, 8},   {"02-06", 2, 6, 8, 8},   {"02-07", 2, 7, 6, 6},   {"02-08", 2, 8, 6, 6},
+    {"01-01", 1, 1, 10, 10, 3}, {"01-02", 1, 2, 10, 10, 3}, {"01-03", 1, 3, 10, 8, 2},
+    {"01-04", 1, 4, 10, 10, 3}, {"01-05", 1, 5, 8, 8, 3},   {"01-06", 1, 6, 10, 10, 3},
+    {"01-07", 1, 7, 10, 10, 3}, {"01-08", 1, 8, 10, 10, 3}, {"02-01", 2, 1, 10, 10, 3},
+    {"02-02", 2, 2, 10, 10, 3}, {"02-03", 2, 3, 10, 6, 2},  {"02-04", 2, 4, 8, 8, 3},
+    {"02-05", 2, 5, 8, 8, 3},   {"02-06", 2, 6, 8, 8, 3},   {"02-07", 2, 7, 6, 6, 3},
+    {"02-08", 2, 8, 6, 6, 3},
 };
 
 struct Played {
@@ -100,6 +103,14 @@ TEST_P(CampaignLevel, TheReferencePlanWinsWithItsScore) {
     EXPECT_EQ(run.GameMode("lives"), level.score) << "the lives left are the level's score";
     EXPECT_EQ(run.Count("OnPlayDamageEffect"), level.startingLives - level.score)
         << "every life lost is an enemy that reached the gate";
+
+    const std::string panel = level.level < 8 ? "LevelUI/LevelWonPanel" : "LevelUI/WorldCompletedPanel";
+    const Json* stars = td::test::FindEntity(run.dump, panel + "/Stars");
+    const Json* row = stars ? td::test::FindComponent(*stars, "StarRow") : nullptr;
+    ASSERT_NE(row, nullptr) << panel << "/Stars";
+    EXPECT_EQ(stars->at("activeInHierarchy"), true);
+    EXPECT_EQ(row->at("fields").at("shown"), level.stars)
+        << level.score << " of " << level.startingLives << " lives";
 }
 
 TEST_P(CampaignLevel, BuildingNothingLosesIt) {

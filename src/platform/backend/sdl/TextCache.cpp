@@ -83,11 +83,38 @@ void TextCache::EndFrame() {
     }
 }
 
-SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& layout) {
-    if (fontPixelSize_ != layout.pixelSize) {
-        TTF_SetFontSize(font_, layout.pixelSize);
-        fontPixelSize_ = layout.pixelSize;
+void TextCache::UseSize(int pixelSize) {
+    if (fontPixelSize_ == pixelSize) return;
+    TTF_SetFontSize(font_, pixelSize);
+    fontPixelSize_ = pixelSize;
+}
+
+int TextCache::BlockHeight(size_t lineCount, const TextLayout& layout) const {
+    const int advance =
+        static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font_)) * layout.lineSpacing));
+    return advance * static_cast<int>(lineCount - 1) + TTF_FontHeight(font_);
+}
+
+TextSize TextCache::Measure(std::string_view text, const TextLayout& layout) {
+    if (!font_ || text.empty() || layout.pixelSize <= 0) return {};
+    UseSize(layout.pixelSize);
+    int width = 0;
+    size_t lineCount = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        line_.assign(text.substr(start, end - start));
+        int lineWidth = 0;
+        if (!line_.empty() && TTF_SizeUTF8(font_, line_.c_str(), &lineWidth, nullptr) == 0)
+            width = std::max(width, lineWidth);
+        ++lineCount;
+        start = end + 1;
     }
+    return width > 0 ? TextSize{width, BlockHeight(lineCount, layout)} : TextSize{};
+}
+
+SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& layout) {
+    UseSize(layout.pixelSize);
     lines_.clear();
     int blockWidth = 0;
     size_t start = 0;
@@ -101,7 +128,7 @@ SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& lay
     }
     const int advance =
         static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font_)) * layout.lineSpacing));
-    const int height = advance * static_cast<int>(lines_.size() - 1) + TTF_FontHeight(font_);
+    const int height = BlockHeight(lines_.size(), layout);
     SDL_Surface* block =
         blockWidth > 0 && height > 0
             ? SDL_CreateRGBSurfaceWithFormat(0, blockWidth, height, 32, SDL_PIXELFORMAT_ARGB8888)

@@ -23,6 +23,11 @@ namespace td::sdl {
 
 enum class LineAlign { Left, Center, Right };
 
+struct TextSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct TextLayout {
     int pixelSize = 14;
     LineAlign align = LineAlign::Left;
@@ -44,6 +49,8 @@ class TextCache {
     bool hasFont() const { return font_ != nullptr; }
     // The white texture of a text; empty for empty text or without a font.
     CachedTexture Get(std::string_view text, const TextLayout& layout);
+    // The size in pixels of the texture Get makes for a text; zero for empty text or without a font.
+    TextSize Measure(std::string_view text, const TextLayout& layout);
     // Ends a drawn frame: drops the entries that have not been drawn for kKeepFrames.
     void EndFrame();
 
@@ -80,6 +87,8 @@ class TextCache {
 
     CachedTexture Render(std::string_view text, const TextLayout& layout);
     SDL_Surface* RenderLines(std::string_view text, const TextLayout& layout);
+    void UseSize(int pixelSize);
+    int BlockHeight(size_t lineCount, const TextLayout& layout) const;
 
     SDL_Renderer* renderer_;
     TTF_Font* font_ = nullptr;

@@ -1,0 +1,197 @@
+#include "construction/TurretPanel.h"
+
+#include "app/GameManager.h"
+#include "construction/TurretValueScript.h"
+#include "match/GameEventSystem.h"
+#include "match/GameMode.h"
+#include "match/TurretDefenseGameMode.h"
+#include "turrets/TurretBase.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Graphic.h"
+#include "platform/widgets/UISystem.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kCoinLayer = "Coin";
+
+const td::Camera* MainCamera() {
+    return td::Engine::Get().cameras().main();
+}
+
+td::Vector2 PointerInWorld(const td::Camera& camera) {
+    const td::Vector2 pointer = td::Input::mousePosition();
+    return camera.ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy();
+}
+
+std::string TranslatedName(const std::string& key) {
+    const GameManager* manager = GameManager::Instance();
+    const std::string* name = manager && !key.empty() ? manager->Translations.Get(key) : nullptr;
+    return name ? *name : key;
+}
+
+}  // namespace
+
+void TurretPanel::OnEnable() {
+    GameEventSystem::OnStartEditView.Subscribe<&TurretPanel::Close>(*this);
+    GameEventSystem::OnPauseGame.Subscribe<&TurretPanel::Close>(*this);
+    GameEventSystem::OnYouWin.Subscribe<&TurretPanel::Close>(*this);
+    GameEventSystem::OnGameOver.Subscribe<&TurretPanel::Close>(*this);
+}
+
+void TurretPanel::OnDisable() {
+    GameEventSystem::OnStartEditView.Unsubscribe<&TurretPanel::Close>(*this);
+    GameEventSystem::OnPauseGame.Unsubscribe<&TurretPanel::Close>(*this);
+    GameEventSystem::OnYouWin.Unsubscribe<&TurretPanel::Close>(*this);
+    GameEventSystem::OnGameOver.Unsubscribe<&TurretPanel::Close>(*this);
+}
+
+void TurretPanel::Start() {
+    if (!buildGrid || !panel)
+        td::Debug::Logf(td::LogLevel::Error, "TurretPanel '{}' needs its buildGrid and panel",
+                        entity().Path());
+    Close();
+}
+
+void TurretPanel::Update() {
+    if (!ButtonTurretSetter::PrimaryPointerPressed()) return;
+    if (!ButtonTurretSetter::PointerPressedOnMap()) {
+        // The panel's own buttons work on it; any other widget is a tap elsewhere.
+        if (!PointerOnPanel()) Close();
+        return;
+    }
+    const ButtonTurretSetter* grid = buildGrid.Get();
+    const td::Camera* camera = MainCamera();
+    if (!grid || !camera || !OpenIsAllowed(*grid)) {
+        Close();
+        return;
+    }
+    const td::Vector2 world = PointerInWorld(*camera);
+    // A tap on a coin collects the coin; it is not meant for the turret under it.
+    if (CoinAt(world)) return;
+    td::Entity* turret = grid->BuiltTurretAt(world);
+    if (turret && turret != selected.Get()) {
+        Open(*turret);
+    } else {
+        Close();
+    }
+}
+
+bool TurretPanel::OpenIsAllowed(const ButtonTurretSetter& grid) {
+    const auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
+    return !grid.IsBuildViewOpen() && !(gameMode && gameMode->gameEnded);
+}
+
+bool TurretPanel::PointerOnPanel() const {
+    const td::RectTransform* shown = panel.Get();
+    const td::Graphic* hit = td::Engine::Get().ui().Raycast(td::Input::mousePosition());
+    for (const td::Entity* at = hit ? &hit->entity() : nullptr; at && shown; at = at->parent()) {
+        if (at == &shown->entity()) return true;
+    }
+    return false;
+}
+
+bool TurretPanel::CoinAt(td::Vector2 world) {
+    const td::Physics2D& physics = td::Engine::Get().physics();
+    return physics.OverlapPoint(world, physics.GetMask({kCoinLayer})) != nullptr;
+}
+
+void TurretPanel::Open(td::Entity& turret) {
+    const auto* behaviour = turret.GetComponent<TurretBase>();
+    if (!behaviour) return;
+    Close();
+    selected = &turret;
+    const auto* price = turret.GetComponent<TurretValueScript>();
+    FillLabels(*behaviour, price ? price->value : 0);
+    behaviour->ShowRange(true);
+    if (td::RectTransform* shown = panel.Get()) shown->entity().SetActive(true);
+    PlaceBeside(turret);
+}
+
+void TurretPanel::FillLabels(const TurretBase& turret, std::int32_t price) const {
+    const float interval = turret.StartingInterval();
+    if (td::Text* label = nameLabel.Get()) label->text = TranslatedName(turret.nameKey);
+    if (td::Text* label = damageLabel.Get()) label->text = fmt::format("{:g}", turret.damage);
+    if (td::Text* label = rateLabel.Get())
+        label->text = interval > 0 ? fmt::format("{:.1f}", 1 / interval) : "-";
+    if (td::Text* label = rangeLabel.Get()) label->text = fmt::format("{:g}", turret.radius);
+    if (td::Text* label = refundLabel.Get()) label->text = fmt::format("{}", Refund(price));
+}
+
+// Beside the turret's tile, on the side with more room, inside the part of the screen the HUD
+// leaves free.
+void TurretPanel::PlaceBeside(const td::Entity& turret) const {
+    td::RectTransform* rect = panel.Get();
+    const td::Camera* camera = MainCamera();
+    const auto* canvas = rect ? rect->entity().GetComponentInParent<td::Canvas>() : nullptr;
+    if (!rect || !camera || !canvas) return;
+    const float scale = canvas->scaleFactor();
+    const td::Vector2 screen = canvas->size();
+    const td::Vector3 tile = turret.position() + ButtonTurretSetter::kPreviewOffset;
+    const td::Vector2 centre = camera->WorldToScreenPoint(tile).xy() / scale;
+    const float tileHalf =
+        (camera->WorldToScreenPoint(tile + td::Vector3{0.5f, 0, 0}).x - camera->WorldToScreenPoint(tile).x) /
+        scale;
+    const td::Vector2 half = rect->sizeDelta / 2;
+    const float reach = tileHalf + kGapToTurret + half.x;
+    const float x = centre.x + reach + half.x <= screen.x - kSideMargin ? centre.x + reach : centre.x - reach;
+    const float y = std::clamp(centre.y, kBottomBand + half.y,
+                               std::max(kBottomBand + half.y, screen.y - kTopBand - half.y));
+    rect->SetAnchoredPosition({std::clamp(x, kSideMargin + half.x, screen.x - kSideMargin - half.x), y});
+}
+
+void TurretPanel::Close() {
+    if (td::Entity* turret = selected.Get()) {
+        if (const auto* behaviour = turret->GetComponent<TurretBase>()) behaviour->ShowRange(false);
+    }
+    selected = nullptr;
+    if (td::RectTransform* shown = panel.Get()) shown->entity().SetActive(false);
+}
+
+void TurretPanel::Sell() {
+    td::Entity* turret = selected.Get();
+    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
+    auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr;
+    if (!behaviour || !gameMode || gameMode->gameEnded) {
+        Close();
+        return;
+    }
+    const auto* price = turret->GetComponent<TurretValueScript>();
+    gameMode->AddCoins(Refund(price ? price->value : 0));
+    if (const ButtonTurretSetter* grid = buildGrid.Get()) grid->FreeTileOf(*turret);
+    selected = nullptr;
+    behaviour->Dismantle();
+    if (td::AudioSource* sound = sellSound.Get()) sound->Play();
+    Close();
+}
+
+void TurretPanel::Register(td::Registry& registry) {
+    registry.Component<TurretPanel>("TurretPanel")
+        .Field("buildGrid", &TurretPanel::buildGrid)
+        .Field("panel", &TurretPanel::panel)
+        .Field("nameLabel", &TurretPanel::nameLabel)
+        .Field("damageLabel", &TurretPanel::damageLabel)
+        .Field("rateLabel", &TurretPanel::rateLabel)
+        .Field("rangeLabel", &TurretPanel::rangeLabel)
+        .Field("refundLabel", &TurretPanel::refundLabel)
+        .Field("sellSound", &TurretPanel::sellSound)
+        .Property("selected", &TurretPanel::Selected)
+        .Operation("Sell", &TurretPanel::Sell)
+        .Operation("Close", &TurretPanel::Close);
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "construction/UpdatePriceColor.h"
+
+#include "match/GameMode.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Entity.h"
+
+#include <charconv>
+
+namespace game {
+
+void UpdatePriceColor::Start() {
+    tdgm = GameMode::InstanceAs<TurretDefenseGameMode>();
+    label = GetComponent<td::Text>();
+    if (!tdgm) td::Debug::LogError("No TurretDefenseGameMode");
+    td::Text* text = label.Get();
+    if (!text) {
+        td::Debug::Logf(td::LogLevel::Error, "UpdatePriceColor '{}' has no Text on its entity",
+                        entity().Path());
+        return;
+    }
+    coveredColor = text->color;
+    const char* end = text->text.data() + text->text.size();
+    if (std::from_chars(text->text.data(), end, price).ec != std::errc{})
+        td::Debug::Logf(td::LogLevel::Error, "Price label '{}' reads '{}', not a number of coins",
+                        entity().Path(), text->text);
+}
+
+void UpdatePriceColor::Update() {
+    const TurretDefenseGameMode* gameMode = tdgm.Get();
+    td::Text* text = label.Get();
+    if (gameMode && text) text->color = gameMode->coins >= price ? coveredColor : shortColor;
+}
+
+void UpdatePriceColor::Register(td::Registry& registry) {
+    registry.Component<UpdatePriceColor>("UpdatePriceColor")
+        .Field("shortColor", &UpdatePriceColor::shortColor)
+        .Property("price", &UpdatePriceColor::Price);
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "ui/LabelOutline.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Entity.h"
+
+namespace game {
+
+void LabelOutline::Start() {
+    stroke = GetComponent<td::Text>();
+    if (!stroke || !source)
+        td::Debug::Logf(td::LogLevel::Error, "LabelOutline '{}' needs a Text of its own and a source label",
+                        entity().Path());
+}
+
+void LabelOutline::LateUpdate() {
+    const td::Text* from = source.Get();
+    td::Text* to = stroke.Get();
+    if (!from || !to) return;
+    if (to->text != from->text) to->text = from->text;
+    to->color.a = from->color.a;
+}
+
+void LabelOutline::Register(td::Registry& registry) {
+    registry.Component<LabelOutline>("LabelOutline").Field("source", &LabelOutline::source);
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+// Every translated label of every screen fits its box in English and Spanish, measured with the
+// font and the pixel sizes the window backend draws with (DejaVu Sans), on a 16:9, a 20:9 and a
+// 4:3 screen. Hidden panels count: their labels are measured with the text they will show.
+
+#include "app/GameManager.h"
+#include "game/GameRegistry.h"
+#include "ui/LoadTranslatedText.h"
+#include "ui/TranslationManager.h"
+
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/TextCache.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UISystem.h"
+#include "support/RunBinary.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+constexpr const char* kScreens[] = {
+    "main menu", "world selector", "credits", "how to play", "powerupscene", "MapLoader", "01-01", "01-02",
+    "01-03",     "01-04",          "01-05",   "01-06",       "01-07",        "01-08",     "02-01", "02-02",
+    "02-03",     "02-04",          "02-05",   "02-06",       "02-07",        "02-08",
+};
+constexpr const char* kLanguages[] = {"en", "es"};
+constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+
+// Labels that code fills from the translations, with every key it may put in them.
+struct CodeWrittenLabel {
+    const char* path;
+    std::vector<const char*> keys;
+};
+const CodeWrittenLabel kCodeWrittenLabels[] = {
+    {"BuildCanvas/TurretInfo/Panel/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+};
+
+td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
+    const float column = td::TextAnchorPoint(anchor).x;
+    if (column < 0.25f) return td::sdl::LineAlign::Left;
+    return column > 0.75f ? td::sdl::LineAlign::Right : td::sdl::LineAlign::Center;
+}
+
+class LabelFitTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+
+    void SetUp() override {
+        td::Application::SetPersistentDataPath(dataDir_.path());
+        td::Application::SetEditor(false);
+        td::Application::SetDevelopmentBuild(false);
+        td::Debug::SetStderrEnabled(false);
+        td::Engine::SetGameRegistration(&RegisterGameTypes);
+        texts_ = std::make_unique<td::sdl::TextCache>(nullptr,
+                                                      td::sdl::SdlRenderer::FontFiles(TD_TEST_CONTENT_DIR));
+        ASSERT_TRUE(texts_->hasFont());
+    }
+    void TearDown() override {
+        texts_.reset();
+        td::Engine::SetGameRegistration(nullptr);
+        td::Debug::SetStderrEnabled(true);
+    }
+
+    // The text a label shows once its screen is up: a translated label's entry in the table.
+    static std::string ShownText(const td::Entity& entity, const td::Text& label) {
+        const auto* translated = entity.GetComponent<LoadTranslatedText>();
+        const GameManager* manager = GameManager::Instance();
+        if (!translated || !manager) return label.text;
+        const std::string* text = manager->Translations.Get(translated->key);
+        return text ? *text : label.text;
+    }
+
+    // One line per translated label of the loaded screen that does not fit its box.
+    std::vector<std::string> Overflows(td::Engine& engine, const std::string& where) {
+        std::vector<std::string> overflows;
+        for (const auto& entity : engine.world().entities()) {
+            const auto* label = entity->GetComponent<td::Text>();
+            if (!label || !entity->GetComponent<LoadTranslatedText>()) continue;
+            Check(engine, *entity, *label, ShownText(*entity, *label), where, overflows);
+        }
+        const GameManager* manager = GameManager::Instance();
+        for (const CodeWrittenLabel& written : kCodeWrittenLabels) {
+            const td::Entity* entity = engine.world().FindByPath(written.path);
+            const auto* label = entity ? entity->GetComponent<td::Text>() : nullptr;
+            if (!label || !manager) continue;
+            for (const char* key : written.keys) {
+                const std::string* text = manager->Translations.Get(key);
+                Check(engine, *entity, *label, text ? *text : key, where, overflows);
+            }
+        }
+        return overflows;
+    }
+
+    void Check(td::Engine& engine, const td::Entity& entity, const td::Text& label, const std::string& text,
+               const std::string& where, std::vector<std::string>& overflows) {
+        const td::UISystem& ui = engine.ui();
+        const td::Vector2 scale = ui.ScreenScaleOf(entity);
+        const td::sdl::TextLayout layout{
+            static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale.y)),
+            LineAlignOf(label.alignment), label.lineSpacing};
+        const td::sdl::TextSize size = texts_->Measure(text, layout);
+        const td::Rect box = ui.ScreenRectOf(entity);
+        if (static_cast<float>(size.width) <= box.width + 1 &&
+            static_cast<float>(size.height) <= box.height + 1)
+            return;
+        overflows.push_back(fmt::format("{}: {} \"{}\" is {}x{} px in a {:.0f}x{:.0f} box", where,
+                                        entity.Path(), text, size.width, size.height, box.width, box.height));
+    }
+
+    td::test::TempDir dataDir_;
+    std::unique_ptr<td::sdl::TextCache> texts_;
+};
+
+TEST_F(LabelFitTest, EveryTranslatedLabelFitsItsBoxInBothLanguages) {
+    std::vector<std::string> overflows;
+    int measured = 0;
+    for (const char* language : kLanguages) {
+        td::Application::SetSystemLanguage(language);
+        for (const td::Vector2Int screen : kScreenSizes) {
+            for (const char* scene : kScreens) {
+                td::Engine engine(td::EngineOptions{.contentRoot = TD_TEST_CONTENT_DIR,
+                                                    .screenWidth = screen.x,
+                                                    .screenHeight = screen.y,
+                                                    .seed = 1});
+                ASSERT_TRUE(engine.scenes().LoadSceneNow(scene)) << scene;
+                engine.input().BeginFrame();
+                engine.Frame(1.0 / 60);
+                const std::string where = fmt::format("{} {} {}x{}", scene, language, screen.x, screen.y);
+                for (std::string& line : Overflows(engine, where)) overflows.push_back(std::move(line));
+                ++measured;
+            }
+        }
+    }
+    EXPECT_EQ(measured, 2 * 3 * static_cast<int>(std::size(kScreens)));
+    std::string report;
+    for (const std::string& line : overflows) report += line + "\n";
+    EXPECT_TRUE(overflows.empty()) << overflows.size() << " labels overflow:\n" << report;
+}
+
+}  // namespace
+}  // namespace game::test
