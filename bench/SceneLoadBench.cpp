@@ -1,7 +1,8 @@
 // Loading a level scene: the shipped scene, whose ground, road, path and build grid are made from
 // its map while it is built, against the same level written out in full (what the scene files
 // held before levels came from maps). Measured: building the scene with its creation steps, and
-// destroying it.
+// destroying it. And loading a level warm through the scene manager, as restarting a level does:
+// the scene's file and every template it uses already parsed.
 
 #include "enemies/LevelMapEntities.h"
 #include "game/GameRegistry.h"
@@ -9,11 +10,15 @@
 #include "platform/content/EntityBuilder.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace td::bench {
 namespace {
@@ -68,6 +73,24 @@ BENCHMARK(BM_LoadLevelSceneWrittenOut)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+void BM_LoadLevelSceneWarm(benchmark::State& state) {
+    Engine::SetGameRegistration(&game::RegisterGameTypes);
+    auto engine = std::make_unique<Engine>(EngineOptions{.contentRoot = TD_BENCH_CONTENT_DIR, .seed = 7});
+    engine->scenes().LoadSceneNow("Scenes/World2/02-08");
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        engine->scenes().LoadSceneNow("Scenes/World2/02-08");
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    engine.reset();
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_LoadLevelSceneWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 }  // namespace td::bench

@@ -1,7 +1,8 @@
 // A frame of a busy match: 60 built turrets of every kind round a looping road that 600 units
 // (ground units and aircraft, too tough to die) walk, with missiles flying and every coin
 // collector pulling a coin. The second benchmark takes the explosion off the missiles: without the
-// effects that a missile hit creates by design, a frame allocates nothing.
+// effects that a missile hit creates by design, a frame allocates nothing. The scaling benchmark
+// runs the same match with 150 to 9,600 units and 15 to 240 turrets and reports the cost per unit.
 
 #include "AllocationCounter.h"
 #include "enemies/PathController.h"
@@ -85,12 +86,13 @@ void DropCoinsFor(game::CoinCollectorTurret& collector, Vector3 centre) {
     }
 }
 
-void BuildTurrets() {
+void BuildTurrets(int turrets) {
     // The units walk half a tile right of and above each path corner.
     const Vector3 unitOffset{0.4f, 0.4f};
-    for (int i = 0; i < kTurrets; ++i) {
+    for (int i = 0; i < turrets; ++i) {
         Vector3 outwards;
-        const Vector3 road = PointOnLoop((static_cast<float>(i) + 0.5f) / kTurrets, outwards) + unitOffset;
+        const Vector3 road =
+            PointOnLoop((static_cast<float>(i) + 0.5f) / static_cast<float>(turrets), outwards) + unitOffset;
         const float side = i % 2 == 0 ? kTurretOffset : -kTurretOffset;
         const Vector3 centre = road + outwards * side;
         const std::string kind = kTurretMix[static_cast<size_t>(i) % kTurretMix.size()];
@@ -109,12 +111,17 @@ void SendOutUnit(int index) {
     behaviour->originHealth = 1e9f;
 }
 
-std::unique_ptr<Engine> BuildBusyMatch(bool explosions) {
+struct MatchSize {
+    int units = kUnits;
+    int turrets = kTurrets;
+};
+
+std::unique_ptr<Engine> BuildBusyMatch(bool explosions, MatchSize size) {
     Engine::SetGameRegistration(&game::RegisterGameTypes);
     auto engine = std::make_unique<Engine>(EngineOptions{.contentRoot = TD_BENCH_CONTENT_DIR, .seed = 7});
     World& world = engine->world();
     BuildLoopingRoad(world);
-    BuildTurrets();
+    BuildTurrets(size.turrets);
     engine->Frame(kFrame);
     game::GameEventSystem::BroadcastPlaceTurrets();
     if (!explosions) {
@@ -122,19 +129,23 @@ std::unique_ptr<Engine> BuildBusyMatch(bool explosions) {
             if (auto* missile = entity->GetComponent<game::MissileScript>()) missile->explosion = {};
         }
     }
-    // Units leave the spawn a few frames apart, so the whole field fills the loop.
-    for (int unit = 0; unit < kUnits; ++unit) {
-        SendOutUnit(unit);
-        for (int f = 0; f < kFramesBetweenUnits; ++f) engine->Frame(kFrame);
+    // Units leave the spawn spread evenly over the same stretch of time whatever their number
+    // (600 leave five frames apart), so the whole field fills the loop.
+    const int spawnFrames = kUnits * kFramesBetweenUnits;
+    int sent = 0;
+    for (int frame = 0; frame < spawnFrames; ++frame) {
+        const int due = static_cast<int>(static_cast<int64_t>(size.units) * frame / spawnFrames) + 1;
+        while (sent < std::min(due, size.units)) SendOutUnit(sent++);
+        engine->Frame(kFrame);
     }
     for (int f = 0; f < 600; ++f) engine->Frame(kFrame);  // every buffer and overlap exists
     return engine;
 }
 
-void RunBusyMatch(benchmark::State& state, bool explosions) {
-    std::unique_ptr<Engine> engine = BuildBusyMatch(explosions);
+void RunBusyMatch(benchmark::State& state, bool explosions, MatchSize size = {}) {
+    std::unique_ptr<Engine> engine = BuildBusyMatch(explosions, size);
     std::vector<double> frameMilliseconds;
-    frameMilliseconds.reserve(kMeasuredFrames);
+    frameMilliseconds.reserve(static_cast<size_t>(state.max_iterations));
     std::vector<game::MissileScript*> missiles;
     for (const auto& entity : engine->world().entities()) {
         if (auto* missile = entity->GetComponent<game::MissileScript>()) missiles.push_back(missile);
@@ -157,6 +168,7 @@ void RunBusyMatch(benchmark::State& state, bool explosions) {
     state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
     state.counters["missilesInFlight"] = static_cast<double>(missileFrames) / frames;
     state.counters["entities"] = static_cast<double>(engine->world().EntityCount());
+    state.counters["us/unit"] = frameMilliseconds[frameMilliseconds.size() / 2] * 1000 / size.units;
 }
 
 void BM_TurretFrame(benchmark::State& state) {
@@ -168,6 +180,22 @@ void BM_TurretFrameWithoutExplosions(benchmark::State& state) {
     RunBusyMatch(state, false);
 }
 BENCHMARK(BM_TurretFrameWithoutExplosions)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// Arguments: units, turrets.
+void BM_TurretFrameScaling(benchmark::State& state) {
+    RunBusyMatch(state, true,
+                 {.units = static_cast<int>(state.range(0)), .turrets = static_cast<int>(state.range(1))});
+}
+BENCHMARK(BM_TurretFrameScaling)
+    ->ArgNames({"units", "turrets"})
+    ->Args({150, 60})
+    ->Args({600, 60})
+    ->Args({2400, 60})
+    ->Args({9600, 60})
+    ->Args({600, 15})
+    ->Args({600, 240})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 }  // namespace td::bench

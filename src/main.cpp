@@ -5,6 +5,7 @@
 #include "game/GameRegistry.h"
 #include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/QuitSignals.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Application.h"
 #include "platform/core/ContentLocator.h"
@@ -15,6 +16,7 @@
 #include "platform/core/WindowSettings.h"
 #include "platform/core/World.h"
 #include "platform/harness/LaunchChecks.h"
+#include "platform/harness/OptionChecks.h"
 #include "platform/harness/RunOptions.h"
 #ifdef TD_HAVE_SDL
 #include "platform/backend/sdl/SdlBackend.h"
@@ -22,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -56,6 +59,11 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// A check of an option's text (platform/harness/OptionChecks.h) as the parser's validator.
+CLI::Validator Checked(std::string (*check)(const std::string&)) {
+    return CLI::Validator([check](std::string& text) { return check(text); }, "");
+}
+
 void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--content", line.content,
                    "Content root directory (default: ../share/turret-defense beside the binary, "
@@ -73,12 +81,14 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "Load and check all the content (scenes, templates, maps, level data), print every problem, exit");
     app.add_option("--screen", line.screen, "Screen size WxH in pixels")->capture_default_str();
     app.add_option("--dt", line.run.frameTime, "Headless fixed frame time in seconds")
-        ->check(CLI::Range(0.0001, 1.0))
+        ->check(Checked([](const std::string& text) { return td::CheckNumber(text, 0.0001, 1.0); }))
         ->capture_default_str();
-    app.add_option("--frames", line.run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--frames", line.run.frames, "Stop after this many frames")
+        ->check(Checked([](const std::string& text) { return td::CheckCount(text, 1, INT64_MAX); }));
     app.add_option("--seconds", line.run.seconds, "Stop after this many seconds of real time")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--seed", line.seed, "Random seed for a reproducible run (0: from the clock)");
+        ->check(Checked([](const std::string& text) { return td::CheckNumber(text, 0, 1e9, false); }));
+    app.add_option("--seed", line.seed, "Random seed for a reproducible run (0: from the clock)")
+        ->check(Checked([](const std::string& text) { return td::CheckCount(text, 0, UINT64_MAX); }));
     app.add_option("--input", line.run.inputFile, "Scripted input: JSON lines (see README)")
         ->check(CLI::ExistingFile);
     app.add_option("--trace", line.run.traceFile,
@@ -149,6 +159,8 @@ int Run(const CommandLine& line) {
     td::Application::SetDevelopmentBuild(line.development);
     if (!line.run.traceFile.empty() && !td::Trace::Open(line.run.traceFile)) return 2;
     if (line.headless) td::Application::SetOpenUrlDryRun(true);
+    // Before the first scene loads, so that a signal during loading also quits through the normal path.
+    if (line.headless) td::QuitSignals::Install();
 
     td::Engine::SetGameRegistration(&game::RegisterGameTypes);
     std::optional<td::Engine> engine;

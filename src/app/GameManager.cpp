@@ -1,8 +1,10 @@
 #include "app/GameManager.h"
 
 #include "powerups/PowerUpsFile.h"
+#include "ui/SaveNotice.h"
 #include "ui/VeltoAdsHelper.h"
 
+#include "platform/content/Instantiate.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -10,6 +12,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+
+#include <fmt/format.h>
 
 namespace game {
 
@@ -54,6 +58,7 @@ void GameManager::Awake() {
     td::Engine::Get().world().DontDestroyOnLoad(&entity());
     Translations = TranslationManager();
     Translations.Init();
+    saves_.Open(td::Application::PersistentDataPath(), {GameProgess::kFileName, powerUpsFileName_});
     LoadProgress();
     LoadPowerUps();
     checkForPowerUpsStatus_ = false;
@@ -65,7 +70,9 @@ void GameManager::Awake() {
 
 void GameManager::LoadProgress() {
     progress = GameProgess();
-    if (progress.LoadFromFile()) {
+    const SaveFile::Found found = progress.Load();
+    saves_.Found(GameProgess::FilePath(), found);
+    if (found == SaveFile::Found::Loaded) {
         Log("Progres loaded");
         return;
     }
@@ -77,15 +84,70 @@ void GameManager::LoadProgress() {
         progress.Init(2, false);
         Log("Release");
     }
-    progress.SaveToFile();
+    WriteProgress();
 }
 
 void GameManager::LoadPowerUps() {
-    powerUps = PowerUpsFile::Load(powerUpsFileName_);
+    const SaveFile::Found found = PowerUpsFile::Read(powerUps, powerUpsFileName_);
+    saves_.Found(SaveFile::PathOf(powerUpsFileName_), found);
+    if (found == SaveFile::Found::Loaded) return;
+    powerUps = PowerUpsFile::NewController();
+    WritePowerUps();
 }
 
-void GameManager::SavePowerUps() const {
-    PowerUpsFile::Save(powerUps, powerUpsFileName_);
+bool GameManager::WriteProgress() {
+    return saves_.Save(GameProgess::FilePath(), progress.ToGraph());
+}
+
+bool GameManager::WritePowerUps() {
+    return saves_.Save(SaveFile::PathOf(powerUpsFileName_), PowerUpsFile::ToGraph(powerUps));
+}
+
+bool GameManager::SaveProgress() {
+    const bool saved = WriteProgress();
+    if (saves_.SaveFailed(SaveFile::PathOf(powerUpsFileName_))) WritePowerUps();
+    return saved;
+}
+
+bool GameManager::SavePowerUps() {
+    const bool saved = WritePowerUps();
+    if (saves_.SaveFailed(GameProgess::FilePath())) WriteProgress();
+    return saved;
+}
+
+// The notice is shown from the frame after the save point, so that it is never built in the
+// middle of another build (the start-up runs while the first scene is being built).
+void GameManager::ShowDueNotice() {
+    const char* key = nullptr;
+    switch (saves_.TakeNotice()) {
+        case SaveKeeper::Notice::None:
+            return;
+        case SaveKeeper::Notice::SaveFailed:
+            key = "noticesavefailed";
+            break;
+        case SaveKeeper::Notice::SavedGameUnreadable:
+            key = "noticeunreadable";
+            break;
+        case SaveKeeper::Notice::AnotherGameRunning:
+            key = "noticeanothergame";
+            break;
+    }
+    const std::string* text = Translations.Get(key);
+    if (!text) return;
+    SaveNotice* notice = notice_.Get();
+    if (!notice) {
+        td::Entity* entity = td::Instantiate(SaveNotice::kTemplatePath, {0, 0, 0});
+        notice = entity ? entity->GetComponent<SaveNotice>() : nullptr;
+        if (!notice) {
+            td::Debug::LogError(
+                fmt::format("No SaveNotice from the template '{}'", SaveNotice::kTemplatePath));
+            if (entity) td::Engine::Get().world().Destroy(entity);
+            return;
+        }
+        td::Engine::Get().world().DontDestroyOnLoad(entity);
+        notice_ = notice;
+    }
+    notice->Show(*text);
 }
 
 VeltoAdsHelper* GameManager::ads() const {
@@ -112,7 +174,9 @@ td::Routine GameManager::PowerUpsStatusChecker() {
 }
 
 void GameManager::Update() {
-    if (!IsLive() || !checkForPowerUpsStatus_) return;
+    if (!IsLive()) return;
+    ShowDueNotice();
+    if (!checkForPowerUpsStatus_) return;
     powerUps.CheckPowerUpsStatus();
     checkForPowerUpsStatus_ = false;
 }

@@ -9,6 +9,7 @@
 // own entity. The power-ups are saved when the app goes to the background and when it quits.
 
 #include "app/GameProgess.h"
+#include "app/SaveKeeper.h"
 #include "app/SceneIndexer.h"
 #include "powerups/PowerUpsController.h"
 #include "ui/TranslationManager.h"
@@ -26,6 +27,7 @@ class Registry;
 
 namespace game {
 
+class SaveNotice;
 class VeltoAdsHelper;
 
 class GameManager : public td::Component {
@@ -59,6 +61,13 @@ class GameManager : public td::Component {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
+    // Save points. Each saves its file through the save keeper (which may refuse: another game
+    // runs on the data directory, or the file could not be read at start-up) and tries again
+    // the other file when its last save failed. False when the file was not written.
+    bool SaveProgress();
+    bool SavePowerUps();
+    const SaveKeeper& saves() const { return saves_; }
+
     bool CheckForPowerUpsStatus() const { return checkForPowerUpsStatus_; }
     // The advertising helper on the manager's own entity.
     VeltoAdsHelper* ads() const;
@@ -77,12 +86,16 @@ class GameManager : public td::Component {
     bool IsLive() const { return Instance() == this; }
     void LoadProgress();
     void LoadPowerUps();
-    void SavePowerUps() const;
+    bool WriteProgress();
+    bool WritePowerUps();
+    void ShowDueNotice();
     void TakeAdvertisingHelper();
     td::Routine PowerUpsStatusChecker();
 
     bool checkForPowerUpsStatus_ = false;
     td::Ref<VeltoAdsHelper> ads_;
+    SaveKeeper saves_;
+    td::Ref<SaveNotice> notice_;
     std::string powerUpsFileName_ = "powerUps.dat";
 
     // A ref, so that a manager destroyed at shutdown is never handed out.

@@ -10,8 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <system_error>
-
 namespace game {
 namespace {
 
@@ -211,18 +209,21 @@ bool GameProgess::SaveToFile() const {
 }
 
 bool GameProgess::LoadFromFile() {
+    return Load() == SaveFile::Found::Loaded;
+}
+
+SaveFile::Found GameProgess::Load() {
     td::Debug::Log("Game saved at " + td::Application::PersistentDataPath().string());
-    const std::filesystem::path path = FilePath();
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return false;
     std::string reason;
-    std::optional<GameProgess> loaded = ProgressFrom(SaveFile::Read(path), reason);
-    if (!loaded) {
+    const SaveFile::Found found = SaveFile::Load(
+        FilePath(),
+        [this](std::span<const std::uint8_t> bytes, std::string& error) {
+            return Deserialize(bytes, &error);
+        },
+        reason);
+    if (found == SaveFile::Found::Rejected || found == SaveFile::Found::Unreadable)
         td::Debug::LogWarning(fmt::format("Cannot load {}: {}", kFileName, reason));
-        return false;
-    }
-    *this = std::move(*loaded);
-    return true;
+    return found;
 }
 
 }  // namespace game

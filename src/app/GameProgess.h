@@ -4,6 +4,7 @@
 // here; the game mode counts them from 1. Saved to "gameProgresss.dat" in the persistent data
 // directory.
 
+#include "app/SaveFile.h"
 #include "app/WorldProgress.h"
 
 #include "platform/nrbf/Graph.h"
@@ -47,6 +48,9 @@ class GameProgess {
     bool SaveToFile() const;
     // True when the save file was read and taken over; otherwise this progress is left as it was.
     bool LoadFromFile();
+    // The same, telling what the file held (missing, rejected, unreadable) when it was not taken
+    // over; the reason is in the debug log.
+    SaveFile::Found Load();
 
     // The save file's bytes, and taking them over: false, with this progress unchanged and the
     // reason in `error`, when they are not a progress this game can play on.

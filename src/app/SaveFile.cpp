@@ -7,7 +7,17 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace game {
+namespace {
+
+// A save is a few hundred bytes; anything near this is not one of ours.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
+}  // namespace
 
 std::string SaveFile::PowerUpListClass() {
     return fmt::format("System.Collections.Generic.List`1[[PowerUp, {}]]", kLibrary);
@@ -30,7 +40,40 @@ std::filesystem::path SaveFile::PathOf(std::string_view fileName) {
 }
 
 td::nrbf::ReadResult SaveFile::Read(const std::filesystem::path& path) {
-    return td::nrbf::ReadFile(path, ReadOptions(), std::size_t{1} << 20);
+    return td::nrbf::ReadFile(path, ReadOptions(), kMaxFileBytes);
+}
+
+SaveFile::Found SaveFile::Load(const std::filesystem::path& path, const TakeOver& takeOver,
+                               std::string& reason) {
+    td::nrbf::FileBytes file = td::nrbf::ReadFileBytes(path, kMaxFileBytes);
+    switch (file.status) {
+        case td::nrbf::FileStatus::Missing:
+            return Found::Missing;
+        case td::nrbf::FileStatus::Unreadable:
+            reason = std::move(file.error);
+            return Found::Unreadable;
+        case td::nrbf::FileStatus::TooLarge:
+            reason = std::move(file.error);
+            return Found::Rejected;
+        case td::nrbf::FileStatus::Read:
+            break;
+    }
+    return takeOver(file.bytes, reason) ? Found::Loaded : Found::Rejected;
+}
+
+bool SaveFile::KeepRejected(const std::filesystem::path& path) {
+    std::filesystem::path kept = path;
+    kept += ".bad";
+    // A rename keeps the very bytes that were refused, whatever their size, and replaces the
+    // previous one in one step.
+    if (std::rename(path.c_str(), kept.c_str()) != 0) {
+        td::Debug::LogError(fmt::format("Cannot keep the unreadable {} as {}: {}", path.filename().string(),
+                                        kept.string(), std::strerror(errno)));
+        return false;
+    }
+    td::Debug::LogWarning(
+        fmt::format("Kept the unreadable {} as {}", path.filename().string(), kept.string()));
+    return true;
 }
 
 bool SaveFile::Write(const std::filesystem::path& path, const td::nrbf::Graph& graph) {

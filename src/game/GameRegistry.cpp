@@ -30,6 +30,7 @@
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MatchStars.h"
+#include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
 #include "ui/StarRow.h"
 #include "ui/TurretHelpText.h"
@@ -70,6 +71,7 @@ void RegisterGameTypes(td::Registry& registry) {
     AudioManagerScript::Register(registry);
     AutoDisableScript::Register(registry);
     SelectRandomImage::Register(registry);
+    SaveNotice::Register(registry);
     BackKey::Register(registry);
     StarRow::Register(registry);
     MatchStars::Register(registry);

@@ -17,7 +17,7 @@ void TurretDefenseGameMode::UnlockNextLevel() {
     UpdateGameScore();
     manager->progress.UnlockNextLevel(PlayedLevel{.currentWorld = currentWorld, .currentLevel = currentLevel},
                                       &GameManager::Log);
-    manager->progress.SaveToFile();
+    manager->SaveProgress();
 }
 
 void TurretDefenseGameMode::OnEnable() {

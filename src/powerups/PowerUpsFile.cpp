@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include <bit>
-#include <system_error>
+#include <cmath>
 #include <unordered_map>
 
 namespace game {
@@ -121,6 +121,36 @@ std::optional<PUType> ReadType(SaveGraph& save, const ClassObject& entry) {
     return static_cast<PUType>(*number);
 }
 
+// The values a stored entry may hold: one of the four turret families, a multiplier that makes
+// sense as a damage factor and a duration the timing arithmetic holds with room to spare. A file
+// with anything else is refused as a whole, as a damaged one is.
+constexpr std::int32_t kMaxDurationInMinutes = 1'000'000;
+
+bool IsTurretFamily(PUType type) {
+    return type == PUType::MachineGunDamage || type == PUType::MissileLauncherDamage ||
+           type == PUType::AntiAirDamage || type == PUType::LaserDamage;
+}
+
+bool CheckEntry(SaveGraph& save, const ClassObject& entry, PUType type, std::int32_t duration,
+                float multiplier) {
+    if (!IsTurretFamily(type)) {
+        save.Fail(entry, kType,
+                  fmt::format("is {}, not one of the four turret families (1 to 4)",
+                              static_cast<std::int32_t>(type)));
+        return false;
+    }
+    if (!std::isfinite(multiplier) || multiplier <= 0) {
+        save.Fail(entry, kMultiplier, fmt::format("is {}, not a finite number above 0", multiplier));
+        return false;
+    }
+    if (duration < 0 || duration > kMaxDurationInMinutes) {
+        save.Fail(entry, kDuration,
+                  fmt::format("is {}, not from 0 to {} minutes", duration, kMaxDurationInMinutes));
+        return false;
+    }
+    return true;
+}
+
 std::optional<PowerUp> ReadEntry(SaveGraph& save, const ClassObject& entry) {
     const auto type = ReadType(save, entry);
     const auto name = save.Text(entry, kName);
@@ -128,6 +158,7 @@ std::optional<PowerUp> ReadEntry(SaveGraph& save, const ClassObject& entry) {
     const auto multiplier = save.Primitive<float>(entry, kMultiplier);
     const auto lastActivation = save.Primitive<std::int64_t>(entry, kLastActivation);
     if (!type || !name || !duration || !multiplier || !lastActivation) return std::nullopt;
+    if (!CheckEntry(save, entry, *type, *duration, *multiplier)) return std::nullopt;
     return PowerUp(*type, *name, *duration, *multiplier, *lastActivation);
 }
 
@@ -198,20 +229,34 @@ std::optional<PowerUpsController> PowerUpsFile::Deserialize(std::span<const std:
 }
 
 PowerUpsController PowerUpsFile::Load(std::string_view fileName) {
-    td::Debug::Log("Powerups saved at " + td::Application::PersistentDataPath().string());
-    const std::filesystem::path path = SaveFile::PathOf(fileName);
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return CreateNew(fileName);
-    std::string reason;
-    auto controller = ControllerFrom(SaveFile::Read(path), reason);
-    if (controller) return std::move(*controller);
-    td::Debug::LogWarning(fmt::format("Cannot load {}: {}", fileName, reason));
+    PowerUpsController powerUps(false);
+    if (Read(powerUps, fileName) == SaveFile::Found::Loaded) return powerUps;
     return CreateNew(fileName);
 }
 
-PowerUpsController PowerUpsFile::CreateNew(std::string_view fileName) {
+SaveFile::Found PowerUpsFile::Read(PowerUpsController& powerUps, std::string_view fileName) {
+    td::Debug::Log("Powerups saved at " + td::Application::PersistentDataPath().string());
+    std::string reason;
+    const SaveFile::Found found = SaveFile::Load(
+        SaveFile::PathOf(fileName),
+        [&powerUps](std::span<const std::uint8_t> bytes, std::string& error) {
+            std::optional<PowerUpsController> read = Deserialize(bytes, &error);
+            if (read) powerUps = std::move(*read);
+            return read.has_value();
+        },
+        reason);
+    if (found == SaveFile::Found::Rejected || found == SaveFile::Found::Unreadable)
+        td::Debug::LogWarning(fmt::format("Cannot load {}: {}", fileName, reason));
+    return found;
+}
+
+PowerUpsController PowerUpsFile::NewController() {
     td::Debug::Log("Creating new Power up controller");
-    PowerUpsController powerUps(true);
+    return PowerUpsController(true);
+}
+
+PowerUpsController PowerUpsFile::CreateNew(std::string_view fileName) {
+    PowerUpsController powerUps = NewController();
     Save(powerUps, fileName);
     return powerUps;
 }

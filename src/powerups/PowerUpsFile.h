@@ -3,6 +3,7 @@
 // so that they survive restarts. The application manager loads it at start-up and saves it when
 // the app is paused or quits.
 
+#include "app/SaveFile.h"
 #include "powerups/PowerUpsController.h"
 
 #include "platform/nrbf/Graph.h"
@@ -24,6 +25,11 @@ class PowerUpsFile {
     // the catalogue and nothing running, saved at once, when the file is missing, unreadable, of
     // another root class or lacks a list.
     static PowerUpsController Load(std::string_view fileName = kFileName);
+    // The controller stored in the file into `powerUps`, when Loaded; otherwise `powerUps` is
+    // left as it was and the reason is in the debug log.
+    static SaveFile::Found Read(PowerUpsController& powerUps, std::string_view fileName = kFileName);
+    // A new controller with the catalogue and nothing running, as when there is no usable file.
+    static PowerUpsController NewController();
     // Replaces the file; false, with the error in the debug log, when it cannot be written.
     static bool Save(const PowerUpsController& powerUps, std::string_view fileName = kFileName);
     static PowerUpsController CreateNew(std::string_view fileName = kFileName);

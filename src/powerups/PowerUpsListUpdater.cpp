@@ -33,9 +33,10 @@ void WriteLabel(td::Text& label, fmt::format_string<Args...> format, Args&&... a
 }
 
 // Seconds left of a running power-up; negative in the few seconds between the end of its time and
-// the expiry check that removes it.
+// the expiry check that removes it. In 64 bits from a duration of at least 0, so no duration and
+// no clock can overflow it.
 std::int64_t RemainingSeconds(const PowerUp& powerUp) {
-    const std::int64_t limit = static_cast<std::int64_t>(powerUp.DurationInMinutes() * 60);
+    const std::int64_t limit = std::max<std::int64_t>(powerUp.DurationInMinutes(), 0) * 60;
     return limit - Epoch::SecondsElapsed(powerUp.LastActivationTimeInSeconds());
 }
 

@@ -49,8 +49,8 @@ class CameraZoom : public td::Component {
         static Area Around(td::Vector2 centre, td::Vector2 size) { return {centre - size / 2, size}; }
         td::Vector2 Max() const { return min + size; }
         bool Contains(td::Vector2 point) const {
-            const td::Vector2 max = Max();
-            return min.x <= point.x && point.x < max.x && min.y <= point.y && point.y < max.y;
+            const td::Vector2 corner = Max();
+            return min.x <= point.x && point.x < corner.x && min.y <= point.y && point.y < corner.y;
         }
     };
     // The area shown at the widest zoom around the starting point.

@@ -121,6 +121,13 @@ constexpr Entry kTable[] = {
     {"shotspersecond", "Shots/s", "Disparos/s"},
     {"range", "Range", "Alcance"},
     {"sell", "Sell", "Vender"},
+    // The save notice (two lines each, to fit its box in both languages).
+    {"noticeanothergame", "Another Turret Defense is running.\nThis game will not be saved.",
+     "Hay otro Turret Defense abierto.\nEsta partida no se guardará."},
+    {"noticeunreadable", "Your saved game could not be read.\nPlaying on without saving.",
+     "No se pudo leer tu partida guardada.\nSe sigue jugando sin guardar."},
+    {"noticesavefailed", "The game could not be saved.\nIt will be tried again.",
+     "No se pudo guardar la partida.\nSe volverá a intentar."},
 };
 // clang-format on
 

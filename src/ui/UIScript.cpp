@@ -22,7 +22,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <string_view>
 
 namespace game {
@@ -93,6 +92,14 @@ std::string FileAddress(const std::filesystem::path& file) {
         }
     }
     return address;
+}
+
+// The social page is a web address: a file:// (or any other) address set there is never opened.
+bool IsWebAddress(std::string_view address) {
+    for (const std::string_view scheme : {"https://", "http://"}) {
+        if (address.size() > scheme.size() && address.starts_with(scheme)) return true;
+    }
+    return false;
 }
 
 void OpenAddress(const std::string& address, std::string_view what) {
@@ -338,7 +345,13 @@ std::string UIScript::PrivacyPolicyAddress() {
 }
 
 void UIScript::GoToTwitter() {
-    OpenAddress(SocialPageAddress(), "social page");
+    const std::string address = SocialPageAddress();
+    if (!address.empty() && !IsWebAddress(address)) {
+        td::Debug::LogError(fmt::format(
+            "Not opening the social page '{}': it is not a web address (http or https)", address));
+        return;
+    }
+    OpenAddress(address, "social page");
 }
 
 void UIScript::GoToPrivacyPolicy() {

@@ -821,6 +821,14 @@ def icons():
                       rect(16, 26, 64, 42, 5, fill=P["sky"], sw=3),
                       gfill(path, "M40,34 L60,47 L40,60 Z", sw=4),
                       gfill(rect, 30, 80, 36, 8, 4, sw=4)], "watch a video")
+    icon("save_warning", [rect(8, 8, 64, 64, 8, fill=P["blue"], sw=6),
+                          rect(22, 8, 36, 22, 3, fill=P["steel_lt"], sw=4),
+                          rect(44, 12, 8, 14, 2, fill=INK, stroke=None, sw=0),
+                          rect(18, 42, 44, 26, 4, fill=P["white"], sw=4),
+                          poly([(66, 42), (90, 86), (42, 86)], fill=P["gold"], sw=5),
+                          rect(63, 55, 6, 17, 3, fill=INK, stroke=None, sw=0),
+                          circle(66, 79, 3.5, fill=INK, stroke=None, sw=0)],
+         "save warning (the saved game could not be read or written)")
     icon("help", gstroke("M30,32 A18,18 0 1 1 56,48 Q48,52 48,62", 14) + [gfill(circle, 48, 80, 8, sw=5)], "help")
     icon("credits", [gfill(circle, 64, 30, 13, fill=P["cream_dk"]),
                      gfill(path, "M42,78 Q42,50 64,50 Q86,50 86,78 Z", fill=P["cream_dk"]),

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace td {
 
 ReadContext::ReadContext(std::string file, Registry& registry, Resources& resources)
@@ -81,19 +83,24 @@ void ExpectType(const Json& value, Json::value_t type, const char* expected, con
 
 float ReadFloat(const Json& value, const ReadContext& context) {
     if (!value.is_number()) context.Fail(fmt::format("expected a number, got {}", JsonTypeName(value)));
-    return value.get<float>();
+    const float number = value.get<float>();
+    if (!std::isfinite(number)) context.Fail(fmt::format("number {} out of range", value.dump()));
+    return number;
 }
 
 int ReadInt(const Json& value, const ReadContext& context) {
     if (value.is_number_float()) {
         const double number = value.get<double>();
-        if (number != static_cast<double>(static_cast<int>(number))) {
-            context.Fail(fmt::format("expected an integer, got {}", number));
+        // Range first: converting a double outside int's range is undefined.
+        if (!(number >= INT32_MIN && number <= INT32_MAX) || number != std::trunc(number)) {
+            context.Fail(fmt::format("expected an integer, got {}", value.dump()));
         }
         return static_cast<int>(number);
     }
     if (!value.is_number_integer())
         context.Fail(fmt::format("expected an integer, got {}", JsonTypeName(value)));
+    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT32_MAX})
+        context.Fail(fmt::format("integer {} out of range", value.dump()));
     const int64_t number = value.get<int64_t>();
     if (number < INT32_MIN || number > INT32_MAX)
         context.Fail(fmt::format("integer {} out of range", number));
@@ -112,6 +119,7 @@ void ReadNumbers(const Json& value, float* out, size_t minimum, size_t maximum, 
     for (size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_number()) context.Fail(fmt::format("element {} is not a number", i));
         out[i] = value[i].get<float>();
+        if (!std::isfinite(out[i])) context.Fail(fmt::format("element {} is out of range", i));
     }
 }
 

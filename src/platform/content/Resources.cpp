@@ -1,6 +1,7 @@
 #include "platform/content/Resources.h"
 
 #include "platform/content/ContentError.h"
+#include "platform/content/JsonText.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -25,21 +26,6 @@ bool IsSafeResourcePath(std::string_view path) {
         start = slash + 1;
     }
     return true;
-}
-
-// Turns a byte offset into "line L, column C" for syntax errors.
-std::string LineAndColumn(const std::string& text, size_t offset) {
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return fmt::format("line {}, column {}", line, column);
 }
 
 }  // namespace
@@ -72,14 +58,11 @@ Json Resources::ParseFile(const std::filesystem::path& file, const std::string& 
     buffer << in.rdbuf();
     const std::string text = buffer.str();
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        std::string what = error.what();
-        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line..."
-        if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-        throw ContentError(displayName, "",
-                           fmt::format("JSON syntax error at {}: {}",
-                                       LineAndColumn(text, error.byte ? error.byte - 1 : 0), what));
+        return ParseJsonText(text);
+    } catch (const JsonTextError& error) {
+        throw ContentError(
+            displayName, "",
+            fmt::format("{} at {}: {}", error.kind, JsonLineAndColumn(text, error.offset), error.detail));
     }
 }
 

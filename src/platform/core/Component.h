@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,32 +46,60 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    // The per-frame steps and the overlap reports below do nothing but note that the component
+    // has no handler of its own for them, so the engine calls it no more for that step (a
+    // component's type never changes). An override never calls them.
+    virtual void Update() { missingSteps_ |= kUpdateStep; }
+    virtual void LateUpdate() { missingSteps_ |= kLateUpdateStep; }
+    virtual void OnGUI() { missingSteps_ |= kOverlayStep; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { missingSteps_ |= kTriggerEnter; }
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { missingSteps_ |= kTriggerStay; }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) { missingSteps_ |= kTriggerExit; }
+    enum Step : uint8_t {
+        kUpdateStep = 1,
+        kLateUpdateStep = 2,
+        kOverlayStep = 4,
+        kTriggerEnter = 8,
+        kTriggerStay = 16,
+        kTriggerExit = 32,
+    };
+    using TriggerStep = Step;
+    // False once the component is known to do nothing at the step.
+    bool MayHandle(Step step) const { return (missingSteps_ & step) == 0; }
 
     // Engine-internal hooks for engine components (colliders, renderers) that must follow the
     // entity's activation without relying on the game's virtual steps.
     virtual void OnEngineActivate() {}
     virtual void OnEngineDeactivate() {}
 
+    // What an engine system recognises the component as without a cast: each system defines bits
+    // for its own base classes, which set them in their constructors.
+    uint32_t engineKinds() const { return engineKinds_; }
+    bool IsKind(uint32_t kind) const { return (engineKinds_ & kind) != 0; }
+
+  protected:
+    void AddEngineKind(uint32_t kind) { engineKinds_ |= kind; }
+
   private:
     friend class Entity;
     friend class World;
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    uint32_t engineKinds_ = 0;
+    uint8_t missingSteps_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    // Disabled or deactivated before its start came: it waits until it is enabled again.
+    bool startWaiting_ = false;
+    // When the component was first queued for its start: starts run in this order.
+    uint64_t startOrder_ = 0;
 };
 
 }  // namespace td

@@ -2,9 +2,9 @@
 
 #include "platform/ads/LocalAdvertisingService.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Application.h"
 #include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Random.h"
@@ -16,6 +16,7 @@
 #include "platform/render/Cameras.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/widgets/UISystem.h"
 #include "platform/widgets/WidgetTypes.h"
@@ -55,6 +56,7 @@ Engine::Engine(EngineOptions options)
     overlay_ = std::make_unique<Overlay>();
     random_ = std::make_unique<Random>(SeedFrom(options_.seed));
     cameras_ = std::make_unique<Cameras>();
+    sprites_ = std::make_unique<SpriteCache>();
     auto ads = std::make_unique<LocalAdvertisingService>(options_.ads, time_, *world_);
     LocalAdvertisingService& localAds = *ads;
     ads_ = std::move(ads);

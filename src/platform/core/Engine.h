@@ -25,6 +25,7 @@ class UISystem;
 class Overlay;
 class Random;
 class Cameras;
+class SpriteCache;
 class AdvertisingService;
 
 struct EngineOptions {
@@ -69,6 +70,7 @@ class Engine {
     Overlay& overlay() { return *overlay_; }
     Random& random() { return *random_; }
     Cameras& cameras() { return *cameras_; }
+    SpriteCache& sprites() { return *sprites_; }
     AdvertisingService& ads() { return *ads_; }
 
     int screenWidth() const { return screenWidth_; }
@@ -98,6 +100,7 @@ class Engine {
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Cameras> cameras_;
+    std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<AdvertisingService> ads_;
     bool shutDown_ = false;
 };

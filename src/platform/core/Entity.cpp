@@ -40,12 +40,17 @@ void Entity::SetActive(bool active) {
 void Entity::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
+    SetActiveInHierarchyFlag(now);
     if (now) {
         world_->OnActivated(*this);
     } else {
         world_->OnDeactivated(*this);
     }
+}
+
+void Entity::SetActiveInHierarchyFlag(bool active) {
+    activeInHierarchy_ = active;
+    world_->NoteActiveInHierarchy(*this);
 }
 
 Vector3 Entity::position() const {
@@ -182,6 +187,7 @@ void Entity::Attach(std::unique_ptr<Component> component) {
     added.entity_ = this;
     if (!added.type_ && Engine::Exists()) added.type_ = Engine::Get().registry().Find(typeid(added));
     components_.push_back(std::move(component));
+    world_->NoteComponentAdded(*this);
     if (!constructing_) world_->OnAttached(added);
 }
 

@@ -79,6 +79,15 @@ class Entity : public Object {
         }
         return nullptr;
     }
+    // GetComponent for a base class that marks itself with an engine kind: the same answer
+    // without a cast per component.
+    template <typename T>
+    T* GetComponentOfKind(uint32_t kind) const {
+        for (const auto& component : components_) {
+            if (component->IsKind(kind) && !component->destroyed_) return static_cast<T*>(component.get());
+        }
+        return nullptr;
+    }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
@@ -114,6 +123,7 @@ class Entity : public Object {
     explicit Entity(World& world) : world_(&world) {}
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parentActive);
+    void SetActiveInHierarchyFlag(bool active);
 
     World* world_;
     std::string name_;
@@ -126,6 +136,8 @@ class Entity : public Object {
     bool dead_ = false;          // destroyed; freed at the end of the destroy pass
     bool constructing_ = false;  // being built from content: no lifecycle calls yet
     SceneId scene_ = 0;
+    uint32_t index_ = 0;     // place in the world's creation order
+    uint8_t idleSteps_ = 0;  // per-frame steps at which every component is known to do nothing
     Vector3 localPosition_;
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};

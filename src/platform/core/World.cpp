@@ -6,13 +6,16 @@
 #include "platform/tween/TweenSystem.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace td {
 
 World::World() {
     entities_.reserve(4096);
+    activeBits_.reserve(4096 / 64);
+    for (std::vector<uint64_t>& bits : idleBits_) bits.reserve(4096 / 64);
     pendingStarts_.reserve(1024);
-    deferredStarts_.reserve(1024);
+    returningStarts_.reserve(256);
     pendingDestroys_.reserve(256);
     destroyBatch_.reserve(256);
 }
@@ -41,8 +44,19 @@ Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId
         entity->persistent_ = parent->persistent_;
         parent->children_.push_back(entity);
     }
+    entity->index_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(std::move(owned));
+    if (activeBits_.size() * 64 < entities_.size()) {
+        activeBits_.push_back(0);
+        for (std::vector<uint64_t>& bits : idleBits_) bits.push_back(0);
+    }
     return entity;
+}
+
+void World::NoteActiveInHierarchy(const Entity& entity) {
+    const uint64_t bit = uint64_t{1} << (entity.index_ % 64);
+    uint64_t& word = activeBits_[entity.index_ / 64];
+    word = entity.activeInHierarchy_ ? word | bit : word & ~bit;
 }
 
 void World::FinishConstruction(Entity& root) {
@@ -52,9 +66,8 @@ void World::FinishConstruction(Entity& root) {
         for (Entity* child : e.children_) self(self, *child);
     };
     clear(clear, root);
-    root.activeInHierarchy_ = false;
     auto reset = [](auto& self, Entity& e) -> void {
-        e.activeInHierarchy_ = false;
+        e.SetActiveInHierarchyFlag(false);
         for (Entity* child : e.children_) self(self, *child);
     };
     reset(reset, root);
@@ -78,7 +91,19 @@ void World::EnableComponent(Component& component) {
     component.enabledCalled_ = true;
     component.OnEngineActivate();
     component.OnEnable();
-    if (!component.started_) pendingStarts_.emplace_back(&component);
+    if (!component.started_) QueueStart(component);
+}
+
+void World::QueueStart(Component& component) {
+    if (component.startOrder_ == 0) component.startOrder_ = nextStartOrder_++;
+    pendingStarts_.emplace_back(&component);
+    // A waiting component enabled by a start of the returning phase still takes its turn there
+    // when that turn lies ahead.
+    if (startingReturning_ && component.startWaiting_ && component.startOrder_ > returningCursor_) {
+        const ReturningStart entry{&component, component.startOrder_};
+        returningStarts_.insert(std::upper_bound(returningStarts_.begin(), returningStarts_.end(), entry),
+                                entry);
+    }
 }
 
 void World::DisableComponent(Component& component) {
@@ -166,17 +191,19 @@ void World::DontDestroyOnLoad(Entity* entity) {
 }
 
 Entity* World::FindWithTag(std::string_view tag) const {
-    for (const auto& entity : entities_) {
-        if (entity->activeInHierarchy_ && !entity->destroyRequested_ && entity->tag_ == tag)
-            return entity.get();
+    const size_t count = entities_.size();
+    for (size_t i = NextActiveEntity(0, count); i < count; i = NextActiveEntity(i + 1, count)) {
+        const Entity& entity = *entities_[i];
+        if (!entity.destroyRequested_ && entity.tag_ == tag) return entities_[i].get();
     }
     return nullptr;
 }
 
 void World::FindAllWithTag(std::string_view tag, std::vector<Entity*>& out) const {
     out.clear();
-    for (const auto& entity : entities_) {
-        if (entity->activeInHierarchy_ && entity->tag_ == tag) out.push_back(entity.get());
+    const size_t count = entities_.size();
+    for (size_t i = NextActiveEntity(0, count); i < count; i = NextActiveEntity(i + 1, count)) {
+        if (entities_[i]->tag_ == tag) out.push_back(entities_[i].get());
     }
 }
 
@@ -210,48 +237,108 @@ void World::DestroyAll() {
     CollectDead();
 }
 
-template <typename Step>
-void World::ForEachRunningComponent(Step step) {
+void World::NoteComponentAdded(Entity& entity) {
+    if (entity.idleSteps_ == 0) return;
+    entity.idleSteps_ = 0;
+    NoteIdleSteps(entity);
+}
+
+void World::NoteIdleSteps(const Entity& entity) {
+    const uint64_t bit = uint64_t{1} << (entity.index_ % 64);
+    for (size_t pass = 0; pass < kPassSteps.size(); ++pass) {
+        uint64_t& word = idleBits_[pass][entity.index_ / 64];
+        word = (entity.idleSteps_ & kPassSteps[pass]) ? word | bit : word & ~bit;
+    }
+}
+
+template <typename Call>
+void World::ForEachRunningComponent(Call call, int pass) {
     // Entities made during the pass wait for the next frame; dead ones are freed after it.
+    // Only entities active in the hierarchy are visited: pooled and hidden ones cost nothing. The
+    // activity bits are read afresh at each step, so a step's activations count as before.
+    // An entity whose every component is known to do nothing at this step is skipped until it
+    // gets another component.
     const IterationGuard guard(*this);
     const size_t count = entities_.size();
-    for (size_t i = 0; i < count; ++i) {
+    const Component::Step step = pass >= 0 ? kPassSteps[static_cast<size_t>(pass)] : Component::Step{};
+    const std::vector<uint64_t>* idle = pass >= 0 ? &idleBits_[static_cast<size_t>(pass)] : nullptr;
+    for (size_t i = NextActiveEntity(0, count, idle); i < count; i = NextActiveEntity(i + 1, count, idle)) {
         Entity& entity = *entities_[i];
-        if (!entity.activeInHierarchy_ || entity.dead_) continue;
-        for (size_t c = 0; c < entity.components_.size(); ++c) {
+        if (entity.dead_) continue;
+        bool idleHere = pass >= 0;
+        size_t c = 0;
+        for (; c < entity.components_.size(); ++c) {
             Component& component = *entity.components_[c];
-            if (component.enabledCalled_ && component.started_) step(component);
+            if (component.enabledCalled_ && component.started_ && (pass < 0 || component.MayHandle(step)))
+                call(component);
+            idleHere = idleHere && !component.MayHandle(step);
             if (!entity.activeInHierarchy_) break;
+        }
+        if (idleHere && c == entity.components_.size()) {
+            entity.idleSteps_ |= step;
+            NoteIdleSteps(entity);
         }
     }
 }
 
 void World::RunStarts() {
-    // Starts may create components that need starting too: keep going until none are left.
+    StartReturningComponents();
+    StartQueuedComponents();
+}
+
+// A component that was disabled before its start waits, off every list, until it is enabled
+// again (which queues it anew). It then starts in its first-queued order, ahead of the components
+// queued for the first time: the order a start list that kept every waiting component would give.
+void World::StartReturningComponents() {
+    returningStarts_.clear();
+    for (const Ref<Component>& ref : pendingStarts_) {
+        Component* component = ref.Get();
+        if (component && component->startWaiting_ && !component->started_)
+            returningStarts_.push_back({component, component->startOrder_});
+    }
+    if (returningStarts_.empty()) return;
+    std::sort(returningStarts_.begin(), returningStarts_.end());
+    startingReturning_ = true;
+    for (size_t i = 0; i < returningStarts_.size(); ++i) {
+        returningCursor_ = returningStarts_[i].order;
+        Component* component = returningStarts_[i].component.Get();
+        if (!component || component->started_ || !component->IsActiveAndEnabled()) continue;
+        StartNow(*component);
+    }
+    startingReturning_ = false;
+    returningStarts_.clear();
+}
+
+void World::StartQueuedComponents() {
+    // Starts may enable components that need starting too: keep going until none are left.
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* component = pendingStarts_[i].Get();
         if (!component || component->started_ || component->destroyed_) continue;
         if (!component->IsActiveAndEnabled()) {
-            deferredStarts_.push_back(pendingStarts_[i]);
+            component->startWaiting_ = true;
             continue;
         }
-        component->started_ = true;
-        component->Start();
+        StartNow(*component);
     }
     pendingStarts_.clear();
-    pendingStarts_.swap(deferredStarts_);
+}
+
+void World::StartNow(Component& component) {
+    component.startWaiting_ = false;
+    component.started_ = true;
+    component.Start();
 }
 
 void World::RunUpdates() {
-    ForEachRunningComponent([](Component& c) { c.Update(); });
+    ForEachRunningComponent([](Component& c) { c.Update(); }, kUpdatePass);
 }
 
 void World::RunLateUpdates() {
-    ForEachRunningComponent([](Component& c) { c.LateUpdate(); });
+    ForEachRunningComponent([](Component& c) { c.LateUpdate(); }, kLateUpdatePass);
 }
 
 void World::RunOverlay() {
-    ForEachRunningComponent([](Component& c) { c.OnGUI(); });
+    ForEachRunningComponent([](Component& c) { c.OnGUI(); }, kOverlayPass);
 }
 
 void World::BroadcastApplicationPause(bool paused) {
@@ -298,7 +385,7 @@ void World::DestroyNow(Entity& entity) {
     if (entity.dead_) return;
     entity.destroyRequested_ = true;
     if (entity.activeInHierarchy_) {
-        entity.activeInHierarchy_ = false;
+        entity.SetActiveInHierarchyFlag(false);
         OnDeactivated(entity);
     }
     RunOnDestroyRecursive(entity);
@@ -332,6 +419,13 @@ void World::CollectDead() {
     anyDead_ = false;
     // Children die with their parents, so the whole dead set can go at once.
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead_; });
+    std::fill(activeBits_.begin(), activeBits_.end(), 0);
+    for (std::vector<uint64_t>& bits : idleBits_) std::fill(bits.begin(), bits.end(), 0);
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        entities_[i]->index_ = static_cast<uint32_t>(i);
+        NoteActiveInHierarchy(*entities_[i]);
+        NoteIdleSteps(*entities_[i]);
+    }
 }
 
 }  // namespace td

@@ -4,6 +4,10 @@
 
 #include "platform/core/Entity.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +83,10 @@ class World {
     void OnActivated(Entity& entity);
     void OnDeactivated(Entity& entity);
     void OnComponentEnabledChanged(Component& component, bool enabled);
+    // Keeps the world's activity bits in step with the entity's active-in-hierarchy flag.
+    void NoteActiveInHierarchy(const Entity& entity);
+    // A new component may have work at any step: the entity is visited again.
+    void NoteComponentAdded(Entity& entity);
 
   private:
     void EnableComponent(Component& component);
@@ -88,8 +96,28 @@ class World {
     void RunOnDestroyRecursive(Entity& entity);
     void MarkDeadRecursive(Entity& entity);
     void CollectDead();
-    template <typename Step>
-    void ForEachRunningComponent(Step step);
+    // The first entity index in [from, end) that is active in the hierarchy and not idle, or end.
+    size_t NextActiveEntity(size_t from, size_t end, const std::vector<uint64_t>* idle = nullptr) const {
+        if (from >= end) return end;
+        size_t word = from / 64;
+        const auto live = [&](size_t w) { return activeBits_[w] & ~(idle ? (*idle)[w] : uint64_t{0}); };
+        uint64_t bits = live(word) & (~uint64_t{0} << (from % 64));
+        while (bits == 0) {
+            if (++word * 64 >= end) return end;
+            bits = live(word);
+        }
+        return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    }
+    // The per-frame passes that skip entities known to do nothing at their step.
+    static constexpr int kUpdatePass = 0;
+    static constexpr int kLateUpdatePass = 1;
+    static constexpr int kOverlayPass = 2;
+    static constexpr std::array<Component::Step, 3> kPassSteps = {
+        Component::kUpdateStep, Component::kLateUpdateStep, Component::kOverlayStep};
+    // `pass` -1: every running component (application pause and quit).
+    template <typename Call>
+    void ForEachRunningComponent(Call call, int pass = -1);
+    void NoteIdleSteps(const Entity& entity);
 
     struct DelayedDestroy {
         Ref<Entity> entity;
@@ -97,8 +125,25 @@ class World {
     };
 
     std::vector<std::unique_ptr<Entity>> entities_;
+    std::vector<uint64_t> activeBits_;  // one bit per entity of entities_: active in the hierarchy
+    std::array<std::vector<uint64_t>, 3> idleBits_;  // per pass: every component does nothing then
+    struct ReturningStart {
+        Ref<Component> component;
+        uint64_t order;
+        bool operator<(const ReturningStart& other) const { return order < other.order; }
+    };
+    void QueueStart(Component& component);
+    void StartReturningComponents();
+    void StartQueuedComponents();
+    static void StartNow(Component& component);
+
+    // Components enabled since the last start pass, in the order they were enabled.
     std::vector<Ref<Component>> pendingStarts_;
-    std::vector<Ref<Component>> deferredStarts_;
+    // The waiting components enabled again, by their first queueing: they start ahead of the rest.
+    std::vector<ReturningStart> returningStarts_;
+    uint64_t nextStartOrder_ = 1;
+    uint64_t returningCursor_ = 0;  // inside the returning phase: the order being started
+    bool startingReturning_ = false;
     std::vector<Ref<Entity>> pendingDestroys_;
     std::vector<Ref<Entity>> destroyBatch_;
     std::vector<Ref<Component>> pendingComponentDestroys_;

@@ -1,10 +1,12 @@
 #include "platform/harness/ScriptedInput.h"
 
+#include "platform/content/JsonText.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "platform/harness/BoundedTextFile.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
@@ -14,7 +16,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -126,14 +127,14 @@ ScriptedAction ReadAction(const Json& line) {
 }  // namespace
 
 bool ScriptedInput::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: cannot open the input script", file);
+    // A script is a few hundred short lines; these limits only stop input that never ends.
+    constexpr TextLimits kLimits{.maxBytes = std::size_t{64} << 20, .maxLineBytes = std::size_t{1} << 20};
+    std::string text;
+    if (!ReadBoundedTextFile(file, kLimits, text, error)) {
+        error = fmt::format("{} (the input script)", error);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return LoadText(buffer.str(), file, error);
+    return LoadText(text, file, error);
 }
 
 bool ScriptedInput::LoadText(const std::string& text, const std::string& displayName, std::string& error) {
@@ -146,11 +147,12 @@ bool ScriptedInput::LoadText(const std::string& text, const std::string& display
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         try {
-            ScriptedAction action = ReadAction(Json::parse(line));
+            ScriptedAction action = ReadAction(ParseJsonText(line));
             action.line = number;
             actions_.push_back(std::move(action));
-        } catch (const Json::parse_error& parseError) {
-            error = fmt::format("{}:{}: not valid JSON ({})", displayName, number, parseError.what());
+        } catch (const JsonTextError& jsonError) {
+            error = fmt::format("{}:{}: not valid JSON ({} at column {}: {})", displayName, number,
+                                jsonError.kind, jsonError.offset + 1, jsonError.detail);
             return false;
         } catch (const LineError& lineError) {
             error = fmt::format("{}:{}: {}", displayName, number, lineError.message);

@@ -43,6 +43,8 @@ class Collider2D : public Component {
   private:
     friend class Physics2D;
     int proxyIndex_ = -1;
+    int tree_ = -1;       // the layer tree holding the proxy
+    uint32_t place_ = 0;  // index in the physics' registration order
     uint64_t serial_ = 0;
     // Where the collider stood at the last physics step; every test of that step reads these.
     void UpdatePlacement();

@@ -70,14 +70,15 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, co
 // Collects, for one trigger, the colliders whose shapes overlap it.
 class Physics2D::PairFinder {
   public:
-    PairFinder(Physics2D& physics, Collider2D& trigger) : physics_(physics), trigger_(trigger) {}
+    PairFinder(Physics2D& physics, Collider2D& trigger, const b2DynamicTree& tree)
+        : physics_(physics), trigger_(trigger), tree_(tree) {}
 
+    // The tree searched is one of a layer that the trigger's layer meets.
     bool QueryCallback(int proxy) {
-        auto* other = static_cast<Collider2D*>(physics_.tree_.GetUserData(proxy));
+        auto* other = static_cast<Collider2D*>(tree_.GetUserData(proxy));
         if (other == &trigger_) return true;
         // Two triggers find each other twice; keep the pair once.
         if (other->isTrigger && other->serial() < trigger_.serial()) return true;
-        if (!physics_.LayersCollide(trigger_.entity().layer(), other->entity().layer())) return true;
         if (!ShapesOverlap(trigger_.Shape(), trigger_.stepTransform_, other->Shape(),
                            other->stepTransform_)) {
             return true;
@@ -85,13 +86,15 @@ class Physics2D::PairFinder {
         const bool triggerFirst = trigger_.serial() < other->serial();
         Collider2D* first = triggerFirst ? &trigger_ : other;
         Collider2D* second = triggerFirst ? other : &trigger_;
-        physics_.current_.push_back({first->serial(), second->serial(), first, second});
+        physics_.current_.push_back(
+            {first->serial(), second->serial(), first, second, first->place_, second->place_});
         return true;
     }
 
   private:
     Physics2D& physics_;
     Collider2D& trigger_;
+    const b2DynamicTree& tree_;
 };
 
 Physics2D::Physics2D(const TimeState& time) : time_(time) {
@@ -101,6 +104,8 @@ Physics2D::Physics2D(const TimeState& time) : time_(time) {
     colliders_.reserve(1024);
     pairs_.reserve(4096);
     current_.reserve(4096);
+    sorting_.reserve(4096);
+    bucketEnds_.reserve(1024);
 }
 
 Physics2D::~Physics2D() = default;
@@ -171,20 +176,34 @@ void Physics2D::SetLayersCollide(int a, int b, bool collide) {
     set(b, a);
 }
 
+int Physics2D::TreeOf(int layer) {
+    return layer >= 0 && layer < kLayerCount ? layer : kUnsearchedTree;
+}
+
+void Physics2D::PlaceProxy(Collider2D& collider) {
+    const int tree = TreeOf(collider.entity().layer());
+    collider.tree_ = tree;
+    collider.proxyIndex_ = trees_[static_cast<size_t>(tree)].CreateProxy(collider.stepBounds_, &collider);
+    collider.lastPosition_ = collider.stepTransform_.p;
+    ++proxyCounts_[static_cast<size_t>(tree)];
+}
+
 void Physics2D::Add(Collider2D& collider) {
     if (collider.proxyIndex_ >= 0) return;
     collider.serial_ = nextSerial_++;
     collider.UpdatePlacement();
-    collider.proxyIndex_ = tree_.CreateProxy(collider.stepBounds_, &collider);
-    collider.lastPosition_ = collider.stepTransform_.p;
+    PlaceProxy(collider);
+    collider.place_ = static_cast<uint32_t>(colliders_.size());
     colliders_.push_back(&collider);
 }
 
 void Physics2D::Remove(Collider2D& collider) {
     if (collider.proxyIndex_ < 0) return;
-    tree_.DestroyProxy(collider.proxyIndex_);
+    trees_[static_cast<size_t>(collider.tree_)].DestroyProxy(collider.proxyIndex_);
+    --proxyCounts_[static_cast<size_t>(collider.tree_)];
     collider.proxyIndex_ = -1;
-    std::erase(colliders_, &collider);
+    const auto removed = std::find(colliders_.begin(), colliders_.end(), &collider);
+    for (auto later = colliders_.erase(removed); later != colliders_.end(); ++later) --(*later)->place_;
     // Its pairs simply stop: no end is reported (see Live).
 }
 
@@ -209,22 +228,55 @@ void Physics2D::RunStep() {
 void Physics2D::RefreshProxies() {
     for (Collider2D* collider : colliders_) {
         collider->UpdatePlacement();
+        if (TreeOf(collider->entity().layer()) != collider->tree_) {
+            // Its entity changed layer: the same registration, in the new layer's tree.
+            trees_[static_cast<size_t>(collider->tree_)].DestroyProxy(collider->proxyIndex_);
+            --proxyCounts_[static_cast<size_t>(collider->tree_)];
+            PlaceProxy(*collider);
+            continue;
+        }
         // The movement since the last step stretches the fat box ahead, so a collider moving
         // steadily is re-inserted into the tree only now and then.
         const b2Vec2 moved = collider->stepTransform_.p - collider->lastPosition_;
         collider->lastPosition_ = collider->stepTransform_.p;
-        tree_.MoveProxy(collider->proxyIndex_, collider->stepBounds_, moved);
+        trees_[static_cast<size_t>(collider->tree_)].MoveProxy(collider->proxyIndex_, collider->stepBounds_,
+                                                               moved);
     }
 }
 
 void Physics2D::FindPairs() {
     current_.clear();
     for (Collider2D* collider : colliders_) {
-        if (!collider->isTrigger) continue;
-        PairFinder finder(*this, *collider);
-        tree_.Query(&finder, collider->stepBounds_);
+        if (!collider->isTrigger || collider->tree_ == kUnsearchedTree) continue;
+        const uint32_t meets = collisionMasks_[static_cast<size_t>(collider->tree_)];
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            if (!((meets >> layer) & 1u) || proxyCounts_[static_cast<size_t>(layer)] == 0) continue;
+            const b2DynamicTree& tree = trees_[static_cast<size_t>(layer)];
+            PairFinder finder(*this, *collider, tree);
+            tree.Query(&finder, collider->stepBounds_);
+        }
     }
-    std::sort(current_.begin(), current_.end());
+    // Delivery follows the registration order, whatever order the trees gave.
+    SortFoundPairs();
+}
+
+// Registration order is serial order, so sorting by places sorts by serials: a counting sort on
+// the first collider, then each first collider's few pairs by the second.
+void Physics2D::SortFoundPairs() {
+    bucketEnds_.assign(colliders_.size() + 1, 0);
+    for (const Pair& pair : current_) ++bucketEnds_[pair.firstPlace + 1];
+    for (size_t i = 1; i < bucketEnds_.size(); ++i) bucketEnds_[i] += bucketEnds_[i - 1];
+    sorting_.resize(current_.size());
+    for (const Pair& pair : current_) sorting_[bucketEnds_[pair.firstPlace]++] = pair;
+    size_t begin = 0;
+    for (const uint32_t end : bucketEnds_) {
+        for (size_t i = begin + 1; i < end; ++i) {
+            for (size_t j = i; j > begin && sorting_[j].secondPlace < sorting_[j - 1].secondPlace; --j)
+                std::swap(sorting_[j], sorting_[j - 1]);
+        }
+        begin = std::max(begin, static_cast<size_t>(end));
+    }
+    current_.swap(sorting_);
 }
 
 Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
@@ -234,10 +286,14 @@ Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
 
 bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
                      Report report) {
+    static constexpr Component::TriggerStep kSteps[] = {Component::kTriggerEnter, Component::kTriggerStay,
+                                                        Component::kTriggerExit};
+    const Component::TriggerStep step = kSteps[static_cast<int>(report)];
     Entity& entity = self.entity();
     for (size_t i = 0; i < entity.components().size(); ++i) {
         Component& component = *entity.components()[i];
-        if (!component.IsActiveAndEnabled()) continue;
+        // Skipping a component without a handler skips a call that would do nothing.
+        if (!component.MayHandle(step) || !component.IsActiveAndEnabled()) continue;
         switch (report) {
             case Report::Begin:
                 component.OnTriggerEnter2D(other);
@@ -284,6 +340,7 @@ void Physics2D::Deliver() {
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
+    // Every tree is searched and the layer read now: an entity may have changed layer since the step.
     struct PointQuery {
         const b2DynamicTree& tree;
         b2Vec2 point;
@@ -300,12 +357,17 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
             return true;
         }
     };
-    PointQuery query{tree_, {point.x, point.y}, static_cast<uint32_t>(layerMask)};
     b2AABB bounds;
     bounds.lowerBound = {point.x - 1e-4f, point.y - 1e-4f};
     bounds.upperBound = {point.x + 1e-4f, point.y + 1e-4f};
-    tree_.Query(&query, bounds);
-    return query.best;
+    Collider2D* best = nullptr;
+    for (size_t tree = 0; tree < trees_.size(); ++tree) {
+        if (proxyCounts_[tree] == 0) continue;
+        PointQuery query{trees_[tree], {point.x, point.y}, static_cast<uint32_t>(layerMask), best};
+        trees_[tree].Query(&query, bounds);
+        best = query.best;
+    }
+    return best;
 }
 
 void RegisterPhysicsTypes(Registry& registry) {

@@ -1,9 +1,13 @@
 #pragma once
-// Trigger detection in fixed steps of game time, on Box2D's dynamic tree and shape overlap tests
+// Trigger detection in fixed steps of game time, on Box2D's dynamic trees and shape overlap tests
 // (not b2World, which reports nothing between bodies that the game moves by hand). Each step
 // refreshes the colliders' proxies, finds the overlapping pairs where one side is a trigger and
 // the layers collide, and reports begin, stay (every step, every pair) and end to the components
-// of both entities.
+// of both entities, in the order of the colliders' registration.
+//
+// Each layer has its own tree, so a trigger searches only the layers it meets: build tiles, turret
+// ranges and missiles never look at one another. A collider whose entity changes layer moves to
+// its new layer's tree at the next step.
 
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Math.h"
@@ -63,14 +67,21 @@ class Physics2D {
         uint64_t b;
         Ref<Collider2D> first;
         Ref<Collider2D> second;
+        uint32_t firstPlace;  // the colliders' places in the registration order at the step
+        uint32_t secondPlace;
         bool SameAs(const Pair& o) const { return a == o.a && b == o.b; }
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
     enum class Report { Begin, Stay, End };
     class PairFinder;
 
+    // The tree of a layer; layers out of range share one that is never searched.
+    static int TreeOf(int layer);
+    void PlaceProxy(Collider2D& collider);
     void RefreshProxies();
     void FindPairs();
+    // Sorts this step's pairs by their colliders' registration places, in time linear in the pairs.
+    void SortFoundPairs();
     void Deliver();
     static Collider2D* Live(const Ref<Collider2D>& ref, uint64_t serial);
     // False when a handler dropped either collider.
@@ -80,10 +91,14 @@ class Physics2D {
 
     const TimeState& time_;
     double accumulator_ = 0;
-    b2DynamicTree tree_;
+    static constexpr int kUnsearchedTree = kLayerCount;
+    std::array<b2DynamicTree, kLayerCount + 1> trees_;
+    std::array<int, kLayerCount + 1> proxyCounts_{};
     std::vector<Collider2D*> colliders_;  // registered, by registration order
     std::vector<Pair> pairs_;             // overlapping now, sorted
     std::vector<Pair> current_;
+    std::vector<Pair> sorting_;
+    std::vector<uint32_t> bucketEnds_;
     uint64_t nextSerial_ = 1;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;

@@ -3,6 +3,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/render/SpriteCache.h"
 
 #include <fmt/format.h>
 
@@ -99,7 +100,7 @@ bool ReadSvgSize(const std::string& header, Vector2Int& size) {
 }
 
 // Finds and measures a sprite; on failure returns null and says why in `problem`.
-std::shared_ptr<const Sprite> FindSprite(std::string_view path, std::string& problem) {
+std::shared_ptr<const Sprite> ReadSprite(std::string_view path, std::string& problem) {
     const std::optional<std::filesystem::path> file = Engine::Get().resources().Find(path, {".svg", ".png"});
     if (!file) {
         problem = fmt::format("no sprite \"{}\" (a .svg or .png file under content/)", path);
@@ -111,6 +112,16 @@ std::shared_ptr<const Sprite> FindSprite(std::string_view path, std::string& pro
         return nullptr;
     }
     return std::make_shared<const Sprite>(Sprite{std::string(path), *file, size});
+}
+
+// The run's sprite of `path`: read at its first load, shared after. A failure is not kept, so
+// each load that fails says why.
+std::shared_ptr<const Sprite> FindSprite(std::string_view path, std::string& problem) {
+    SpriteCache& cache = Engine::Get().sprites();
+    if (std::shared_ptr<const Sprite> known = cache.Find(path)) return known;
+    std::shared_ptr<const Sprite> sprite = ReadSprite(path, problem);
+    if (sprite) cache.Add(path, sprite);
+    return sprite;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/widgets/ButtonBinding.h"
 #include "platform/widgets/ListenerList.h"
+#include "platform/widgets/WidgetKinds.h"
 
 #include <functional>
 #include <vector>
@@ -18,6 +19,8 @@ class Registry;
 
 class Button : public Component {
   public:
+    Button() { AddEngineKind(WidgetKind::kButton); }
+
     bool interactable = true;
     std::vector<ButtonBinding> onClick;
     // The image the backend tints with the colour of the button's state.

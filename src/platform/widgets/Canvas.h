@@ -8,11 +8,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/widgets/WidgetKinds.h"
 
 namespace td {
 
 class Canvas : public Component {
   public:
+    Canvas() { AddEngineKind(WidgetKind::kCanvas); }
+
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;
     int sortingOrder = 0;

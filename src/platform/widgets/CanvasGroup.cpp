@@ -9,8 +9,9 @@ template <typename Visit>
 void ForEachGroupUp(const Entity& entity, Visit visit) {
     for (const Entity* e = &entity; e; e = e->parent()) {
         for (const auto& component : e->components()) {
-            const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-            if (group && group->IsActiveAndEnabled()) visit(*group);
+            if (!component->IsKind(WidgetKind::kCanvasGroup)) continue;
+            const auto& group = static_cast<const CanvasGroup&>(*component);
+            if (group.IsActiveAndEnabled()) visit(group);
         }
     }
 }

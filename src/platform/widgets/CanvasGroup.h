@@ -4,6 +4,7 @@
 // multiply and any group below saying no wins. Only enabled groups on active entities count.
 
 #include "platform/core/Component.h"
+#include "platform/widgets/WidgetKinds.h"
 
 namespace td {
 
@@ -11,6 +12,8 @@ class Entity;
 
 class CanvasGroup : public Component {
   public:
+    CanvasGroup() { AddEngineKind(WidgetKind::kCanvasGroup); }
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

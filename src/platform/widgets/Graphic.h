@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/widgets/WidgetKinds.h"
 
 namespace td {
 
@@ -13,7 +14,7 @@ class Graphic : public Component {
     bool raycastTarget = true;
 
   protected:
-    Graphic() = default;
+    Graphic() { AddEngineKind(WidgetKind::kGraphic); }
 };
 
 }  // namespace td

@@ -7,11 +7,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/widgets/WidgetKinds.h"
 
 namespace td {
 
 class RectTransform : public Component {
   public:
+    RectTransform() { AddEngineKind(WidgetKind::kRectTransform); }
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -71,17 +71,22 @@ UISystem::Frame UISystem::ChildFrame(const Frame& parent, const RectTransform& r
 
 bool UISystem::IsRootCanvas(const Canvas& canvas) {
     for (const Entity* e = canvas.entity().parent(); e; e = e->parent()) {
-        if (e->GetComponent<Canvas>()) return false;
+        if (e->GetComponentOfKind<Canvas>(WidgetKind::kCanvas)) return false;
     }
     return true;
 }
 
 UISystem::Frame UISystem::FrameOf(const Entity& entity) const {
-    if (const Canvas* canvas = entity.GetComponent<Canvas>(); canvas && IsRootCanvas(*canvas)) {
+    if (const Canvas* canvas = entity.GetComponentOfKind<Canvas>(WidgetKind::kCanvas);
+        canvas && IsRootCanvas(*canvas)) {
         return CanvasFrame(*canvas);
     }
     const Frame parent = entity.parent() ? FrameOf(*entity.parent()) : ScreenFrame();
-    const RectTransform* rectTransform = entity.GetComponent<RectTransform>();
+    return FrameInParent(entity, parent);
+}
+
+UISystem::Frame UISystem::FrameInParent(const Entity& entity, const Frame& parent) {
+    const auto* rectTransform = entity.GetComponentOfKind<RectTransform>(WidgetKind::kRectTransform);
     return rectTransform ? ChildFrame(parent, *rectTransform) : parent;
 }
 
@@ -126,8 +131,9 @@ void UISystem::SortedRootCanvases() const {
 void UISystem::AppendGraphics(const Entity& entity) const {
     if (!entity.activeInHierarchy()) return;
     for (const auto& component : entity.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic && graphic->IsActiveAndEnabled()) drawList_.push_back(graphic);
+        if (!component->IsKind(WidgetKind::kGraphic)) continue;
+        auto* graphic = static_cast<Graphic*>(component.get());
+        if (graphic->IsActiveAndEnabled()) drawList_.push_back(graphic);
     }
     for (const Entity* child : entity.children()) AppendGraphics(*child);
 }
@@ -139,14 +145,42 @@ const std::vector<Graphic*>& UISystem::DrawList() const {
     return drawList_;
 }
 
+// One walk in drawing order that carries each widget's frame and its canvas groups' verdict down
+// the tree, so no widget's layout or groups are looked up again from the root; the last graphic
+// drawn that takes the ray wins.
 Graphic* UISystem::Raycast(Vector2 screen) const {
-    const std::vector<Graphic*>& graphics = DrawList();
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-        Graphic* graphic = *it;
-        if (!graphic->raycastTarget || !CanvasGroup::AllowsRaycasts(graphic->entity())) continue;
-        if (ScreenRectOf(graphic->entity()).Contains(screen)) return graphic;
+    SortedRootCanvases();
+    Graphic* hit = nullptr;
+    for (const CanvasEntry& entry : sortedCanvases_) {
+        const Entity& root = entry.canvas->entity();
+        const bool allowedAbove = !root.parent() || CanvasGroup::AllowsRaycasts(*root.parent());
+        RaycastTree(root, FrameOf(root), allowedAbove, screen, hit);
     }
-    return nullptr;
+    return hit;
+}
+
+void UISystem::RaycastTree(const Entity& entity, const Frame& frame, bool allowedAbove, Vector2 screen,
+                           Graphic*& hit) {
+    if (!entity.activeInHierarchy()) return;
+    bool allowed = allowedAbove;
+    for (const auto& component : entity.components()) {
+        if (!component->IsKind(WidgetKind::kCanvasGroup)) continue;
+        const auto& group = static_cast<const CanvasGroup&>(*component);
+        if (group.IsActiveAndEnabled()) allowed = allowed && group.blocksRaycasts;
+    }
+    if (allowed) {
+        for (const auto& component : entity.components()) {
+            if (!component->IsKind(WidgetKind::kGraphic)) continue;
+            auto* graphic = static_cast<Graphic*>(component.get());
+            if (graphic->IsActiveAndEnabled() && graphic->raycastTarget &&
+                frame.ScreenRect().Contains(screen))
+                hit = graphic;
+        }
+    }
+    for (const Entity* child : entity.children()) {
+        if (child->activeInHierarchy())
+            RaycastTree(*child, FrameInParent(*child, frame), allowed, screen, hit);
+    }
 }
 
 bool UISystem::IsPointerOverGameObject(int fingerId) const {
@@ -163,8 +197,9 @@ Button* UISystem::ButtonOf(const Graphic* hit) {
     if (!hit) return nullptr;
     for (const Entity* e = &hit->entity(); e; e = e->parent()) {
         for (const auto& component : e->components()) {
-            auto* button = dynamic_cast<Button*>(component.get());
-            if (button && button->IsActiveAndEnabled()) return button;
+            if (!component->IsKind(WidgetKind::kButton)) continue;
+            auto* button = static_cast<Button*>(component.get());
+            if (button->IsActiveAndEnabled()) return button;
         }
     }
     return nullptr;

@@ -90,6 +90,9 @@ class UISystem {
     static Frame ScreenFrame();
     static Frame CanvasFrame(const Canvas& canvas);
     static Frame ChildFrame(const Frame& parent, const RectTransform& rectTransform);
+    static Frame FrameInParent(const Entity& entity, const Frame& parent);
+    static void RaycastTree(const Entity& entity, const Frame& frame, bool allowedAbove, Vector2 screen,
+                            Graphic*& hit);
     static bool IsRootCanvas(const Canvas& canvas);
     static Button* ButtonOf(const Graphic* hit);
     void SortedRootCanvases() const;

@@ -352,10 +352,17 @@ TEST(GameProgressFile, ASaveIntoAMissingDirectoryIsLogged) {
     const ScopedDataPath dataPath(blocked);
     const td::LogCapture log;
     EXPECT_FALSE(NewProgress().SaveToFile());
-    EXPECT_EQ(log.Count(td::LogLevel::Error, "Cannot save gameProgresss.dat: cannot create " +
-                                                 (blocked / "gameProgresss.dat.tmp").string() +
-                                                 ": Not a directory"),
-              1);
+    // Each write has a temporary file of its own: "gameProgresss.dat.<process>-<n>.tmp".
+    const std::string start =
+        "Cannot save gameProgresss.dat: cannot create " + (blocked / "gameProgresss.dat.").string();
+    int errors = 0;
+    for (const auto& line : log.Lines()) {
+        if (line.level != td::LogLevel::Error || !line.text.starts_with("Cannot save")) continue;
+        ++errors;
+        EXPECT_TRUE(line.text.starts_with(start)) << line.text;
+        EXPECT_TRUE(line.text.ends_with(".tmp: Not a directory")) << line.text;
+    }
+    EXPECT_EQ(errors, 1);
 }
 
 }  // namespace

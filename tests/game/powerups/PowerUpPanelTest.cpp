@@ -155,6 +155,25 @@ TEST_F(PowerUpPanelTest, TheRemainingTimeFollowsTheWallClockAndEndsWithTheExpiry
     EXPECT_TRUE(Pressable(kLaser));
 }
 
+// Entries made in code (the file refuses such durations) still count down without overflowing.
+TEST_F(PowerUpPanelTest, TheRemainingTimeOfAnyDurationCannotOverflow) {
+    struct Case {
+        std::int32_t minutes;
+        const char* label;
+    };
+    for (const Case c : {Case{INT32_MAX, "2147483647:00 remaining"}, Case{INT32_MIN, "00:00 remaining"}}) {
+        SCOPED_TRACE(c.minutes);
+        Open();
+        const PowerUp& laser = PowerUps().AvailablePowerUps()[3];
+        PowerUps() = PowerUpsController(
+            PowerUps().AvailablePowerUps(),
+            {PowerUp(laser.Type(), laser.SharedName(), c.minutes, laser.Multiplier(), kNow)});
+        PlaySeconds(kFrame);
+        EXPECT_EQ(LabelOf(kLaser), c.label);
+        TearDown();
+    }
+}
+
 TEST_F(PowerUpPanelTest, AnAdvertisementNotWatchedToItsEndGrantsNothing) {
     for (const td::LocalAdsBehaviour ads :
          {td::LocalAdsBehaviour::Skip, td::LocalAdsBehaviour::Fail, td::LocalAdsBehaviour::NotReady}) {

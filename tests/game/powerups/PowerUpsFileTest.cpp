@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace game {
 namespace {
 
@@ -192,6 +194,54 @@ TEST(PowerUpsFile, FilesThatDoNotHoldACompleteControllerAreRefused) {
         std::string error;
         EXPECT_FALSE(PowerUpsFile::Deserialize(td::nrbf::Write(graph).bytes, &error)) << bad.what;
         EXPECT_EQ(error, bad.error) << bad.what;
+    }
+}
+
+// Values that read without error but would break play: a NaN or infinite multiplier applied to a
+// turret's damage, a duration whose seconds overflow, a type that is no turret family.
+TEST(PowerUpsFile, EntriesWithValuesThatBreakPlayMakeTheFileUnreadable) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::int32_t type;
+        std::int32_t duration;
+        float multiplier;
+        std::string error;  // empty: accepted
+    };
+    const std::string type = "member '<Type>k__BackingField' of PowerUp is ";
+    const std::string multiplier = "member '<Multiplier>k__BackingField' of PowerUp is ";
+    const std::string duration = "member '<DurationInMinutes>k__BackingField' of PowerUp is ";
+    const Case cases[] = {
+        {0, 20, 1.3f, type + "0, not one of the four turret families (1 to 4)"},
+        {5, 20, 1.3f, type + "5, not one of the four turret families (1 to 4)"},
+        {-1, 20, 1.3f, type + "-1, not one of the four turret families (1 to 4)"},
+        {1, 20, kNaN, multiplier + "nan, not a finite number above 0"},
+        {1, 20, kInfinity, multiplier + "inf, not a finite number above 0"},
+        {1, 20, -kInfinity, multiplier + "-inf, not a finite number above 0"},
+        {1, 20, 0.0f, multiplier + "0, not a finite number above 0"},
+        {1, 20, -1.3f, multiplier + "-1.3, not a finite number above 0"},
+        {1, INT32_MAX, 1.3f, duration + "2147483647, not from 0 to 1000000 minutes"},
+        {1, INT32_MIN, 1.3f, duration + "-2147483648, not from 0 to 1000000 minutes"},
+        {1, -1, 1.3f, duration + "-1, not from 0 to 1000000 minutes"},
+        {1, 1'000'001, 1.3f, duration + "1000001, not from 0 to 1000000 minutes"},
+        {4, 0, 1e-30f, ""},
+        {2, 1'000'000, 1000.0f, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool active : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.duration << " minutes, x"
+                                            << c.multiplier << (active ? ", running" : ", in the catalogue"));
+            const PowerUp entry(static_cast<PUType>(c.type), std::make_shared<const std::string>("Damage"),
+                                c.duration, c.multiplier, active ? 1'700'000'000 : 0);
+            std::vector<PowerUp> catalogue = PowerUpsController(true).AvailablePowerUps();
+            std::vector<PowerUp> running;
+            (active ? running : catalogue).push_back(entry);
+            std::string error;
+            const auto loaded = PowerUpsFile::Deserialize(
+                PowerUpsFile::Serialize(PowerUpsController(catalogue, running)), &error);
+            EXPECT_EQ(loaded.has_value(), c.error.empty());
+            EXPECT_EQ(error, c.error);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -68,7 +69,7 @@ class UIScriptTest : public ::testing::Test {
         GameManager::ClearTimedLog();
         td::Engine::SetGameRegistration(&RegisterGameTypes);
         engine_ = std::make_unique<td::Engine>(
-            td::EngineOptions{.contentRoot = TD_TEST_CONTENT_DIR, .seed = 1, .ads = ads});
+            td::EngineOptions{.contentRoot = contentRoot_, .seed = 1, .ads = ads});
         td::Entity* manager = world().CreateEntity("GameManager");
         manager->AddComponent<VeltoAdsHelper>();
         manager->AddComponent<GameManager>();
@@ -121,6 +122,7 @@ class UIScriptTest : public ::testing::Test {
     void LoseMatch() { mode_->SubstractLives(mode_->lives); }
 
     td::test::TempDir dataDir_;
+    std::filesystem::path contentRoot_ = TD_TEST_CONTENT_DIR;
     td::LogCapture log_;
     std::unique_ptr<td::Engine> engine_;
     UIScript* ui_ = nullptr;
@@ -378,6 +380,62 @@ TEST_F(UIScriptTest, TheWebLinksOpenTheSocialPageAndThePrivacyPolicyShippedWithT
 
     ui->ExitGame();
     EXPECT_TRUE(td::Application::QuitRequested());
+}
+
+// The shipped content, with the web links replaced: links to everything else, and a settings
+// folder of its own.
+void ContentWithSocialPage(const std::filesystem::path& root, const std::string& address) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = TD_TEST_CONTENT_DIR;
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().filename() != "Settings")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    }
+    fs::create_directory(root / "Settings");
+    for (const auto& entry : fs::directory_iterator(shipped / "Settings")) {
+        if (entry.path().filename() != "WebLinks.json")
+            fs::create_symlink(entry.path(), root / "Settings" / entry.path().filename());
+    }
+    std::ofstream(root / "Settings/WebLinks.json")
+        << nlohmann::json{{"socialPage", address}, {"privacyPolicyPage", "Web/privacy"}}.dump();
+}
+
+TEST_F(UIScriptTest, TheSocialPageOpensOnlyAsAWebAddress) {
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", false},
+        {"FILE:///home", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org/", false},
+        {"https://", false},
+        {"HTTPS://example.org/", false},
+        {"http://example.org/a?b=c", true},
+        {"https://example.org/", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const td::test::TempDir content;
+        ContentWithSocialPage(content.path(), c.address);
+        contentRoot_ = content.path();
+        StartEngine();
+        td::Application::SetOpenUrlDryRun(true);
+        const td::LogCapture log;
+        const size_t before = td::Application::OpenedUrls().size();
+        world().CreateEntity("Screen")->AddComponent<UIScript>()->GoToTwitter();
+        const auto& opened = td::Application::OpenedUrls();
+        EXPECT_EQ(opened.size(), before + (c.opened ? 1 : 0));
+        if (c.opened) {
+            EXPECT_EQ(opened.back(), c.address);
+        } else {
+            EXPECT_TRUE(log.Contains(td::LogLevel::Error, std::string("Not opening the social page '") +
+                                                              c.address +
+                                                              "': it is not a web address (http or https)"));
+        }
+        engine_.reset();
+    }
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ TEST_F(ContentLoadTest, BadContentNamesTheFileThePathAndTheProblem) {
         {R"({"entities": [{"name": "A", "position": [1]}]})",
          "/entities/0/position: expected an array of 2 to 3"},
         {R"({"things": []})", "/things: unknown entity key"},
+        // Numbers that JSON holds but the fields cannot: refused, never converted out of range.
+        {R"({"entities": [{"components": [{"type": "Probe", "fields": {"value": 1e300}}]}]})",
+         "/entities/0/components/0/fields/value: expected an integer, got 1e+300"},
+        {R"({"entities": [{"components": [{"type": "Probe", "fields": {"value": 18446744073709551615}}]}]})",
+         "/entities/0/components/0/fields/value: integer 18446744073709551615 out of range"},
+        {R"({"entities": [{"name": "A", "position": [1e39, 0]}]})",
+         "/entities/0/position: element 0 is out of range"},
     };
     for (const Case& c : cases) {
         EXPECT_THAT(BuildError(c.json), HasSubstr(c.expected)) << c.json;

@@ -174,5 +174,81 @@ TEST_F(TriggerTest, PointQueryFindsTheFirstColliderOnTheMaskedLayer) {
     EXPECT_EQ(physics.OverlapPoint({1.1f, 1.0f}, physics.GetMask({"Enemy"})), nullptr);
 }
 
+// Colliders are searched by layer. What changes at run time — an entity's layer, the layer table —
+// counts from the next step for overlaps and at once for point queries.
+TEST_F(TriggerTest, LayersChangedAtRunTimeCountFromTheNextStep) {
+    Physics2D& physics = engine().physics();
+    const int tileLayer = physics.NameToLayer("UITile");
+    const int enemyLayer = physics.NameToLayer("Enemy");
+    const int coinLayer = physics.NameToLayer("Coin");
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    turret.SetLayer(physics.NameToLayer("Turret"));
+    OverlapRecorder& reports = Recorder(turret);
+    Entity& unit = Body("Unit", {0.2f, 0, 0});
+    unit.SetLayer(tileLayer);
+    Entity& other = Body("Other", {-0.2f, 0, 0});
+    other.SetLayer(enemyLayer);
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Other", "stay:Other")) << "tiles and turrets never meet";
+
+    reports.reports.clear();
+    unit.SetLayer(enemyLayer);
+    EXPECT_EQ(&physics.OverlapPoint({0, 0}, physics.GetMask({"Enemy"}))->entity(), &unit)
+        << "the unit counts as an enemy at once, and was registered before the other";
+    EXPECT_EQ(physics.OverlapPoint({0.4f, 0}, physics.GetMask({"UITile"})), nullptr);
+    EXPECT_EQ(&physics.OverlapPoint({0.4f, 0}, physics.GetMask({"Enemy"}))->entity(), &unit);
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Unit", "stay:Unit", "stay:Other"))
+        << "the unit is still the earlier registered of the two bodies";
+
+    reports.reports.clear();
+    physics.SetLayersCollide(physics.NameToLayer("Turret"), enemyLayer, false);
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("end:Unit", "end:Other"));
+
+    reports.reports.clear();
+    physics.SetLayersCollide(physics.NameToLayer("Turret"), enemyLayer, true);
+    unit.SetLayer(coinLayer);
+    unit.SetLayer(99);  // outside the table: never found, never paired
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Other", "stay:Other"));
+    EXPECT_EQ(physics.OverlapPoint({0.4f, 0}, ~physics.GetMask({"Turret"})), nullptr);
+    unit.SetLayer(enemyLayer);
+    turret.SetLayer(tileLayer);  // the trigger itself moves to a layer that meets no enemy
+    reports.reports.clear();
+    Frames(1, 0.02);
+    EXPECT_THAT(reports.reports, ElementsAre("end:Other"));
+}
+
+// Handles stays only: the physics learns that it has no begin or end handler and stops calling
+// those, but keeps every stay coming, also after the component is switched off and on.
+class StayCounter : public Component {
+  public:
+    int stays = 0;
+    void OnTriggerStay2D(Collider2D& /*other*/) override { ++stays; }
+};
+
+TEST_F(TriggerTest, ComponentsWithoutAHandlerForAReportDoNotHideTheOthers) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    auto* stays = turret.AddComponent<StayCounter>();
+    OverlapRecorder& reports = Recorder(turret);
+    Entity& enemy = Body("Enemy", {0, 0, 0});
+    auto* enemyStays = enemy.AddComponent<StayCounter>();
+    Frames(3, 0.02);
+    EXPECT_EQ(stays->stays, 3);
+    EXPECT_EQ(enemyStays->stays, 3);
+    stays->SetEnabled(false);
+    Frames(1, 0.02);
+    stays->SetEnabled(true);
+    enemy.SetActive(false);
+    Frames(1, 0.02);
+    enemy.SetActive(true);
+    Frames(2, 0.02);
+    EXPECT_EQ(stays->stays, 5) << "no stay while switched off, none without the enemy";
+    EXPECT_EQ(enemyStays->stays, 6) << "the enemy side stayed on while the turret's counter was off";
+    EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy", "stay:Enemy", "stay:Enemy",
+                                             "stay:Enemy", "begin:Enemy", "stay:Enemy", "stay:Enemy"));
+}
+
 }  // namespace
 }  // namespace td::test

@@ -3,6 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/nrbf/ScratchDirectory.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 
@@ -95,6 +96,27 @@ TEST_F(SpriteTest, CodeLoadsLogAnErrorForMissingSprites) {
     EXPECT_FALSE(SpriteRef::Load("Sprites/Items/nothing"));
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "no sprite \"Sprites/Items/nothing\" (a .svg or .png file under content/)"));
+}
+
+TEST_F(SpriteTest, EachSpriteIsReadOnceAndSharedByEveryLaterLoad) {
+    ASSERT_EQ(BuildError(R"({"entities": [{"name": "Coin", "components": [
+        {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/Items/coin"}}]}]})"),
+              "");
+    const size_t known = engine().sprites().size();
+    const SpriteRef fromContent = world().FindByPath("Coin")->GetComponent<SpriteRenderer>()->sprite;
+    const SpriteRef fromCode = SpriteRef::Load("Sprites/Items/coin");
+    EXPECT_EQ(fromCode.get(), fromContent.get());
+    EXPECT_EQ(engine().sprites().size(), known) << "no second entry for the same path";
+    EXPECT_EQ(fromCode.pixelSize(), fromContent.pixelSize());
+
+    LogCapture log;
+    EXPECT_FALSE(SpriteRef::Load("Sprites/Items/nothing"));
+    EXPECT_FALSE(SpriteRef::Load("Sprites/Items/nothing"));
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "no sprite \"Sprites/Items/nothing\" (a .svg or .png file under content/)"),
+              2)
+        << "a failed load is not remembered: each one says why";
+    EXPECT_EQ(engine().sprites().size(), known);
 }
 
 TEST_F(SpriteTest, WorldSizeIsPixelsPerUnitTimesTheLossyScale) {

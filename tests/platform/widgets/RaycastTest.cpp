@@ -72,6 +72,73 @@ TEST_F(RaycastTest, TextLabelsAreHitUnlessTheyOptOut) {
     EXPECT_EQ(HitAt(300, 200), coins_);
 }
 
+// The raycast walks the tree once, carrying layouts and canvas groups down. Every point of a grid
+// over a tree with the awkward cases must hit what a plain search over the drawing order finds:
+// the last drawn graphic that takes rays, whose groups (up to the top, past the canvas) all block
+// them, and whose own screen rect holds the point.
+TEST_F(RaycastTest, OneWalkHitsWhatASearchOverTheDrawingOrderFinds) {
+    Entity* holder = world().CreateEntity("Holder");
+    auto* outerGroup = holder->AddComponent<CanvasGroup>();
+    Canvas& held = *world().CreateEntity("Held", holder)->AddComponent<Canvas>();
+    held.sortingOrder = 2;
+    Image& wide = MakeImage(held.entity(), "Wide", {40, 40, 500, 300});
+    Entity* plain = world().CreateEntity("NoRect", &wide.entity());  // no layout of its own
+    Image& inPlain = MakeImage(*plain, "InPlain", {10, 10, 120, 120});
+    Image& scaled = MakeImage(wide.entity(), "Scaled", {200, 50, 100, 100});
+    scaled.entity().SetLocalScale({1.5f, 0.5f, 1});
+    MakeImage(scaled.entity(), "UnderScaled", {50, 50, 80, 80});
+    Canvas& nested = *MakeRect(wide.entity(), "Nested", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100})
+                          .entity()
+                          .AddComponent<Canvas>();
+    Image& inNested = MakeImage(nested.entity(), "InNested", {0, 0, 60, 60});
+    auto* innerGroup = inNested.entity().AddComponent<CanvasGroup>();
+    MakeImage(inNested.entity(), "UnderGroup", {20, 20, 40, 40});
+    auto* menuGroup = panel_->entity().AddComponent<CanvasGroup>();
+
+    auto searched = [this](Vector2 point) -> const Graphic* {
+        const std::vector<Graphic*> order = ui().DrawList();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const Graphic* graphic = *it;
+            if (graphic->raycastTarget && CanvasGroup::AllowsRaycasts(graphic->entity()) &&
+                ui().ScreenRectOf(graphic->entity()).Contains(point))
+                return graphic;
+        }
+        return nullptr;
+    };
+    struct Setting {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Setting settings[] = {
+        {"as built", [] {}},
+        {"a group above the canvas lets rays through", [&] { outerGroup->blocksRaycasts = false; }},
+        {"that group disabled", [&] { outerGroup->SetEnabled(false); }},
+        {"a group deep down lets rays through", [&] { innerGroup->blocksRaycasts = false; }},
+        {"a group on a panel lets rays through", [&] { menuGroup->blocksRaycasts = false; }},
+        {"the panel blocks again", [&] { menuGroup->blocksRaycasts = true; }},
+        {"a graphic opts out", [&] { inPlain.raycastTarget = false; }},
+        {"the nested canvas is disabled (it still draws as part of its parent)",
+         [&] { nested.SetEnabled(false); }},
+        {"a widget moves",
+         [&] {
+             wide.entity().SetLocalPosition({-60, 120, 0});
+         }},
+        {"the holding canvas sorts below the menu", [&] { held.sortingOrder = -1; }},
+    };
+    int hits = 0;
+    for (const Setting& setting : settings) {
+        setting.apply();
+        for (float x = 0; x <= 800; x += 10) {
+            for (float y = 0; y <= 560; y += 10) {
+                const Graphic* expected = searched({x, y});
+                hits += expected ? 1 : 0;
+                ASSERT_EQ(ui().Raycast({x, y}), expected) << setting.what << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(hits, 1000) << "the grid crosses the widgets";
+}
+
 TEST_F(RaycastTest, PointerOverWidgetIsNotedEachFrame) {
     PointerFrame({300, 200}, false, false);
     EXPECT_TRUE(ui().IsPointerOverGameObject());

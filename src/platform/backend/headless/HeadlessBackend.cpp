@@ -1,5 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/backend/headless/QuitSignals.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/harness/Runner.h"
@@ -18,10 +20,12 @@ int RunHeadless(Engine& engine, const RunOptions& options) {
         Debug::LogError("A headless run needs --frames, --seconds or an input script that quits");
         return 2;
     }
+    QuitSignals::Install();  // if the caller has not already
     while (!runner.ShouldStop()) {
         engine.input().BeginFrame();
         runner.FeedScript(options.frameTime);
         engine.Frame(options.frameTime);
+        if (QuitSignals::Received()) Application::Quit();
     }
     runner.Finish();
     return 0;

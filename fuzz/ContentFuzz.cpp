@@ -1,0 +1,104 @@
+// Feeds arbitrary text to the content pipeline as a scene or a data asset (level data), on the
+// shipped content: the JSON reader, the entity builder and the field codecs, then the creation
+// steps and a few frames of whatever the scene holds. Whatever the text, the result is a built
+// scene or a ContentError naming the file; never a crash, a sanitizer report or a hang.
+
+#include "game/GameRegistry.h"
+
+#include "platform/content/ContentError.h"
+#include "platform/content/EntityBuilder.h"
+#include "platform/content/JsonText.h"
+#include "platform/content/Registry.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+td::Engine& TheEngine() {
+    static td::Engine* engine = [] {
+        td::Application::SetPersistentDataPath(std::filesystem::temp_directory_path() / "td-content-fuzz");
+        td::Application::SetOpenUrlDryRun(true);
+        td::Engine::SetGameRegistration(&game::RegisterGameTypes);
+        return new td::Engine(
+            td::EngineOptions{.contentRoot = TD_FUZZ_CONTENT_DIR, .deterministicLoading = true, .seed = 1});
+    }();
+    return *engine;
+}
+
+void ReadAsset(td::Engine& engine, const td::Json& document) {
+    const auto type = document.find("type");
+    const auto fields = document.find("fields");
+    if (!type->is_string() || fields == document.end()) return;
+    const td::TypeInfo* info = engine.registry().Find(type->get<std::string>());
+    if (!info || info->kind != td::TypeKind::Asset) return;
+    std::unique_ptr<td::DataAsset> asset = info->createAsset();
+    td::ReadContext context("content/LevelData/Fuzz.json", engine.registry(), engine.resources());
+    try {
+        context.ReadFields(*info, info->self(asset.get()), *fields);
+    } catch (const td::ContentError& error) {
+        Require(error.file() == "content/LevelData/Fuzz.json");
+    }
+}
+
+void BuildAndPlay(td::Engine& engine, const td::Json& document) {
+    td::World& world = engine.world();
+    std::vector<td::Entity*> roots;
+    try {
+        roots =
+            td::EntityBuilder(engine).BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
+    } catch (const td::ContentError& error) {
+        Require(error.file() == "content/Scenes/Fuzz.json" || error.file().starts_with("content/"));
+        return;
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.input().BeginFrame();
+        engine.Frame(1.0 / 60.0);
+    }
+    // The next input starts from the scene as it was, whatever this one did to it.
+    for (const auto& entity : world.entities()) world.Destroy(entity.get());
+    engine.Frame(1.0 / 60.0);
+    td::Time::SetTimeScale(1);
+    td::Application::ResetQuitRequest();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    td::Debug::SetStderrEnabled(false);
+    TheEngine();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    td::Engine& engine = TheEngine();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    td::Json document;
+    try {
+        document = td::ParseJsonText(text);
+    } catch (const td::JsonTextError& error) {
+        Require(error.offset <= size && !error.kind.empty());
+        return 0;
+    }
+    if (document.is_object() && document.contains("type")) {
+        ReadAsset(engine, document);
+    } else {
+        BuildAndPlay(engine, document);
+    }
+    return 0;
+}

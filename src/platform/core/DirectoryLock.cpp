@@ -1,0 +1,51 @@
+#include "platform/core/DirectoryLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace td {
+
+DirectoryLock::~DirectoryLock() {
+    Release();
+}
+
+DirectoryLock::Result DirectoryLock::Acquire(const std::filesystem::path& directory,
+                                             const std::string& lockFileName) {
+    Release();
+    const std::filesystem::path file = directory / lockFileName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // On a read-only directory a lock file made earlier still serves: a lock needs no write access.
+    if (fd < 0 && (errno == EROFS || errno == EACCES))
+        fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = fmt::format("cannot open {}: {}", file.string(), std::strerror(errno));
+        return Result::Unavailable;
+    }
+    int locked = 0;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        error_ = fmt::format("cannot lock {}: {}", file.string(), std::strerror(errno));
+        ::close(fd);
+        return busy ? Result::HeldByAnother : Result::Unavailable;
+    }
+    fd_ = fd;
+    error_.clear();
+    return Result::Held;
+}
+
+void DirectoryLock::Release() {
+    if (fd_ < 0) return;
+    ::close(fd_);  // closing the only descriptor of the lock file releases the lock
+    fd_ = -1;
+}
+
+}  // namespace td
