@@ -2,8 +2,10 @@
 
 #include "enemies/DamageEffect.h"
 #include "enemies/EnemyArray.h"
+#include "enemies/EnemyHealthBar.h"
 #include "enemies/EnemyManagerScript.h"
 #include "enemies/EnemyType.h"
+#include "enemies/EnemyWarningBanner.h"
 #include "enemies/EnemyWaveMaker.h"
 #include "enemies/Horde.h"
 #include "enemies/Level.h"
@@ -11,6 +13,7 @@
 #include "enemies/PathController.h"
 #include "enemies/Round.h"
 #include "enemies/UpdateEnemyCounterScript.h"
+#include "enemies/UpdateRoundText.h"
 #include "enemies/UpdateScoreText.h"
 #include "enemies/ZombieMovementBehavior.h"
 
@@ -45,11 +48,14 @@ void RegisterEnemiesTypes(td::Registry& registry) {
     RegisterLevelData(registry);
     PathController::Register(registry);
     ZombieMovementBehavior::Register(registry);
+    EnemyHealthBar::Register(registry);
     EnemyManagerScript::Register(registry);
     EnemyWaveMaker::Register(registry);
     DamageEffect::Register(registry);
     UpdateEnemyCounterScript::Register(registry);
     UpdateScoreText::Register(registry);
+    UpdateRoundText::Register(registry);
+    EnemyWarningBanner::Register(registry);
     RegisterLevelMapGenerator(registry);
 }
 

@@ -22,6 +22,7 @@ void ZombieMovementBehavior::Awake() {
     originHealth = health;
     if (td::Entity* sprite = entity().Find("Sprite"))
         mySpriteRenderer = sprite->GetComponent<td::SpriteRenderer>();
+    if (td::Entity* bar = entity().Find("HealthBar")) healthBar = bar->GetComponent<EnemyHealthBar>();
     coinPrefab = td::Engine::Get().resources().LoadTemplate("Prefabs/Coin");
 }
 
@@ -67,7 +68,9 @@ void ZombieMovementBehavior::Init(td::Vector3 spawnPosition) {
         const float x = td::Random::Range(0.0f, kSpriteOffsetRange);
         const float y = td::Random::Range(0.0f, kSpriteOffsetRange);
         sprite->SetLocalPosition({x, y, 0});
+        if (EnemyHealthBar* bar = healthBar.Get()) bar->FollowSprite({x, y, 0});
     }
+    if (EnemyHealthBar* bar = healthBar.Get()) bar->Hide();
 }
 
 void ZombieMovementBehavior::GoToNextPosition() {
@@ -103,6 +106,11 @@ void ZombieMovementBehavior::ArriveAtEnd() {
     ended = true;
     if (auto* waves = dynamic_cast<EnemyWavesGameMode*>(tdgm.Get())) waves->SubstractLives(1);
     GameEventSystem::BroadcastPlayDamageEffect();
+    LeaveField();
+}
+
+void ZombieMovementBehavior::LeaveField() {
+    ++spawnGeneration;
     entity().SetActive(false);
 }
 
@@ -121,6 +129,7 @@ void ZombieMovementBehavior::TakeDamage(float damage) {
     }
     if (td::SpriteRenderer* renderer = mySpriteRenderer.Get()) renderer->color = kHitTint;
     health -= damage;
+    if (EnemyHealthBar* bar = healthBar.Get(); bar && originHealth > 0) bar->Show(health / originHealth);
 }
 
 void ZombieMovementBehavior::OnEnemyKilled() {
@@ -131,7 +140,7 @@ void ZombieMovementBehavior::OnEnemyKilled() {
     } else if (td::Entity* coin = td::Instantiate(*coinPrefab, where)) {
         if (auto* script = coin->GetComponent<CollectCoinScript>()) script->SetUp(points);
     }
-    entity().SetActive(false);
+    LeaveField();
 }
 
 void ZombieMovementBehavior::Register(td::Registry& registry) {

@@ -6,6 +6,7 @@
 // The unit's template provides a first child named "Sprite" with a white sprite renderer (turned
 // to face the way the unit walks) and a child with the collider that turrets hit.
 
+#include "enemies/EnemyHealthBar.h"
 #include "enemies/PathController.h"
 #include "match/TurretDefenseGameMode.h"
 
@@ -57,12 +58,16 @@ class ZombieMovementBehavior : public td::Component {
     td::Ref<td::SpriteRenderer> mySpriteRenderer;
     const td::EntityTemplate* coinPrefab = nullptr;
     td::Ref<TurretDefenseGameMode> tdgm;
+    td::Ref<EnemyHealthBar> healthBar;  // the child "HealthBar", if the template has one
 
     // Puts the unit at the path's spawn point and starts it on the path.
     void Reset();
     void TakeDamage(float damage);
     void SetPath(PathController* path_) { path = path_; }
     void SetSpeed(float speed_) { zombieSpeed = speed_; }
+    // Counts the times the unit has left the field (killed or arrived), so a pooled unit sent out
+    // again is told apart from its earlier life.
+    std::uint32_t SpawnGeneration() const { return spawnGeneration; }
 
     void Awake() override;
     void Start() override;
@@ -77,8 +82,12 @@ class ZombieMovementBehavior : public td::Component {
     void OnEnemyKilled();
     void Walk();
     void ArriveAtEnd();
+    // Back to the pool: deactivated, and counted as a life that is over.
+    void LeaveField();
     void RecoverFromHitTint();
     td::Entity* SpriteChild() const;
+
+    std::uint32_t spawnGeneration = 0;
 };
 
 }  // namespace game

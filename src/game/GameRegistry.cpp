@@ -24,6 +24,8 @@
 #include "ui/CameraZoom.h"
 #include "ui/DestroyAfterSeconds.h"
 #include "ui/Fader.h"
+#include "ui/FirstLevelHints.h"
+#include "ui/GameSpeedButton.h"
 #include "ui/LabelOutline.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
@@ -31,6 +33,7 @@
 #include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
 #include "ui/StarRow.h"
+#include "ui/TurretHelpText.h"
 #include "ui/UIScript.h"
 #include "ui/VeltoAdsHelper.h"
 
@@ -53,6 +56,9 @@ void RegisterGameTypes(td::Registry& registry) {
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
     UIScript::Register(registry);
+    GameSpeedButton::Register(registry);
+    FirstLevelHints::Register(registry);
+    TurretHelpText::Register(registry);
     CameraZoom::Register(registry);
     CameraView::Register(registry);
     PowerUpUIInfo::Register(registry);

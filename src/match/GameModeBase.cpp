@@ -7,6 +7,7 @@ namespace game {
 
 void GameModeBase::OnDestroy() {
     td::Time::SetTimeScale(1);
+    td::Time::SetGameSpeed(1);
 }
 
 void GameModeBase::Register(td::Registry& registry) {

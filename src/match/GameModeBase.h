@@ -11,7 +11,8 @@ namespace game {
 
 class GameModeBase : public td::Component {
   public:
-    // A scene left while paused or slowed down must not leave the next scene stopped.
+    // A scene left while paused, slowed down or at fast speed must not leave the next scene
+    // stopped or hurried.
     void OnDestroy() override;
 
     static void Register(td::Registry& registry);

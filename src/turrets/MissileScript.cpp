@@ -28,6 +28,7 @@ void MissileScript::Init(float speed_, float damage_) {
 
 void MissileScript::Activate(td::Entity* target_, float damage_) {
     target = target_;
+    if (target_) targetStamp.Take(*target_);
     damage = damage_;
     alive = true;
     timeSinceAlive = td::Time::time();
@@ -39,7 +40,7 @@ void MissileScript::Update() {
     const td::Entity* aimedAt = target.Get();
     if (aimedAt) {
         const td::Entity* root = aimedAt->parent();
-        if (root && !root->activeSelf()) Deactivate();
+        if ((root && !root->activeSelf()) || targetStamp.UnitLeftField()) Deactivate();
     }
     if (alive && target) FlyTowardsTarget();
 }

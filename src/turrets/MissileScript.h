@@ -4,6 +4,8 @@
 // it touches, explodes and docks again. A missile whose target dies explodes where it is; one
 // that has flown for 10 seconds is recalled. Child 0 is the trail, shown only in flight.
 
+#include "enemies/TargetStamp.h"
+
 #include "platform/content/Resources.h"
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
@@ -53,6 +55,7 @@ class MissileScript : public td::Component {
 
     bool alive = false;
     td::Ref<td::Entity> target;
+    TargetStamp targetStamp;
     td::Ref<td::Entity> socket;
     float speed = 0;
     float damage = 0;

@@ -82,12 +82,13 @@ void TurretBase::Update() {
     }
 }
 
-// A killed enemy, or one that left the path, has its root entity deactivated.
+// A killed enemy, or one that left the path, has its root entity deactivated; a pooled unit that
+// was killed and sent out again since it was acquired is a new unit at the spawn point.
 void TurretBase::DropDeadTarget() {
     const td::Entity* target = targetEnemy.Get();
     if (!target) return;
     const td::Entity* root = target->parent();
-    if (root && !root->activeSelf()) targetEnemy = nullptr;
+    if ((root && !root->activeSelf()) || targetStamp.UnitLeftField()) targetEnemy = nullptr;
 }
 
 // The head closes the same fraction of the remaining turn every frame; firing does not wait for it.
@@ -104,6 +105,7 @@ void TurretBase::OnTriggerStay2D(td::Collider2D& other) {
     td::Entity& candidate = other.entity();
     if (!candidate.CompareTag(targetTag) || state != State::Active) return;
     targetEnemy = &candidate;
+    targetStamp.Take(candidate);
     fireTime = td::Time::time();
     CustomTriggerStay();
 }

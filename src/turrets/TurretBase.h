@@ -6,6 +6,7 @@
 // Template layout: the turret entity carries the kind's component, an audio source, a circle
 // trigger and the price; child 1 is the head that turns; the last child is the range indicator.
 
+#include "enemies/TargetStamp.h"
 #include "powerups/PowerUp.h"
 
 #include "platform/audio/AudioSource.h"
@@ -89,6 +90,7 @@ class TurretBase : public td::Component {
     float rotationSpeed = kDefaultRotationSpeed;
     td::Ref<td::AudioSource> audioSource;
     td::Ref<td::Entity> targetEnemy;
+    TargetStamp targetStamp;
 
   private:
     void SmoothLookAt();

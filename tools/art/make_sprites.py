@@ -893,11 +893,19 @@ def head_mini():
               circle(64, 64, 14, fill=P["steel"], sw=THIN)])
 
 
+def health_bar():
+    # The enemy health bar: a white pill with an ink outline that the game tints from green (full)
+    # to red (nearly dead) and shortens from the right. 1 unit = 128 px: the bar is 0.5 x 0.1.
+    W.svg("UI/health_bar.svg", 64, 13, [rect(1.5, 1.5, 61, 10, 4, fill=P["white"], stroke=INK, sw=3)],
+          "enemy health bar (white, tinted by the game)")
+
+
 def ui_sprites():
     panels_and_buttons()
     icons()
     damage_flash()
     logo()
+    health_bar()
 
 
 SECTIONS["ui"] = ui_sprites

@@ -10,7 +10,7 @@ void TimeState::BeginFrame(double realDelta) {
     ++frameCount;
     realtime += realDelta;
     unscaledDeltaTime = static_cast<float>(std::min(realDelta, static_cast<double>(maximumDeltaTime)));
-    deltaTime = unscaledDeltaTime * timeScale;
+    deltaTime = unscaledDeltaTime * timeScale * gameSpeed;
     time += deltaTime;
 }
 
@@ -37,6 +37,12 @@ float Time::timeScale() {
 }
 void Time::SetTimeScale(float scale) {
     Engine::Get().time().timeScale = std::max(0.0f, scale);
+}
+float Time::gameSpeed() {
+    return Engine::Get().time().gameSpeed;
+}
+void Time::SetGameSpeed(float speed) {
+    Engine::Get().time().gameSpeed = std::max(0.0f, speed);
 }
 int64_t Time::frameCount() {
     return Engine::Get().time().frameCount;

@@ -12,6 +12,7 @@ struct TimeState {
     float deltaTime = 0;          // this frame's game time
     float unscaledDeltaTime = 0;  // this frame's real time (clamped)
     float timeScale = 1;
+    float gameSpeed = 1;  // the player's fast-forward, on top of the time scale
     int64_t frameCount = 0;
     float maximumDeltaTime = 0.1f;
     // The device clock (seconds since 1970, UTC) as this frame reads it, when a recording or a
@@ -32,6 +33,10 @@ class Time {
     static double realtimeAsDouble();
     static float timeScale();
     static void SetTimeScale(float scale);
+    // Game time advances by timeScale x gameSpeed; the time scale keeps its own rules (0 while
+    // paused, 1 when resumed), so a pause and a resume leave the chosen speed as it was.
+    static float gameSpeed();
+    static void SetGameSpeed(float speed);
     static int64_t frameCount();
     static constexpr float fixedDeltaTime = 0.02f;
 };

@@ -30,7 +30,7 @@ struct LineError {
 
 constexpr std::string_view kCtrl = "Ctrl+";
 constexpr const char* kKeyExpected =
-    "\"key\" expects one of W, S, Q, Return, Backspace, Escape, LeftControl, RightControl, F11, "
+    "\"key\" expects one of W, S, Q, F, Return, Backspace, Escape, LeftControl, RightControl, F11, "
     "or Ctrl+ and one of them (\"Ctrl+Q\")";
 
 // The key a "key" action names, without its "Ctrl+" (which holds LeftControl with it).

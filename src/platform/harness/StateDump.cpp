@@ -44,6 +44,7 @@ Json DumpState(Engine& engine) {
             {"time", time.time},
             {"realtime", time.realtime},
             {"timeScale", time.timeScale},
+            {"gameSpeed", time.gameSpeed},
             {"scene", engine.scenes().activeScene().name},
             {"entities", std::move(entities)}};
 }

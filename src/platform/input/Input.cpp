@@ -66,7 +66,8 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"LeftControl", KeyCode::LeftControl},
                                                                       {"RightControl", KeyCode::RightControl},
                                                                       {"F11", KeyCode::F11},
-                                                                      {"Q", KeyCode::Q}};
+                                                                      {"Q", KeyCode::Q},
+                                                                      {"F", KeyCode::F}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

@@ -83,6 +83,57 @@ TEST_F(EnemyUnitTest, AHitTintsAndWeakensAndTheLethalHitDropsACoinAtTheSprite) {
     EXPECT_EQ(coins[0]->GetComponent<CollectCoinScript>()->Points(), 10);
 }
 
+// Every enemy template carries a health bar: hidden at full health, then its fill is the health
+// left, green to red, above the sprite (which does not turn it), and hidden again on the next spawn.
+TEST_F(EnemyUnitTest, TheHealthBarShowsTheHealthLeftAboveTheSpriteAndHidesOnTheNextSpawn) {
+    BuildLevel();
+    for (const EnemyType type : {EnemyType::EnemyType01, EnemyType::EnemyType02, EnemyType::EnemyType03,
+                                 EnemyType::EnemyType04, EnemyType::EnemyType05, EnemyType::EnemyType06}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        ZombieMovementBehavior& unit = Spawn(type);
+        Frames(1);
+        td::Entity* bar = unit.entity().Find("HealthBar");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(unit.healthBar.Get(), nullptr);
+        EXPECT_FALSE(bar->activeSelf()) << "hidden at full health";
+
+        const float start = unit.health;
+        unit.TakeDamage(start / 4);
+        ASSERT_TRUE(bar->activeSelf());
+        EXPECT_FLOAT_EQ(unit.healthBar->Fraction(), 0.75f);
+        const float width = unit.healthBar->width;
+        const float fullLeft = unit.entity().Find("Sprite")->localPosition().x - width / 2;
+        EXPECT_FLOAT_EQ(bar->localScale().x, 0.75f);
+        EXPECT_NEAR(bar->localPosition().x - 0.75f * width / 2, fullLeft, 1e-5f)
+            << "it shortens from the right";
+        EXPECT_NEAR(bar->GetComponent<td::SpriteRenderer>()->worldSize().x, 0.75f * width, 1e-3f);
+        const td::Color halfway = bar->GetComponent<td::SpriteRenderer>()->color;
+
+        unit.TakeDamage(start / 2);
+        EXPECT_FLOAT_EQ(unit.healthBar->Fraction(), 0.25f);
+        const td::Color low = bar->GetComponent<td::SpriteRenderer>()->color;
+        EXPECT_GT(low.r, halfway.r) << "redder as it empties";
+        EXPECT_LT(low.g, halfway.g);
+
+        const td::Entity* sprite = unit.entity().Find("Sprite");
+        EXPECT_GT(bar->position().y, sprite->position().y) << "above the unit";
+        EXPECT_EQ(bar->rotation(), 0) << "it does not turn with the sprite";
+        const int barOrder = bar->GetComponent<td::SpriteRenderer>()->sortingOrder;
+        EXPECT_GT(barOrder, sprite->GetComponent<td::SpriteRenderer>()->sortingOrder);
+
+        const td::Vector3 barFromSprite = bar->position() - sprite->position();
+        Frames(30);
+        EXPECT_LT(td::Vector3::Distance(bar->position() - sprite->position(), barFromSprite), 1e-4f)
+            << "it follows the unit";
+        unit.TakeDamage(start);  // killed
+        ASSERT_FALSE(unit.entity().activeSelf());
+        ZombieMovementBehavior& again = Spawn(type);
+        ASSERT_EQ(&again, &unit) << "the same pooled unit";
+        EXPECT_FALSE(bar->activeSelf()) << "a fresh spawn has full health";
+        again.entity().SetActive(false);
+    }
+}
+
 TEST_F(EnemyUnitTest, OnlyAHitForTheRemainingHealthOrMoreKills) {
     struct Case {
         EnemyType type;

@@ -108,13 +108,15 @@ TEST_F(GameModeTest, TheFirstFrameResetsTheMatchAndTheTimeScale) {
     EXPECT_EQ(gameMode.coins, 100);
 }
 
-TEST_F(GameModeTest, DestroyingTheGameModeWhilePausedRestoresTheTimeScale) {
+TEST_F(GameModeTest, DestroyingTheGameModeWhilePausedAtFastSpeedRestoresTheTimeScaleAndTheSpeed) {
     BuildGameMode();
     Frames(1);
     td::Time::SetTimeScale(0);
+    td::Time::SetGameSpeed(2);
     world().Destroy(Find("GameMode"));
     Frames(1);
     EXPECT_EQ(td::Time::timeScale(), 1.0f);
+    EXPECT_EQ(td::Time::gameSpeed(), 1.0f) << "leaving the level goes back to 1x";
     EXPECT_EQ(GameMode::Instance(), nullptr) << "a destroyed game mode counts as no registration";
 }
 

@@ -113,6 +113,24 @@ TEST_F(MissileLauncherTest, MissilesWhoseTargetDiesExplodeWhereTheyAreWithoutDam
     EXPECT_FLOAT_EQ(Health(unit), health);
 }
 
+TEST_F(MissileLauncherTest, AMissileWhoseTargetWasKilledAndRespawnedInOneFrameExplodesWhereItIs) {
+    td::Entity* unit = AddUnit({2.8f, 0});
+    auto* launcher = AddLauncher(0.1f);
+    ASSERT_TRUE(FramesUntil([&] { return Missile(launcher, 0)->Alive(); }, 30));
+    const td::Vector3 inFlight = Missile(launcher, 0)->entity().position();
+
+    KillAndRespawn(unit, {9, 7, 0});
+    Frames(1);
+    EXPECT_TRUE(Docked(Missile(launcher, 0))) << "it does not chase the new unit to the spawn point";
+    const std::vector<td::Vector3> explosions = Explosions();
+    ASSERT_EQ(explosions.size(), 1u);
+    EXPECT_LT(td::Vector3::Distance(explosions[0], inFlight), 0.2f);
+    EXPECT_EQ(launcher->TargetEnemy(), nullptr);
+    Frames(120);
+    EXPECT_FLOAT_EQ(Health(unit), 1000);
+    EXPECT_TRUE(Docked(Missile(launcher, 1)));
+}
+
 TEST_F(MissileLauncherTest, AMissileHitsTheFirstEnemyColliderItMeets) {
     td::Entity* target = AddUnit({2.8f, 0});
     auto* launcher = AddLauncher(0.1f);

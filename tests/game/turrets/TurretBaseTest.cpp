@@ -1,4 +1,7 @@
+#include "game/enemies/LevelScene.h"
 #include "game/turrets/TurretTest.h"
+
+#include "enemies/EnemyManagerScript.h"
 
 #include "turrets/LaserTurret.h"
 #include "turrets/MachineGunTurret.h"
@@ -7,6 +10,9 @@
 #include "powerups/PowerUpsController.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/content/EntityBuilder.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game::test {
 namespace {
@@ -74,6 +80,60 @@ TEST_F(TurretBaseTest, ATargetKilledElsewhereIsDroppedOnTheNextFrameAndTheNextUn
     EXPECT_EQ(gun->TargetEnemy(), nullptr);
     ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() == Hitbox(second); }, 3));
     ASSERT_TRUE(FramesUntil([&] { return Health(second) < 1000; }, 20));
+}
+
+TEST_F(TurretBaseTest, AUnitKilledAndRespawnedInOneFrameIsDroppedAndMustEnterTheRangeAgain) {
+    for (const char* kind : {"MachineGun", "Laser"}) {
+        SCOPED_TRACE(kind);
+        td::Entity* unit = AddUnit({1, 0.5f});
+        auto* turret = AddBuilt(kind, {0, 0});
+        ASSERT_TRUE(FramesUntil([&] { return turret->TargetEnemy() != nullptr; }, 3));
+        ASSERT_TRUE(FramesUntil([&] { return Health(unit) < 1000; }, 60));
+
+        const td::Vector3 spawnPoint{8, 6, 0};
+        KillAndRespawn(unit, spawnPoint);
+        Frames(1);
+        EXPECT_EQ(turret->TargetEnemy(), nullptr) << "the respawned unit is far out of range";
+        Frames(60);
+        EXPECT_EQ(turret->TargetEnemy(), nullptr);
+        EXPECT_FLOAT_EQ(Health(unit), 1000) << "no shot across the map";
+
+        MoveUnit(unit, {1, 0.5f});
+        ASSERT_TRUE(FramesUntil([&] { return turret->TargetEnemy() == Hitbox(unit); }, 4))
+            << "back in range, it is a target again";
+        world().Destroy(&turret->entity());
+        world().Destroy(unit);
+        Frames(1);
+    }
+}
+
+// The same through a real pool of one unit: the unit walks into a machine gun's range, is killed
+// by the player's other turret, and the pool sends it out again in the same frame, as the wave
+// director does with its next spawn.
+TEST_F(TurretBaseTest, APoolOfOneUnitKilledAndRespawnedInOneFrameIsNotShotAtTheSpawnPoint) {
+    td::EntityBuilder(engine()).BuildScene(
+        nlohmann::json::parse(LevelScene({.pathLength = 20, .amountEnemies = 1, .withDirector = false})),
+        "pool of one", world().activeScene());
+    auto* pool = world().FindByPath("Director")->GetComponent<EnemyManagerScript>();
+    td::Entity* unit = pool->GetEnemy(EnemyType::EnemyType04);  // the tank: slow and tough
+    ASSERT_NE(unit, nullptr);
+    unit->SetActive(true);
+    auto* walker = unit->GetComponent<ZombieMovementBehavior>();
+    walker->Reset();
+    auto* gun = AddBuilt<MachineGunTurret>("MachineGun", {8, -1.2f});
+    ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() != nullptr; }, 60 * 20));
+
+    walker->TakeDamage(1e9f);  // killed elsewhere
+    ASSERT_EQ(pool->GetEnemy(EnemyType::EnemyType04), unit) << "the only unit is back in the pool";
+    unit->SetActive(true);
+    walker->Reset();  // at the spawn point, 8 tiles from the gun
+    Frames(1);
+    EXPECT_EQ(gun->TargetEnemy(), nullptr);
+    const float health = walker->health;
+    Frames(30);
+    EXPECT_FLOAT_EQ(walker->health, health) << "no shot across the map";
+    ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() != nullptr; }, 60 * 20))
+        << "it is taken again once it walks into range";
 }
 
 TEST_F(TurretBaseTest, CancelRemovesOnlyPreviewsAndBuildingSpawnsOneEffectPerPreview) {

@@ -72,6 +72,16 @@ class TurretTest : public td::test::EngineTest {
     }
     static float Health(td::Entity* unit) { return unit->GetComponent<ZombieMovementBehavior>()->health; }
     static void Kill(td::Entity* unit) { unit->GetComponent<ZombieMovementBehavior>()->TakeDamage(1e9f); }
+    // What a pool of one unit does when its unit dies and the next spawn of the same frame takes
+    // it again: the unit is killed, activated and put back at the spawn point (`hitboxAt`).
+    static void KillAndRespawn(td::Entity* unit, td::Vector3 hitboxAt) {
+        auto* behaviour = unit->GetComponent<ZombieMovementBehavior>();
+        Kill(unit);
+        unit->SetActive(true);
+        behaviour->SetEnabled(false);
+        behaviour->health = behaviour->originHealth;  // as a unit back from its pool
+        MoveUnit(unit, hitboxAt);
+    }
 
     static td::Entity* Head(const TurretBase* turret) {
         return turret->entity().GetChild(TurretBase::kHeadChild);

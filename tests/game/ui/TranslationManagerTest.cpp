@@ -37,9 +37,9 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 69u)
-        << "the 61 texts of the menus and panels, 2 of the desktop controls, 3 of the turret panel and 3 of "
-           "the save notice";
+    EXPECT_EQ(translations.Translations.size(), 82u)
+        << "the 61 texts of the menus and panels, 2 of the desktop controls, 3 of the turret panel, 3 of the "
+           "save notice and 13 of the match HUD (round, next enemy, warnings, hints)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,
@@ -67,16 +67,20 @@ TEST(TranslationManagerTest, TextsKeepTheirLeadingSpacesQuotesAndLines) {
     EXPECT_EQ(*TableFor("es").Get("adpaneltitle"), "¿Desea ver un anuncio para continuar?");
 }
 
+// The figures are filled in from the turret templates when shown (TurretHelpTextTest).
 TEST(TranslationManagerTest, EachTurretHelpTextNamesItsOwnTurret) {
-    const TranslationManager english = TableFor("en");
-    EXPECT_EQ(*english.Get("antiair"), "Anti-air turret:\n- target: air\n- damage: 100\n- rate of fire: 0.2");
-    EXPECT_EQ(*english.Get("laserturret"),
-              "Laser turret:\n- target: ground\n- damage: 250\n- rate of fire: 0.2");
-    EXPECT_EQ(*english.Get("missilelauncher"),
-              "Missile launcher:\n- target: ground\n- damage: 100\n- rate of fire: 2.2");
-    // Each language shows its own figures: the Spanish anti-air text says 50.
-    EXPECT_EQ(*TableFor("es").Get("antiair"),
-              "torreta antiaérea:\n- Tipo: aire\n- Ataque: 50\n- Cadencia: 0.2");
+    struct Case {
+        const char* key;
+        const char* english;
+        const char* spanish;
+    };
+    for (const Case c : {Case{"machinegun", "Machine gun:\n", "Ametralladora:\n"},
+                         Case{"missilelauncher", "Missile launcher:\n", "Lanzamisiles:\n"},
+                         Case{"antiair", "Anti-air turret:\n", "torreta antiaérea:\n"},
+                         Case{"laserturret", "Laser turret:\n", "torreta láser:\n"}}) {
+        EXPECT_EQ(TableFor("en").Get(c.key)->rfind(c.english, 0), 0u) << c.key;
+        EXPECT_EQ(TableFor("es").Get(c.key)->rfind(c.spanish, 0), 0u) << c.key;
+    }
 }
 
 TEST(TranslationManagerTest, AMissingKeyIsAnErrorAndGivesNothing) {

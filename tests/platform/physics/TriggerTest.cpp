@@ -126,6 +126,16 @@ TEST_F(TriggerTest, NoStepRunsAtTimeScaleZero) {
     EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy"));
 }
 
+TEST_F(TriggerTest, DoubleGameSpeedAtThirtyFramesASecondRunsEveryStepOfItsGameTime) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    OverlapRecorder& reports = Recorder(turret);
+    Body("Enemy", {0, 0, 0});
+    Time::SetGameSpeed(2);
+    Frames(30, 1.0 / 30);  // one real second: two seconds of game time, 100 steps of 0.02 s
+    EXPECT_NEAR(engine().time().time, 2.0, 1e-4);
+    EXPECT_EQ(reports.reports.size(), 101u) << "a begin and a stay report on each of the 100 steps";
+}
+
 TEST_F(TriggerTest, RadiusChangesTakeEffectAtTheNextStep) {
     Entity& turret = Trigger("Turret", {0, 0, 0}, 0.5f);
     OverlapRecorder& reports = Recorder(turret);

@@ -41,6 +41,9 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
         case SDLK_q:
             code = KeyCode::Q;
             return true;
+        case SDLK_f:
+            code = KeyCode::F;
+            return true;
         default:
             return false;
     }

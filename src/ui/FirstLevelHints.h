@@ -1,0 +1,52 @@
+#pragma once
+// The first-time hints of the first level: while the level has never been won (read from the saved
+// progress), a label walks the player through a first build, one step at a time: open the build
+// menu, pick a turret, tap a free tile, confirm, tap the coins. Each step shows until the player
+// has done it; cancelling the build starts again from the menu. Texts: translation keys "hint0"
+// to "hint4". The component sits on the hint panel and hides it when the hints are over.
+
+#include "match/TurretDefenseGameMode.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Object.h"
+#include "platform/widgets/Text.h"
+
+#include <cstdint>
+
+namespace td {
+class Registry;
+}
+
+namespace game {
+
+class FirstLevelHints : public td::Component {
+  public:
+    enum class Step : std::int32_t { OpenMenu = 0, PickTurret, TapTile, Confirm, TapCoins, Done };
+
+    td::Ref<td::Text> hintText;
+    td::Ref<td::Entity> openButton;  // the build menu's open button: hidden while the menu is open
+
+    Step CurrentStep() const { return step_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    static void Register(td::Registry& registry);
+
+  private:
+    void TurretPicked();
+    void TurretsPlaced();
+    void TurretsCancelled();
+    void GoTo(Step step);
+    bool LevelEverWon() const;
+    int StepIndex() const { return static_cast<int>(step_); }
+
+    td::Ref<TurretDefenseGameMode> tdgm_;
+    Step step_ = Step::OpenMenu;
+    std::int32_t coinsBeforeCollecting_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// A help text about a turret whose figures come from the turret's own template, so the how-to-play
+// screen cannot state figures the turret does not have. The translated text under `key` holds the
+// places "{damage}" (damage of one hit), "{interval}" (seconds between shots, or before the first
+// shot of the laser's speeding-up cadence) and "{range}" (in tiles); they are filled in before the
+// label's first frame.
+
+#include "platform/content/Resources.h"
+#include "platform/core/Component.h"
+
+#include <string>
+
+namespace td {
+class Registry;
+}
+
+namespace game {
+
+class TurretHelpText : public td::Component {
+  public:
+    std::string key;
+    td::TemplateRef turretPrefab;
+
+    struct Figures {
+        float damage = 0;
+        float interval = 0;
+        float range = 0;
+    };
+    // The tuning values of a turret template's turret component; a value the template leaves out
+    // is the turret's default.
+    static Figures FiguresOf(const td::EntityTemplate& turret);
+    // `text` with its places filled in; the text unchanged (and an error logged) when it is not a
+    // valid pattern.
+    static std::string FillIn(const std::string& text, const Figures& figures);
+
+    void Start() override;
+
+    static void Register(td::Registry& registry);
+};
+
+}  // namespace game
