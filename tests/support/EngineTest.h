@@ -7,6 +7,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,20 @@ class EngineTest : public ::testing::Test {
     void PlaySeconds(double seconds, double frameTime = kFrame) {
         const double until = engine_->time().realtime + seconds - 1e-9;
         while (engine_->time().realtime < until) Frames(1, frameTime);
+    }
+    // A finger taps the map at a world point through the main camera: pressed (also touch 0) for
+    // one frame, released the next.
+    void TapWorld(Vector2 point) {
+        const Vector2 screen = engine_->cameras().main()->WorldToScreenPoint({point.x, point.y, 0}).xy();
+        engine_->input().BeginFrame();
+        engine_->input().SetPointerPosition(screen);
+        engine_->input().PressPointer(0);
+        engine_->input().TouchDown(0, screen);
+        engine_->Frame(kFrame);
+        engine_->input().BeginFrame();
+        engine_->input().ReleasePointer(0);
+        engine_->input().TouchUp(0);
+        engine_->Frame(kFrame);
     }
 
   private:

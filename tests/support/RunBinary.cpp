@@ -14,14 +14,19 @@ extern char** environ;
 
 namespace td::test {
 
+std::vector<char*> SpawnArgv(std::vector<std::string>& argv) {
+    std::vector<char*> raw;
+    for (std::string& argument : argv) raw.push_back(argument.data());
+    raw.push_back(nullptr);
+    return raw;
+}
+
 BinaryResult RunBinary(const std::vector<std::string>& arguments) {
     TempDir scratch;
     const std::string outputFile = scratch.File("output.txt");
     std::vector<std::string> argv = {TD_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> raw;
-    for (std::string& argument : argv) raw.push_back(argument.data());
-    raw.push_back(nullptr);
+    std::vector<char*> raw = SpawnArgv(argv);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -16,6 +16,9 @@ struct BinaryResult {
 
 BinaryResult RunBinary(const std::vector<std::string>& arguments);
 
+// The argument vector of a spawn: pointers into `argv`, which must outlive it, ending in null.
+std::vector<char*> SpawnArgv(std::vector<std::string>& argv);
+
 // A fresh, empty directory under the system's temporary directory, removed by the destructor.
 class TempDir {
   public:

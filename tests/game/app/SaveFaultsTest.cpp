@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "app/SaveFile.h"
 #include "game/app/ShellTest.h"
+#include "support/RunBinary.h"
 #include "powerups/Epoch.h"
 #include "powerups/PowerUpsFile.h"
 #include "ui/SaveNotice.h"
@@ -198,9 +199,7 @@ int RunAsUnprivilegedUser(const std::vector<std::string>& arguments) {
     if (::geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     argv.push_back(TD_BINARY);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> raw;
-    for (std::string& argument : argv) raw.push_back(argument.data());
-    raw.push_back(nullptr);
+    std::vector<char*> raw = td::test::SpawnArgv(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

@@ -163,19 +163,6 @@ class ConstructionTest : public MatchTest {
     void Click(const std::string& path) { ASSERT_TRUE(engine().ui().Click(ButtonAt(path))) << path; }
     void PickTurret(int button) { Click(fmt::format("Canvas/Menu/Turrets/Turret button {}", button)); }
 
-    // A finger taps the map at a world point: pressed for one frame, released the next.
-    void TapWorld(td::Vector2 world) {
-        const td::Vector2 screen = engine().cameras().main()->WorldToScreenPoint({world.x, world.y, 0}).xy();
-        engine().input().BeginFrame();
-        engine().input().SetPointerPosition(screen);
-        engine().input().PressPointer(0);
-        engine().input().TouchDown(0, screen);
-        engine().Frame(td::test::kFrame);
-        engine().input().BeginFrame();
-        engine().input().ReleasePointer(0);
-        engine().input().TouchUp(0);
-        engine().Frame(td::test::kFrame);
-    }
     void TapTile(int x, int y) { TapWorld({static_cast<float>(x), static_cast<float>(y)}); }
 
     void PressKey(td::KeyCode key) {

@@ -42,19 +42,6 @@ class TurretPanelTest : public ShellTest {
         ASSERT_TRUE(engine().ui().Click(*entity->GetComponent<td::Button>())) << path;
         Frames(1);
     }
-    // A finger taps the map at a world point: pressed for one frame, released the next.
-    void TapWorld(td::Vector2 point) {
-        const td::Vector2 screen = engine().cameras().main()->WorldToScreenPoint({point.x, point.y, 0}).xy();
-        engine().input().BeginFrame();
-        engine().input().SetPointerPosition(screen);
-        engine().input().PressPointer(0);
-        engine().input().TouchDown(0, screen);
-        engine().Frame(td::test::kFrame);
-        engine().input().BeginFrame();
-        engine().input().ReleasePointer(0);
-        engine().input().TouchUp(0);
-        engine().Frame(td::test::kFrame);
-    }
     // A machine gun bought through the menu on tile (-2, 0).
     TurretBase& BuildMachineGun() {
         Click("BuildCanvas/OpenButton");

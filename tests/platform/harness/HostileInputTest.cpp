@@ -96,9 +96,7 @@ int RunUntilSignal(const std::vector<std::string>& arguments, const std::filesys
                    int signal, const std::function<void()>& beforeSignal) {
     std::vector<std::string> argv = {TD_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> raw;
-    for (std::string& argument : argv) raw.push_back(argument.data());
-    raw.push_back(nullptr);
+    std::vector<char*> raw = SpawnArgv(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
