@@ -31,6 +31,9 @@ struct FieldCodec<AudioClipRef> {
     static Json Write(const AudioClipRef& v, WriteContext&) {
         return v.clip ? Json(v.clip->path) : Json(nullptr);
     }
+    static uint64_t Digest(const AudioClipRef& v, uint64_t d, WriteContext&) {
+        return v.clip ? DigestText(DigestMix(d, 1), v.clip->path) : DigestMix(d, 0);
+    }
 };
 
 }  // namespace td

@@ -36,6 +36,9 @@ struct FieldCodec<AudioMixerRef> {
     static Json Write(const AudioMixerRef& v, WriteContext&) {
         return v ? Json(AudioMixerRef::kMixerName) : Json(nullptr);
     }
+    static uint64_t Digest(const AudioMixerRef& v, uint64_t d, WriteContext&) {
+        return DigestMix(d, v ? 1 : 0);
+    }
 };
 
 }  // namespace td

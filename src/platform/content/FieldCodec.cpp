@@ -55,6 +55,45 @@ Json WriteContext::WriteFields(const TypeInfo& type, const void* typedObject) {
     return out;
 }
 
+uint64_t WriteContext::DigestFields(const TypeInfo& type, const void* typedObject, uint64_t digest) {
+    for (const FieldInfo& field : type.fields) {
+        digest = field.property
+                     ? field.propertyDigest(typedObject, digest, *this)
+                     : field.type->Digest(field.address(const_cast<void*>(typedObject)), digest, *this);
+    }
+    return digest;
+}
+
+// One multiply and shift a value (eight bytes at a time for text): quicker than a byte at a time.
+uint64_t DigestMix(uint64_t digest, uint64_t bits) {
+    digest = (digest ^ bits) * 0x9E3779B97F4A7C15ull;
+    return digest ^ (digest >> 29);
+}
+
+uint64_t DigestText(uint64_t digest, std::string_view text) {
+    digest = DigestBits(digest, text.size());
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        digest = DigestMix(digest, word);
+    }
+    uint64_t rest = 0;
+    if (i < text.size()) std::memcpy(&rest, text.data() + i, text.size() - i);
+    return DigestMix(digest, rest);
+}
+
+// The names from the entity up to its root, then how many: the same path gives the same digest.
+uint64_t DigestEntity(uint64_t digest, const Entity* entity) {
+    uint64_t depth = 0;
+    for (; entity; entity = entity->parent(), ++depth) digest = DigestText(digest, entity->name());
+    return DigestBits(digest, depth);
+}
+
+uint64_t DigestComponent(uint64_t digest, const Component* component) {
+    return DigestEntity(digest, component ? &component->entity() : nullptr);
+}
+
 std::string JsonTypeName(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:

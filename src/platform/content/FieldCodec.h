@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -84,8 +86,26 @@ class WriteContext {
     virtual ~WriteContext() = default;
     virtual Json EntityPath(const Entity* entity) const;
     Json WriteFields(const TypeInfo& type, const void* typedObject);
+    // Folds what WriteFields shows into `digest`, field by field, allocating nothing.
+    uint64_t DigestFields(const TypeInfo& type, const void* typedObject, uint64_t digest);
     Registry* registry = nullptr;
 };
+
+// Folding values into a 64-bit digest without building anything: what the state digest a recording
+// takes every second uses, so that it sees what the dump shows without writing the dump.
+uint64_t DigestMix(uint64_t digest, uint64_t bits);
+template <typename T>
+uint64_t DigestBits(uint64_t digest, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uint64_t));
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    return DigestMix(digest, bits);
+}
+uint64_t DigestText(uint64_t digest, std::string_view text);
+// An entity as the dump names it (its path of names, null for none), from its names and parents.
+uint64_t DigestEntity(uint64_t digest, const Entity* entity);
+// A component reference as the dump shows it: its entity's path.
+uint64_t DigestComponent(uint64_t digest, const Component* component);
 
 class FieldType {
   public:
@@ -94,6 +114,8 @@ class FieldType {
     const std::string& name() const { return name_; }
     virtual void Read(void* address, const Json& value, ReadContext& context) const = 0;
     virtual Json Write(const void* address, WriteContext& context) const = 0;
+    // Folds what Write shows into `digest`, allocating nothing.
+    virtual uint64_t Digest(const void* address, uint64_t digest, WriteContext& context) const = 0;
 
   private:
     std::string name_;
@@ -122,6 +144,7 @@ struct FieldCodec<bool> {
         v = j.get<bool>();
     }
     static Json Write(const bool& v, WriteContext&) { return v; }
+    static uint64_t Digest(const bool& v, uint64_t d, WriteContext&) { return DigestBits(d, v); }
 };
 
 template <>
@@ -129,6 +152,7 @@ struct FieldCodec<int> {
     static constexpr const char* name = "int";
     static void Read(int& v, const Json& j, ReadContext& c) { v = ReadInt(j, c); }
     static Json Write(const int& v, WriteContext&) { return v; }
+    static uint64_t Digest(const int& v, uint64_t d, WriteContext&) { return DigestBits(d, v); }
 };
 
 template <>
@@ -136,6 +160,7 @@ struct FieldCodec<float> {
     static constexpr const char* name = "float";
     static void Read(float& v, const Json& j, ReadContext& c) { v = ReadFloat(j, c); }
     static Json Write(const float& v, WriteContext&) { return v; }
+    static uint64_t Digest(const float& v, uint64_t d, WriteContext&) { return DigestBits(d, v); }
 };
 
 template <>
@@ -143,6 +168,7 @@ struct FieldCodec<double> {
     static constexpr const char* name = "double";
     static void Read(double& v, const Json& j, ReadContext& c) { v = ReadFloat(j, c); }
     static Json Write(const double& v, WriteContext&) { return v; }
+    static uint64_t Digest(const double& v, uint64_t d, WriteContext&) { return DigestBits(d, v); }
 };
 
 template <>
@@ -153,6 +179,7 @@ struct FieldCodec<std::string> {
         v = j.get<std::string>();
     }
     static Json Write(const std::string& v, WriteContext&) { return v; }
+    static uint64_t Digest(const std::string& v, uint64_t d, WriteContext&) { return DigestText(d, v); }
 };
 
 template <>
@@ -160,6 +187,9 @@ struct FieldCodec<Vector2> {
     static constexpr const char* name = "Vector2";
     static void Read(Vector2& v, const Json& j, ReadContext& c);
     static Json Write(const Vector2& v, WriteContext&) { return Json::array({v.x, v.y}); }
+    static uint64_t Digest(const Vector2& v, uint64_t d, WriteContext&) {
+        return DigestBits(DigestBits(d, v.x), v.y);
+    }
 };
 
 template <>
@@ -167,6 +197,9 @@ struct FieldCodec<Vector3> {
     static constexpr const char* name = "Vector3";
     static void Read(Vector3& v, const Json& j, ReadContext& c);
     static Json Write(const Vector3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+    static uint64_t Digest(const Vector3& v, uint64_t d, WriteContext&) {
+        return DigestBits(DigestBits(DigestBits(d, v.x), v.y), v.z);
+    }
 };
 
 template <>
@@ -174,6 +207,9 @@ struct FieldCodec<Vector2Int> {
     static constexpr const char* name = "Vector2Int";
     static void Read(Vector2Int& v, const Json& j, ReadContext& c);
     static Json Write(const Vector2Int& v, WriteContext&) { return Json::array({v.x, v.y}); }
+    static uint64_t Digest(const Vector2Int& v, uint64_t d, WriteContext&) {
+        return DigestBits(DigestBits(d, v.x), v.y);
+    }
 };
 
 template <>
@@ -182,6 +218,9 @@ struct FieldCodec<Color> {
     // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     static void Read(Color& v, const Json& j, ReadContext& c);
     static Json Write(const Color& v, WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static uint64_t Digest(const Color& v, uint64_t d, WriteContext&) {
+        return DigestBits(DigestBits(DigestBits(DigestBits(d, v.r), v.g), v.b), v.a);
+    }
 };
 
 template <>
@@ -189,6 +228,9 @@ struct FieldCodec<Rect> {
     static constexpr const char* name = "Rect";
     static void Read(Rect& v, const Json& j, ReadContext& c);
     static Json Write(const Rect& v, WriteContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
+    static uint64_t Digest(const Rect& v, uint64_t d, WriteContext&) {
+        return DigestBits(DigestBits(DigestBits(DigestBits(d, v.x), v.y), v.width), v.height);
+    }
 };
 
 // Enumerations: by registered name (or by number).
@@ -214,6 +256,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         const std::string* valueName = info ? info->NameOf(static_cast<int>(v)) : nullptr;
         return valueName ? Json(*valueName) : Json(static_cast<int>(v));
     }
+    // By value: a value's name follows from it.
+    static uint64_t Digest(const E& v, uint64_t d, WriteContext&) {
+        return DigestBits(d, static_cast<int>(v));
+    }
 };
 
 // Lists.
@@ -234,9 +280,15 @@ struct FieldCodec<std::vector<T>> {
         for (const T& element : v) out.push_back(FieldCodec<T>::Write(element, c));
         return out;
     }
+    static uint64_t Digest(const std::vector<T>& v, uint64_t d, WriteContext& c) {
+        d = DigestBits(d, v.size());
+        for (const T& element : v) d = FieldCodec<T>::Digest(element, d, c);
+        return d;
+    }
 };
 
 template <typename T, size_t N>
+
 struct FieldCodec<std::array<T, N>> {
     static constexpr const char* name = "array";
     static void Read(std::array<T, N>& v, const Json& j, ReadContext& c) {
@@ -252,6 +304,11 @@ struct FieldCodec<std::array<T, N>> {
         for (const T& element : v) out.push_back(FieldCodec<T>::Write(element, c));
         return out;
     }
+    static uint64_t Digest(const std::array<T, N>& v, uint64_t d, WriteContext& c) {
+        d = DigestBits(d, v.size());
+        for (const T& element : v) d = FieldCodec<T>::Digest(element, d, c);
+        return d;
+    }
 };
 
 // Entity references: a path of names within the same file, or null.
@@ -260,6 +317,9 @@ struct FieldCodec<Ref<Entity>> {
     static constexpr const char* name = "Entity";
     static void Read(Ref<Entity>& v, const Json& j, ReadContext& c);
     static Json Write(const Ref<Entity>& v, WriteContext& c);
+    static uint64_t Digest(const Ref<Entity>& v, uint64_t d, WriteContext&) {
+        return DigestEntity(d, v.Get());
+    }
 };
 
 Json WriteComponentRef(const Component* component, WriteContext& context);
@@ -273,6 +333,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             ResolveComponentPath(j, c, [](Entity& e) -> Component* { return e.GetComponent<T>(); }));
     }
     static Json Write(const Ref<T>& v, WriteContext& c) { return WriteComponentRef(v.Get(), c); }
+    static uint64_t Digest(const Ref<T>& v, uint64_t d, WriteContext&) { return DigestComponent(d, v.Get()); }
 };
 
 // Registered plain data records, read as nested objects.
@@ -288,6 +349,10 @@ struct FieldCodec {
         const TypeInfo* info = FindRecordForWrite(typeid(T), c);
         return info ? c.WriteFields(*info, &v) : Json(nullptr);
     }
+    static uint64_t Digest(const T& v, uint64_t d, WriteContext& c) {
+        const TypeInfo* info = FindRecordForWrite(typeid(T), c);
+        return info ? c.DigestFields(*info, &v, d) : DigestMix(d, 0);
+    }
 };
 
 template <typename T>
@@ -299,6 +364,9 @@ class CodecFieldType final : public FieldType {
     }
     Json Write(const void* address, WriteContext& context) const override {
         return FieldCodec<T>::Write(*static_cast<const T*>(address), context);
+    }
+    uint64_t Digest(const void* address, uint64_t digest, WriteContext& context) const override {
+        return FieldCodec<T>::Digest(*static_cast<const T*>(address), digest, context);
     }
 };
 

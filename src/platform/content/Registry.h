@@ -33,6 +33,8 @@ struct FieldInfo {
     std::function<void*(void*)> address;  // object -> field; null for a read-only property
     // A read-only property shown in the dump (content cannot set it).
     std::function<Json(const void*, WriteContext&)> property;
+    // What `property` shows, folded into a digest without building it.
+    std::function<uint64_t(const void*, uint64_t, WriteContext&)> propertyDigest;
 };
 
 struct OperationArgument {
@@ -84,7 +86,8 @@ class TypeBuilder {
         static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
         info_.fields.push_back(
             {std::move(name), FieldTypeOf<M>(),
-             [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, nullptr});
+             [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, nullptr,
+             nullptr});
         return *this;
     }
 
@@ -96,6 +99,11 @@ class TypeBuilder {
                                 [getter](const void* object, WriteContext& context) {
                                     const Value value = (static_cast<const T*>(object)->*getter)();
                                     return FieldCodec<Value>::Write(value, context);
+                                },
+                                [getter](const void* object, uint64_t digest, WriteContext& context) {
+                                    // A reference when the getter returns one: no copy.
+                                    const Value& value = (static_cast<const T*>(object)->*getter)();
+                                    return FieldCodec<Value>::Digest(value, digest, context);
                                 }});
         return *this;
     }
@@ -207,7 +215,7 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
     if (!base) throw std::logic_error("Inherits: register the base type before " + info_.name);
     for (const FieldInfo& field : base->fields) {
         // The base's accessors expect a Base*; convert from T* first.
-        FieldInfo inherited{field.name, field.type, nullptr, nullptr};
+        FieldInfo inherited{field.name, field.type, nullptr, nullptr, nullptr};
         if (field.address) {
             inherited.address = [address = field.address](void* object) {
                 return address(static_cast<Base*>(static_cast<T*>(object)));
@@ -216,6 +224,10 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
         if (field.property) {
             inherited.property = [property = field.property](const void* object, WriteContext& context) {
                 return property(static_cast<const Base*>(static_cast<const T*>(object)), context);
+            };
+            inherited.propertyDigest = [digestOf = field.propertyDigest](const void* object, uint64_t digest,
+                                                                         WriteContext& context) {
+                return digestOf(static_cast<const Base*>(static_cast<const T*>(object)), digest, context);
             };
         }
         info_.fields.push_back(std::move(inherited));

@@ -84,6 +84,9 @@ struct FieldCodec<TemplateRef> {
     static Json Write(const TemplateRef& v, WriteContext&) {
         return v.path.empty() ? Json(nullptr) : Json(v.path);
     }
+    static uint64_t Digest(const TemplateRef& v, uint64_t d, WriteContext&) {
+        return v.path.empty() ? DigestMix(d, 0) : DigestText(DigestMix(d, 1), v.path);
+    }
 };
 
 }  // namespace td

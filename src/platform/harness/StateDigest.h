@@ -17,11 +17,13 @@ uint64_t Fnv1a64(std::string_view bytes, uint64_t digest = 0xcbf29ce484222325ull
 // it costs what the dump costs (milliseconds in a level): for the end of a session.
 uint64_t StateDigest(Engine& engine);
 
-// What a recording checks every second, without building anything: the frame, game time, time
-// scale and scene, and each entity the dump lists with its name, tag, layer, active flags, local
-// position and rotation, and each of its components' type, enabled flag and the fields that can be
-// read in place (numbers, flags, text, vectors, colours). Enumerations, references, lists, records
-// and read-only properties are left to the end's StateDigest.
+// What a recording checks every second, without building anything: everything the dump shows but
+// "realtime". The frame, game time, time scale, game speed and scene, and each entity the dump
+// lists with its parents' names, name, tag, layer, active flags, local position and rotation, and
+// each of its components' type, enabled flag and every field the dump writes, folded through the
+// same field codecs: numbers, flags, text, vectors and colours as they are, enumerations by value,
+// references by the referenced entity's path of names, lists and records element by element, and
+// read-only properties through their getters.
 uint64_t FrameDigest(Engine& engine);
 
 // Every regular file under `root`, in the order of their relative paths: the path, its length

@@ -89,6 +89,9 @@ struct FieldCodec<AnimatorControllerRef> {
     static Json Write(const AnimatorControllerRef& v, WriteContext&) {
         return v.controller ? Json(v.path) : Json(nullptr);
     }
+    static uint64_t Digest(const AnimatorControllerRef& v, uint64_t d, WriteContext&) {
+        return v.controller ? DigestText(DigestMix(d, 1), v.path) : DigestMix(d, 0);
+    }
 };
 
 }  // namespace td

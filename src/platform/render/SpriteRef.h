@@ -51,6 +51,9 @@ struct FieldCodec<SpriteRef> {
     // A resource path string; null or "" for no sprite.
     static void Read(SpriteRef& v, const Json& j, ReadContext& c);
     static Json Write(const SpriteRef& v, WriteContext&) { return v ? Json(v.path()) : Json(nullptr); }
+    static uint64_t Digest(const SpriteRef& v, uint64_t d, WriteContext&) {
+        return v ? DigestText(DigestMix(d, 1), v.path()) : DigestMix(d, 0);
+    }
 };
 
 }  // namespace td

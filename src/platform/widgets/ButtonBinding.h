@@ -27,6 +27,12 @@ struct FieldCodec<OperationArgument> {
     // null for none, an integer, or a string.
     static void Read(OperationArgument& v, const Json& j, ReadContext& c);
     static Json Write(const OperationArgument& v, WriteContext&);
+    static uint64_t Digest(const OperationArgument& v, uint64_t d, WriteContext&) {
+        d = DigestBits(d, static_cast<int>(v.kind));
+        if (v.kind == OperationArgument::Kind::Int) return DigestBits(d, v.intValue);
+        if (v.kind == OperationArgument::Kind::String) return DigestText(d, v.stringValue);
+        return d;
+    }
 };
 
 }  // namespace td
