@@ -132,8 +132,9 @@ class ContentCheckFault : public ::testing::TestWithParam<Fault> {};
 TEST_P(ContentCheckFault, IsReportedWithItsPlaceAndStatus3) {
     const Fault& fault = GetParam();
     const BrokenContent content(fault.file, fault.from, fault.to);
-    const BinaryResult run =
-        RunBinary({"--check-content", "--content", content.root().string(), "--data-dir", content.data()});
+    // On a 16:9 screen, whatever window size an earlier run left behind.
+    const BinaryResult run = RunBinary({"--check-content", "--screen", "1280x720", "--content",
+                                        content.root().string(), "--data-dir", content.data()});
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_NE(run.output.find(fault.reported), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("content check: "), std::string::npos) << "the summary line";
