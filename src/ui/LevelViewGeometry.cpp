@@ -1,5 +1,6 @@
 #include "ui/LevelViewGeometry.h"
 
+#include "enemies/EnemyWarningBanner.h"
 #include "match/GameEventSystem.h"
 #include "ui/CameraZoom.h"
 
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace game {
 namespace {
@@ -67,10 +69,20 @@ void AddDrawnWidgets(td::Engine& engine, std::vector<Widget>& widgets) {
     }
 }
 
-// The widgets of the match and those the build view shows.
+// The warning banner is hidden between its announcements; while it shows, it fills its whole area.
+void AddWarningBanners(td::Engine& engine, std::vector<Widget>& widgets) {
+    for (const std::unique_ptr<td::Entity>& entity : engine.world().entities()) {
+        if (!entity || !entity->activeInHierarchy() || !entity->GetComponent<EnemyWarningBanner>()) continue;
+        widgets.push_back({entity->Path(), engine.ui().ScreenRectOf(*entity)});
+    }
+}
+
+// The widgets of the match (the first-level hints among them while they show), the warning banner
+// as it shows, and the widgets the build view shows.
 std::vector<Widget> HudWidgets(td::Engine& engine) {
     std::vector<Widget> widgets;
     AddDrawnWidgets(engine, widgets);
+    AddWarningBanners(engine, widgets);
     GameEventSystem::BroadcastStartEditView();
     AddDrawnWidgets(engine, widgets);
     GameEventSystem::BroadcastEndEditView();
@@ -98,33 +110,41 @@ std::vector<LevelViewFault> LevelViewFaults(td::Engine& engine) {
     td::Camera* camera = engine.cameras().main();
     if (!camera) return {{"Main Camera", "the level has no main camera"}};
     const float openingSize = camera->orthographicSize;
-    if (const CameraZoom* zoom = camera->entity().GetComponent<CameraZoom>())
-        camera->orthographicSize = zoom->max;
-
-    const td::Entity* map = engine.world().FindByPath("Map");
-    std::vector<MapThing> road;
-    std::vector<MapThing> markers;
-    std::vector<MapThing> tiles;
-    AddChildren(*camera, map ? map->Find("Road") : nullptr, road);
-    AddChildren(*camera, map ? map->Find("Markers") : nullptr, markers);
-    AddChildren(*camera, engine.world().FindByPath("BuildGrid"), tiles);
-
+    const CameraZoom* zoom = camera->entity().GetComponent<CameraZoom>();
     const td::Rect screen{0, 0, static_cast<float>(engine.screenWidth()),
                           static_cast<float>(engine.screenHeight())};
-    for (const std::vector<MapThing>* things : {&road, &markers}) {
-        for (const MapThing& thing : *things) {
-            if (!Inside(thing.rect, screen))
-                faults.push_back({thing.name, "is not wholly on the screen at the widest zoom"});
-        }
-    }
     const std::vector<Widget> widgets = HudWidgets(engine);
-    for (const std::vector<MapThing>* things : {&markers, &tiles}) {
-        for (const MapThing& thing : *things) {
-            for (const Widget& widget : widgets) {
-                if (Overlap(thing.rect, widget.rect))
-                    faults.push_back(
-                        {thing.name,
-                         fmt::format("lies under the HUD widget {} at the widest zoom", widget.path)});
+    const td::Entity* map = engine.world().FindByPath("Map");
+
+    struct View {
+        float size;
+        const char* name;
+    };
+    const View views[] = {{openingSize, "at the opening view"},
+                          {zoom ? zoom->max : openingSize, "at the widest zoom"}};
+    for (const View& view : views) {
+        camera->orthographicSize = view.size;
+        std::vector<MapThing> road;
+        std::vector<MapThing> markers;
+        std::vector<MapThing> tiles;
+        AddChildren(*camera, map ? map->Find("Road") : nullptr, road);
+        AddChildren(*camera, map ? map->Find("Markers") : nullptr, markers);
+        AddChildren(*camera, engine.world().FindByPath("BuildGrid"), tiles);
+        if (&view == &views[1]) {
+            for (const std::vector<MapThing>* things : {&road, &markers}) {
+                for (const MapThing& thing : *things) {
+                    if (!Inside(thing.rect, screen))
+                        faults.push_back({thing.name, "is not wholly on the screen at the widest zoom"});
+                }
+            }
+        }
+        for (const std::vector<MapThing>* things : {&markers, &tiles}) {
+            for (const MapThing& thing : *things) {
+                for (const Widget& widget : widgets) {
+                    if (Overlap(thing.rect, widget.rect))
+                        faults.push_back({thing.name, fmt::format("lies under the HUD widget {} {}",
+                                                                  widget.path, view.name)});
+                }
             }
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
-// What the player sees of a level: the map through the main camera at its widest zoom, against the
-// HUD widgets drawn over it. Used by the content check and the level tests alike.
+// What the player sees of a level: the map through the main camera at the view the level opens
+// with and at its widest zoom, against the HUD widgets drawn over it. Used by the content check and
+// the level tests alike.
 //
-// Faults: a road cell, the spawn or the exit outside the screen; a build tile, the spawn or the exit
-// under a HUD widget. The widgets are those the scene draws while the match runs and while the build
-// view is open, read from the widget system (so every widget a level has is covered); widgets that
-// are transparent or cover most of the screen (the damage flash, the build view's dimming) are not
-// in the way of anything.
+// Faults: a road cell, the spawn or the exit outside the screen at the widest zoom; a build tile,
+// the spawn or the exit under a HUD widget at either view. The widgets are those the scene draws
+// while the match runs (the first level's hint panel among them while it shows) and while the build
+// view is open, read from the widget system (so every widget a level has is covered), and the whole
+// area of the enemy warning banner, which shows from time to time; widgets that are transparent or
+// cover most of the screen (the damage flash, the build view's dimming) are not in the way of
+// anything.
 
 #include "platform/core/Math.h"
 

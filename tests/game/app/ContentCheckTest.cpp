@@ -62,7 +62,9 @@ TEST(ContentCheck, TheShippedContentHasNoProblems) {
 }
 
 // Every level seen on the four screen shapes of phones and tablets: at the widest zoom the whole
-// road is on the screen and no build tile, spawn or exit lies under a HUD widget.
+// road is on the screen, and neither at the view the level opens with nor at the widest zoom does a
+// build tile, the spawn or the exit lie under a HUD widget (the first level's hint panel and the
+// enemy warning banner as they show among them).
 class LevelsOnScreen : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevelsOnScreen, ShowTheWholeRoadAndKeepTheHudOffTilesSpawnAndExit) {
@@ -116,6 +118,13 @@ const Fault kFaults[] = {
     {"TilesUnderTheLevelLabel", "Prefabs/UI/LevelUI.json", "\"position\": [\n    0,\n    -4",
      "\"position\": [\n    0,\n    -160",
      "content/Maps/01-01.json: UITile (-2, 4): lies under the HUD widget LevelUI/LevelLabel"},
+    {"OpeningViewCloserThanTheHudAllows", "Prefabs/Level/MainCamera.json", "\"orthographicSize\": 8.5",
+     "\"orthographicSize\": 5.5",
+     "content/Maps/01-01.json: UITile (-2, 5): lies under the HUD widget LevelUI/LevelLabel at the opening "
+     "view"},
+    {"SpawnUnderTheWarningBanner", "Prefabs/Level/HUD.json", "\"sizeDelta\": [\n       660,\n       90",
+     "\"sizeDelta\": [\n       660,\n       130",
+     "content/Maps/01-06.json: Spawn: lies under the HUD widget Canvas/WarningBanner at the opening view"},
 };
 
 class ContentCheckFault : public ::testing::TestWithParam<Fault> {};
@@ -123,8 +132,9 @@ class ContentCheckFault : public ::testing::TestWithParam<Fault> {};
 TEST_P(ContentCheckFault, IsReportedWithItsPlaceAndStatus3) {
     const Fault& fault = GetParam();
     const BrokenContent content(fault.file, fault.from, fault.to);
-    const BinaryResult run =
-        RunBinary({"--check-content", "--content", content.root().string(), "--data-dir", content.data()});
+    // On a 16:9 screen, whatever window size an earlier run left behind.
+    const BinaryResult run = RunBinary({"--check-content", "--screen", "1280x720", "--content",
+                                        content.root().string(), "--data-dir", content.data()});
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_NE(run.output.find(fault.reported), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("content check: "), std::string::npos) << "the summary line";

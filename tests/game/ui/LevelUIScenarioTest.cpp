@@ -67,11 +67,15 @@ TEST(LevelUIScenarioTest, ALostLevelIsContinuedAfterAnAdvertisementAndThenWon) {
 }
 
 // Level 01-01 with its level UI: the build view's own buttons are hidden until a turret kind is
-// picked, the pause button opens the pause panel, and after one step in a drag carries the map
-// with the finger: 120 pixels in a second on a 720-pixel-high screen at size 4.5 are 1.5 units.
+// picked, the pause button opens the pause panel, and after four steps in from the widest view the
+// level opens with, a drag carries the map with the finger: 120 pixels in a second on a
+// 720-pixel-high screen at size 4.5 are 1.5 units.
 TEST(LevelUIScenarioTest, Level0101PausesFromItsButtonAndTheMapFollowsTheFinger) {
     td::test::TempDir dir;
     dir.Write("input.jsonl",
+              "{\"at\": 0.2, \"key\": \"W\"}\n"
+              "{\"at\": 0.3, \"key\": \"W\"}\n"
+              "{\"at\": 0.4, \"key\": \"W\"}\n"
               "{\"at\": 0.5, \"key\": \"W\"}\n"
               "{\"at\": 1.0, \"drag\": {\"from\": [640, 360], \"to\": [760, 360], \"seconds\": 1}}\n"
               "{\"at\": 3.0, \"click\": \"LevelUI/PauseButton\"}\n");
