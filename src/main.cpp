@@ -230,7 +230,8 @@ int Run(CommandLine line) {
     const std::optional<std::string> content = ContentRoot(line);
     if (!content) return 3;
     td::RunOptions run = line.run;
-    if (!line.headless) ApplyWindowSettings(line, width, height, run);
+    // The content check judges the layout at the given (or default) screen, never at a remembered window.
+    if (!line.headless && !line.checkContent) ApplyWindowSettings(line, width, height, run);
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
