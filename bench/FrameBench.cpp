@@ -2,9 +2,9 @@
 // colliders moving through 60 trigger areas that receive their stay reports.
 
 #include "AllocationCounter.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"

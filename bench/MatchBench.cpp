@@ -11,9 +11,9 @@
 #include "match/EnemyWavesGameMode.h"
 #include "turrets/CollectCoinScript.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
 
 #include <benchmark/benchmark.h>

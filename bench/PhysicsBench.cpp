@@ -3,8 +3,8 @@
 // is the step alone (proxy refresh, pair search, delivery), not the per-frame components.
 
 #include "AllocationCounter.h"
-#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics2D.h"

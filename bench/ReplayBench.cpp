@@ -5,8 +5,8 @@
 #include "AllocationCounter.h"
 #include "game/GameRegistry.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/StateDigest.h"
 #include "platform/input/Input.h"

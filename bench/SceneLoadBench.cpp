@@ -9,9 +9,9 @@
 
 #include "platform/content/EntityBuilder.h"
 #include "platform/content/Resources.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,9 +15,9 @@
 #include "turrets/MissileScript.h"
 #include "turrets/TurretBase.h"
 
-#include "platform/content/Instantiate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/input/Input.h"
 
 #include <benchmark/benchmark.h>

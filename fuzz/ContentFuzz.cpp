@@ -5,16 +5,16 @@
 
 #include "game/GameRegistry.h"
 
-#include "platform/content/ContentError.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/content/JsonText.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Application.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 #include <cstddef>

@@ -7,11 +7,11 @@
 #include "match/EnemyWavesGameMode.h"
 #include "ui/StarRow.h"
 
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Text.h"
 

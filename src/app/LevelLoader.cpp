@@ -6,9 +6,9 @@
 #include "ui/LooneyToonsTransition.h"
 #include "ui/UIScript.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/MatchNumberLabel.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Text.h"
 
 namespace game {

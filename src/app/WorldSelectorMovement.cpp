@@ -1,10 +1,10 @@
 #include "app/WorldSelectorMovement.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/RectTransform.h"
 
 namespace game {

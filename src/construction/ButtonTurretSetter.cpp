@@ -6,10 +6,10 @@
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/TurretBase.h"
 
-#include "platform/content/Instantiate.h"
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"

@@ -8,7 +8,7 @@
 #include "construction/UpdateOkButton.h"
 #include "construction/UpdatePriceColor.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

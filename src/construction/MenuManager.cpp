@@ -4,9 +4,9 @@
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

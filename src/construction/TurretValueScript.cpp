@@ -1,6 +1,6 @@
 #include "construction/TurretValueScript.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "construction/UIGridSpawner.h"
 
-#include "platform/content/Instantiate.h"
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Instantiate.h"
 
 #include <fmt/format.h>
 

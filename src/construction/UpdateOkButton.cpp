@@ -2,9 +2,9 @@
 
 #include "match/GameMode.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

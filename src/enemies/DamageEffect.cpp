@@ -2,8 +2,8 @@
 
 #include "match/GameEventSystem.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 

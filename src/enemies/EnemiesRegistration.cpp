@@ -17,7 +17,7 @@
 #include "enemies/UpdateScoreText.h"
 #include "enemies/ZombieMovementBehavior.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "enemies/EnemyHealthBar.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "enemies/ZombieMovementBehavior.h"
 
-#include "platform/content/Instantiate.h"
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #include "app/GameManager.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 

@@ -6,13 +6,13 @@
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
 
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 
 #include <fmt/format.h>
 

@@ -3,7 +3,7 @@
 
 #include "enemies/Round.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <cstdint>
 #include <vector>

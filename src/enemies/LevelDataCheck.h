@@ -3,7 +3,7 @@
 // least one round, every round at least one horde, every horde a count of 1 or more and an interval
 // above 0, and the level at least one life. A level that fails them would run a match that never ends.
 
-#include "platform/content/ContentError.h"
+#include "platform/core/ContentError.h"
 
 #include <string>
 #include <string_view>

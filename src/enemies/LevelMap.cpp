@@ -1,7 +1,7 @@
 #include "enemies/LevelMap.h"
 
-#include "platform/content/ContentError.h"
 #include "platform/content/Resources.h"
+#include "platform/core/ContentError.h"
 
 #include <fmt/format.h>
 

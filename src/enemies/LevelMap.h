@@ -10,7 +10,7 @@
 // cell (x, y), a tile centred on the whole-number point (x, y): it covers the corner where the
 // cells (x - 1 .. x, y - 1 .. y) meet, so none of those four may be road.
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 #include <string>
 #include <vector>

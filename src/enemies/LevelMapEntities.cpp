@@ -1,8 +1,8 @@
 #include "enemies/LevelMapEntities.h"
 
-#include "platform/content/ContentError.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Registry.h"
 
 #include <fmt/format.h>
 

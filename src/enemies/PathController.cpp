@@ -1,7 +1,7 @@
 #include "enemies/PathController.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "enemies/LabelNumber.h"
 #include "match/GameMode.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "app/GameManager.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 

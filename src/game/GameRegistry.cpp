@@ -10,7 +10,7 @@
 #include "construction/TurretValueScript.h"
 #include "enemies/EnemiesRegistration.h"
 #include "match/MatchRegistration.h"
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "powerups/PowerUpUIInfo.h"
 #include "powerups/PowerUpsListUpdater.h"
 #include "turrets/CollectCoinScript.h"

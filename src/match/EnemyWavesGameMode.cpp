@@ -3,11 +3,11 @@
 #include "app/GameManager.h"
 #include "enemies/Level.h"
 #include "match/GameEventSystem.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 

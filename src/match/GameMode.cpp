@@ -1,9 +1,9 @@
 #include "match/GameMode.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

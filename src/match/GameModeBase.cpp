@@ -1,6 +1,6 @@
 #include "match/GameModeBase.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
 namespace game {

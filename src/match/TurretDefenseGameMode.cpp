@@ -2,7 +2,7 @@
 
 #include "app/GameManager.h"
 #include "match/GameEventSystem.h"
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

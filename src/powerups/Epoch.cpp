@@ -1,6 +1,6 @@
 #include "powerups/Epoch.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <limits>
 

@@ -8,9 +8,9 @@
 #include "ui/TranslationManager.h"
 #include "ui/UIScript.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Text.h"
 

@@ -4,8 +4,8 @@
 
 #include "turrets/CollectCoinScript.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

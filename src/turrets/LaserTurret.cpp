@@ -2,8 +2,8 @@
 
 #include "turrets/TurretBeam.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
 namespace game {

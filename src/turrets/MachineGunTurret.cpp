@@ -1,7 +1,7 @@
 #include "turrets/MachineGunTurret.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "turrets/MissileLauncherTurret.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include "enemies/ZombieMovementBehavior.h"
 
-#include "platform/content/Instantiate.h"
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/physics/Collider2D.h"
 
 #include <string>

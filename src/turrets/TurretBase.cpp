@@ -4,12 +4,12 @@
 #include "match/GameEventSystem.h"
 #include "turrets/TurretPowerUps.h"
 
-#include "platform/content/Instantiate.h"
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/physics/CircleCollider2D.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "turrets/MissileScript.h"
 #include "turrets/TurretBase.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "ui/AutoDestroyScript.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "ui/AutoDisableScript.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

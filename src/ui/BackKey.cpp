@@ -1,6 +1,6 @@
 #include "ui/BackKey.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "ui/ButtonSprites.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Image.h"
 
 namespace game {

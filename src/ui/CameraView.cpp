@@ -1,9 +1,9 @@
 #include "ui/CameraView.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 
 #include <fmt/format.h>

@@ -3,9 +3,9 @@
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 

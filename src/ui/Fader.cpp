@@ -1,10 +1,10 @@
 #include "ui/Fader.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Overlay.h"
 
 #include <fmt/format.h>

@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 
 #include <memory>
 #include <string>

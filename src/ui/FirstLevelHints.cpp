@@ -4,7 +4,7 @@
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <fmt/format.h>
 

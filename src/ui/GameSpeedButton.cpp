@@ -1,6 +1,6 @@
 #include "ui/GameSpeedButton.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"

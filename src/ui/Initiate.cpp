@@ -3,10 +3,10 @@
 #include "ui/Fader.h"
 #include "ui/LooneyToonsTransition.h"
 
-#include "platform/content/Instantiate.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #include "ui/LabelOutline.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

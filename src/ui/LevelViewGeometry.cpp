@@ -4,9 +4,9 @@
 #include "match/GameEventSystem.h"
 #include "ui/CameraZoom.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
 #include "platform/widgets/Graphic.h"

@@ -3,9 +3,9 @@
 #include "app/GameManager.h"
 #include "ui/TranslationManager.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Text.h"
 
 #include <fmt/format.h>

@@ -1,10 +1,10 @@
 #include "ui/LooneyToonsTransition.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/SpriteRenderer.h"

@@ -6,11 +6,11 @@
 #include "match/GameMode.h"
 #include "ui/StarRow.h"
 
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 

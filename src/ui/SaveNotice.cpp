@@ -1,7 +1,7 @@
 #include "ui/SaveNotice.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "ui/SelectRandomImage.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Image.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "ui/StarRow.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Image.h"
 
 namespace game {

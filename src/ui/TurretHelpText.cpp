@@ -3,8 +3,8 @@
 #include "app/GameManager.h"
 #include "turrets/TurretBase.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/Text.h"
 
 #include <fmt/format.h>

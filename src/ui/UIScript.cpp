@@ -10,15 +10,15 @@
 #include "ui/Initiate.h"
 #include "ui/VeltoAdsHelper.h"
 
-#include "platform/content/ContentError.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Application.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 
 #include <fmt/format.h>
 

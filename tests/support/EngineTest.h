@@ -2,10 +2,10 @@
 // A test fixture that runs a real engine on the shipped content, with the test components
 // registered, and helpers to play frames.
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"

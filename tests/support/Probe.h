@@ -2,9 +2,9 @@
 // A component that writes each engine call it receives into a shared journal, for tests of the
 // order of calls.
 
-#include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "platform/ads/LocalAdsSettings.h"
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 #include <fmt/format.h>
 

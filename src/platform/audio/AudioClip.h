@@ -2,7 +2,7 @@
 // A sound by resource path ("Audio/coin_pickup"): the file and its length. The length is read
 // from the WAV header so that headless runs know how long a sound plays.
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 //
 //     "masterMixer": "Master"
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace td {
 

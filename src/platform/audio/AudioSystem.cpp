@@ -1,9 +1,9 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Registry.h"
 
 namespace td {
 

@@ -1,10 +1,10 @@
 #include "platform/content/EntityBuilder.h"
 
-#include "platform/content/ContentError.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
-#include "platform/core/Engine.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Physics2D.h"
 
 #include <fmt/format.h>

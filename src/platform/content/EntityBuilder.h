@@ -4,8 +4,8 @@
 // of the same file resolve now that all exist), then run creation and enabling — so a component's
 // creation step sees a finished tree.
 
-#include "platform/content/FieldCodec.h"
 #include "platform/core/Entity.h"
+#include "platform/core/FieldCodec.h"
 
 #include <memory>
 #include <string>

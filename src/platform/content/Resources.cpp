@@ -1,10 +1,10 @@
 #include "platform/content/Resources.h"
 
-#include "platform/content/ContentError.h"
 #include "platform/content/JsonText.h"
-#include "platform/content/Registry.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 

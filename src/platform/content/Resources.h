@@ -2,7 +2,7 @@
 // Content loaded at run time by resource path ("Prefabs/Coin", "LevelData/01-01"): parsed JSON
 // documents, entity templates and data assets, cached for the run.
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 #include <filesystem>
 #include <initializer_list>

@@ -1,12 +1,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/DelayedCalls.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 namespace td {
 

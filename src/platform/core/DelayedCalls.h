@@ -1,8 +1,8 @@
 #pragma once
 // Calls of a component's named operation after a delay of game or real time.
 
-#include "platform/content/Registry.h"
 #include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "platform/core/Time.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 

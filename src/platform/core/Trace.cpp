@@ -1,7 +1,7 @@
 #include "platform/core/Trace.h"
 
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <cstdio>
 

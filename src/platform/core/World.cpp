@@ -1,8 +1,8 @@
 #include "platform/core/World.h"
 
 #include "platform/core/DelayedCalls.h"
-#include "platform/core/Engine.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/engine/Engine.h"
 #include "platform/tween/TweenSystem.h"
 
 #include <algorithm>

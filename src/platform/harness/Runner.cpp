@@ -2,7 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/harness/ReplayPlayer.h"
 #include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/StateDump.h"

@@ -1,9 +1,9 @@
 #include "platform/harness/StateDigest.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/harness/ReplayFile.h"
 #include "platform/harness/StateDump.h"
 

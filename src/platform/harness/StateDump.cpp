@@ -1,10 +1,10 @@
 #include "platform/harness/StateDump.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 
 #include <fstream>
@@ -40,12 +40,9 @@ Json DumpState(Engine& engine) {
     for (const auto& entity : engine.world().entities()) {
         if (!entity->destroyRequested()) entities.push_back(DumpEntity(engine, *entity));
     }
-    return {{"frame", time.frameCount},
-            {"time", time.time},
-            {"realtime", time.realtime},
-            {"timeScale", time.timeScale},
-            {"gameSpeed", time.gameSpeed},
-            {"scene", engine.scenes().activeScene().name},
+    return {{"frame", time.frameCount},       {"time", time.time},
+            {"realtime", time.realtime},      {"timeScale", time.timeScale},
+            {"gameSpeed", time.gameSpeed},    {"scene", engine.scenes().activeScene().name},
             {"entities", std::move(entities)}};
 }
 

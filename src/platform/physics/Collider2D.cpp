@@ -1,7 +1,7 @@
 #include "platform/physics/Collider2D.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Physics2D.h"
 
 #include <box2d/b2_shape.h>

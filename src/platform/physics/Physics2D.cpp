@@ -1,11 +1,11 @@
 #include "platform/physics/Physics2D.h"
 
-#include "platform/content/ContentError.h"
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 

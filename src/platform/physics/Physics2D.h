@@ -9,7 +9,7 @@
 // ranges and missiles never look at one another. A collider whose entity changes layer moves to
 // its new layer's tree at the next step.
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 

@@ -1,7 +1,7 @@
 #include "platform/render/AnimatorController.h"
 
 #include "platform/content/Resources.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 

@@ -12,7 +12,7 @@
 // A transition with an empty "from" leaves any state. A non-looping state holds its last frame
 // when it ends, or moves on to "next" when it names one.
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/render/SpriteRef.h"
 
 #include <optional>

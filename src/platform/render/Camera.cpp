@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Cameras.h"
 
 namespace td {

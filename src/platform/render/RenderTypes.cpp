@@ -1,6 +1,6 @@
 #include "platform/render/RenderTypes.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
 #include "platform/render/Camera.h"

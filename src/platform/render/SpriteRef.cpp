@@ -2,7 +2,7 @@
 
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/SpriteCache.h"
 
 #include <fmt/format.h>

@@ -4,7 +4,7 @@
 // SpriteRef is a shared handle, so copying one (an animator changing frames, an overlay command)
 // never allocates.
 
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "platform/render/Tilemap.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "platform/widgets/Button.h"
 
-#include "platform/content/Registry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/UISystem.h"

@@ -3,8 +3,8 @@
 // with an optional int or string argument:
 //     {"target": "Canvas/Menu", "component": "MenuManager", "method": "LoadScene", "argument": 2}
 
-#include "platform/content/Registry.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 #include <string>
 

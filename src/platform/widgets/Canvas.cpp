@@ -1,6 +1,6 @@
 #include "platform/widgets/Canvas.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/UISystem.h"
 
 #include <cmath>

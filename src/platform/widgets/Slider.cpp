@@ -1,6 +1,6 @@
 #include "platform/widgets/Slider.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/widgets/RectTransform.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/widgets/UISystem.h"
 
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"

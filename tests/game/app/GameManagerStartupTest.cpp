@@ -4,7 +4,7 @@
 #include "game/powerups/ManualClock.h"
 #include "powerups/PowerUpsFile.h"
 
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 
 #include "platform/audio/AudioSource.h"
 

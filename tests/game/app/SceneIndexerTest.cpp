@@ -3,7 +3,7 @@
 #include "app/SceneIndexer.h"
 
 #include "game/app/ShellTest.h"
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"

@@ -9,8 +9,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "support/EngineTest.h"
 #include "support/RunBinary.h"
 

@@ -11,8 +11,8 @@
 #include "match/TurretDefenseGameMode.h"
 #include "ui/StarRow.h"
 
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"

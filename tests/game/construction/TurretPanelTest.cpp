@@ -10,7 +10,7 @@
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/TurretBase.h"
 
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"

@@ -3,7 +3,7 @@
 
 #include "enemies/LevelMap.h"
 
-#include "platform/content/ContentError.h"
+#include "platform/core/ContentError.h"
 #include "support/RunBinary.h"
 
 #include <gtest/gtest.h>

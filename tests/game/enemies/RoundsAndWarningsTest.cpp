@@ -7,8 +7,8 @@
 #include "game/app/ShellTest.h"
 #include "match/EnemyWavesGameMode.h"
 
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Text.h"
 
 #include <set>

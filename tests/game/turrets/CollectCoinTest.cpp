@@ -3,8 +3,8 @@
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/CollectCoinScript.h"
 
-#include "platform/content/Instantiate.h"
 #include "platform/core/Debug.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"

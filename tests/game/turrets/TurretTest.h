@@ -12,9 +12,9 @@
 #include "turrets/TurretBase.h"
 #include "turrets/TurretPowerUps.h"
 
-#include "platform/content/Instantiate.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Instantiate.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "game/app/ShellTest.h"
 
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Text.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "ui/AutoDestroyScript.h"
 #include "ui/DestroyAfterSeconds.h"
 
-#include "platform/content/Instantiate.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/engine/Instantiate.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "match/GameMode.h"
 #include "ui/StarRow.h"
 
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Image.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game/app/ShellTest.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/UISystem.h"

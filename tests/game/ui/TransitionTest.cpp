@@ -3,8 +3,8 @@
 #include "ui/LooneyToonsTransition.h"
 
 #include "game/app/ShellTest.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/render/Overlay.h"
 
 #include <gtest/gtest.h>

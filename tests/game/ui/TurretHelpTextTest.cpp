@@ -5,7 +5,7 @@
 #include "turrets/TurretBase.h"
 #include "ui/TurretHelpText.h"
 
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/widgets/Text.h"
 
 namespace game::test {

@@ -4,10 +4,11 @@
 #include "game/GameRegistry.h"
 
 #include "platform/ads/AdvertisingService.h"
+#include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "support/EngineTest.h"
 

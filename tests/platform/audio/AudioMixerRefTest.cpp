@@ -1,8 +1,8 @@
 #include "platform/audio/AudioMixerRef.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/content/ContentError.h"
 #include "platform/content/EntityBuilder.h"
-#include "platform/content/Registry.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Registry.h"
 #include "support/EngineTest.h"
 
 #include <gmock/gmock.h>

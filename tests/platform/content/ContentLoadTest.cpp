@@ -1,7 +1,7 @@
-#include "platform/content/ContentError.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/content/Resources.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/ContentError.h"
+#include "platform/engine/SceneManager.h"
 #include "support/EngineTest.h"
 #include "support/Probe.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/harness/StateDigest.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>

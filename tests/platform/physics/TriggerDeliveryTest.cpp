@@ -1,7 +1,7 @@
 // Delivery of overlap reports when handlers change the world under the physics' feet, the order
 // of reports, the fixed-step budget and the shapes' placement.
 
-#include "platform/content/ContentError.h"
+#include "platform/core/ContentError.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics2D.h"

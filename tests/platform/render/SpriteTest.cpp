@@ -1,5 +1,5 @@
-#include "platform/content/ContentError.h"
 #include "platform/content/EntityBuilder.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/World.h"
 #include "platform/nrbf/ScratchDirectory.h"
 #include "platform/render/LineRenderer.h"

@@ -4,8 +4,8 @@
 #include "SdlRenderTest.h"
 
 #include "platform/core/Entity.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Text.h"
 

@@ -3,7 +3,7 @@
 #include "platform/backend/headless/QuitSignals.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"
 

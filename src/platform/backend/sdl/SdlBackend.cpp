@@ -7,9 +7,9 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/WindowSettings.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"
 

@@ -1,6 +1,6 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
 #include "platform/render/Overlay.h"

@@ -5,7 +5,7 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/harness/ReplayPlayer.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"

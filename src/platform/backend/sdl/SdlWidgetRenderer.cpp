@@ -1,8 +1,8 @@
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"

@@ -1,8 +1,8 @@
 #include "platform/backend/sdl/SdlWorldRenderer.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,8 +1,8 @@
-#include "platform/content/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
-#include "platform/content/ContentError.h"
-#include "platform/content/Registry.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Registry.h"
 
 #include <fmt/format.h>
 

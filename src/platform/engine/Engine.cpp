@@ -1,16 +1,17 @@
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
+#include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/ads/LocalAdvertisingService.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/RoutineScheduler.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Cameras.h"
@@ -25,6 +26,8 @@
 #include <stdexcept>
 
 namespace td {
+static_assert(LocalAdsBehaviour{} == LocalAdsBehaviour::Finish, "the options' default is Finish");
+
 namespace {
 
 Engine* current = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/content/Registry.h"
+#include "platform/core/Registry.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"

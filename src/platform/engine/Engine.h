@@ -2,9 +2,9 @@
 // The engine context for one run: owns the world, the clocks and every engine service, and runs
 // the frame in the order of the house plan. One Engine exists at a time; Engine::Get() reaches it.
 
-#include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/core/Time.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +27,8 @@ class Random;
 class Cameras;
 class SpriteCache;
 class AdvertisingService;
+// Defined with the local advertising service (ads/LocalAdsBehaviour.h).
+enum class LocalAdsBehaviour : uint8_t;
 
 struct EngineOptions {
     std::filesystem::path contentRoot;
@@ -36,7 +38,7 @@ struct EngineOptions {
     bool deterministicLoading = true;
     uint64_t seed = 0;  // 0: seeded from the clock
     // How the local advertising service behaves (--ads).
-    LocalAdsBehaviour ads = LocalAdsBehaviour::Finish;
+    LocalAdsBehaviour ads{};  // Finish
 };
 
 class Engine {

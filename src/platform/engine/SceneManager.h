@@ -3,8 +3,8 @@
 // path or by name. Loading is asynchronous: the file is parsed on a worker thread and switched in
 // on the frame thread at the end of a frame, once its activation is allowed.
 
-#include "platform/content/FieldCodec.h"
 #include "platform/core/Entity.h"
+#include "platform/core/FieldCodec.h"
 
 #include <functional>
 #include <future>

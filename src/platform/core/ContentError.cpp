@@ -1,4 +1,4 @@
-#include "platform/content/ContentError.h"
+#include "platform/core/ContentError.h"
 
 #include <fmt/format.h>
 

@@ -9,8 +9,8 @@
 // Field types are described by FieldCodec<T> (see FieldCodec.h); plain data records and
 // enumerations are registered here too so that content can hold them.
 
-#include "platform/content/FieldCodec.h"
 #include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "platform/content/Instantiate.h"
+#include "platform/engine/Instantiate.h"
 
-#include "platform/content/ContentError.h"
 #include "platform/content/EntityBuilder.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 

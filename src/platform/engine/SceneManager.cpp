@@ -1,11 +1,11 @@
-#include "platform/core/SceneManager.h"
+#include "platform/engine/SceneManager.h"
 
-#include "platform/content/ContentError.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/content/Resources.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 
