@@ -51,7 +51,7 @@ void BuildRepeatedly(benchmark::State& state, Engine& engine, const Json& scene)
     SceneId next = 1000;
     for (auto _ : state) {
         const SceneId id = next++;
-        EntityBuilder(engine).BuildScene(scene, "bench", id);
+        EntityBuilder(engine.world()).BuildScene(scene, "bench", id);
         engine.world().DestroyScene(id);
     }
 }

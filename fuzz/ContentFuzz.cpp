@@ -61,7 +61,7 @@ void BuildAndPlay(td::Engine& engine, const td::Json& document) {
     std::vector<td::Entity*> roots;
     try {
         roots =
-            td::EntityBuilder(engine).BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
+            td::EntityBuilder(engine.world()).BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
     } catch (const td::ContentError& error) {
         Require(error.file() == "content/Scenes/Fuzz.json" || error.file().starts_with("content/"));
         return;

@@ -51,8 +51,9 @@ std::vector<std::string> ContentFiles(const std::filesystem::path& root, const s
 void CheckTemplate(td::Engine& engine, const std::string& path, ContentCheckReport& report) {
     const td::Json document = {{"entities", td::Json::array({{{"template", path}}})}};
     try {
-        for (td::Entity* root : td::EntityBuilder(engine).BuildSceneUnfinished(
-                 document, engine.resources().DisplayName(path), kScratchScene))
+        for (td::Entity* root :
+             td::EntityBuilder(engine.world())
+                 .BuildSceneUnfinished(document, engine.resources().DisplayName(path), kScratchScene))
             engine.world().DestroyImmediate(root);
     } catch (const td::ContentError& error) {
         report.problems.push_back(error.what());

@@ -59,7 +59,7 @@ void AdvertisementCard::Open(World& world, const LocalAdsSettings& settings, con
     if (!card.picture.empty()) {
         auto* picture = MakeWidget(world, *root, "Picture", {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300}, {0, 90}})
                             .AddComponent<Image>();
-        picture->sprite = SpriteRef::Load(card.picture);
+        picture->sprite = SpriteRef::Load(world.services(), card.picture);
         picture->preserveAspect = true;
         picture->raycastTarget = false;
     }
@@ -72,7 +72,8 @@ void AdvertisementCard::Open(World& world, const LocalAdsSettings& settings, con
 
     Entity& skip = MakeWidget(world, *root, "Skip", {{1, 0}, {1, 0}, {220, 80}, {-140, 60}});
     auto* button = skip.AddComponent<Image>();
-    if (!settings.skipButtonSprite.empty()) button->sprite = SpriteRef::Load(settings.skipButtonSprite);
+    if (!settings.skipButtonSprite.empty())
+        button->sprite = SpriteRef::Load(world.services(), settings.skipButtonSprite);
     skip.AddComponent<Button>()->AddListener(std::move(onSkip));
     MakeText(world, skip, "Label", {{0, 0}, {1, 1}, {0, 0}, {}}, settings.skipLabel, 32, Color::Black());
     skip.SetActive(false);

@@ -1,7 +1,8 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/engine/Engine.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Services.h"
 
 #include <fmt/format.h>
 
@@ -55,7 +56,7 @@ void FieldCodec<AudioClipRef>::Read(AudioClipRef& v, const Json& j, ReadContext&
         return;
     }
     ExpectType(j, Json::value_t::string, "an audio clip path", c);
-    v.clip = Engine::Get().audio().LoadClip(j.get<std::string>());
+    v.clip = c.resources().services().Get<AudioSystem>().LoadClip(j.get<std::string>());
     if (!v.clip)
         c.Fail(fmt::format("no audio clip \"{}\" (a .wav file under content/)", j.get<std::string>()));
 }

@@ -1,7 +1,8 @@
 #include "platform/audio/AudioMixerRef.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/engine/Engine.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Services.h"
 
 namespace td {
 
@@ -24,7 +25,7 @@ void FieldCodec<AudioMixerRef>::Read(AudioMixerRef& v, const Json& j, ReadContex
     ExpectType(j, Json::value_t::string, "\"Master\" (the audio mixer) or null", c);
     if (j.get<std::string>() != AudioMixerRef::kMixerName)
         c.Fail("expected \"Master\" (the audio mixer) or null, got \"" + j.get<std::string>() + "\"");
-    v = AudioMixerRef(Engine::Get().audio());
+    v = AudioMixerRef(c.resources().services().Get<AudioSystem>());
 }
 
 }  // namespace td

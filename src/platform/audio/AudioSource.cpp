@@ -1,7 +1,8 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 
 namespace td {
 
@@ -11,10 +12,10 @@ void AudioSource::Awake() {
 
 void AudioSource::Play() {
     if (!clip) return;
-    AudioSystem& audio = Engine::Get().audio();
+    AudioSystem& audio = world().services().Get<AudioSystem>();
     if (playing_ && audio.backend()) audio.backend()->Stop(*this);
     playing_ = true;
-    startedAt_ = Engine::Get().time().realtime;
+    startedAt_ = world().services().Get<TimeState>().realtime;
     ++playCount_;
     if (audio.backend()) audio.backend()->Play(*this, *clip.clip);
 }
@@ -22,13 +23,13 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     if (!playing_) return;
     playing_ = false;
-    if (AudioBackend* backend = Engine::Get().audio().backend()) backend->Stop(*this);
+    if (AudioBackend* backend = world().services().Get<AudioSystem>().backend()) backend->Stop(*this);
 }
 
 bool AudioSource::isPlaying() const {
     if (!playing_ || !clip) return false;
     if (loop) return true;
-    return Engine::Get().time().realtime < startedAt_ + clip.clip->length;
+    return world().services().Get<TimeState>().realtime < startedAt_ + clip.clip->length;
 }
 
 void AudioSource::OnEngineDeactivate() {

@@ -4,7 +4,6 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/engine/Engine.h"
 #include "platform/physics/Physics2D.h"
 
 #include <fmt/format.h>
@@ -58,18 +57,21 @@ class EntityBuilder::FileContext final : public ReadContext {
     std::vector<Entity*> sceneRoots;
 };
 
-EntityBuilder::EntityBuilder(Engine& engine) : engine_(engine) {}
+EntityBuilder::EntityBuilder(World& world)
+    : world_(world),
+      registry_(world.services().Get<Registry>()),
+      resources_(world.services().Get<Resources>()) {}
 
 EntityBuilder::~EntityBuilder() = default;
 
 EntityBuilder::FileContext& EntityBuilder::NewContext(const std::string& file) {
-    contexts_.push_back(std::make_unique<FileContext>(file, engine_.registry(), engine_.resources()));
+    contexts_.push_back(std::make_unique<FileContext>(file, registry_, resources_));
     return *contexts_.back();
 }
 
 std::vector<Entity*> EntityBuilder::BuildScene(const Json& document, const std::string& file, SceneId scene) {
     std::vector<Entity*> roots = BuildSceneUnfinished(document, file, scene);
-    for (Entity* root : roots) engine_.world().FinishConstruction(*root);
+    for (Entity* root : roots) world_.FinishConstruction(*root);
     return roots;
 }
 
@@ -123,7 +125,7 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
     pending_.clear();
     root->SetPosition(position);
     root->SetRotation(rotation);
-    engine_.world().FinishConstruction(*root);
+    world_.FinishConstruction(*root);
     return root;
 }
 
@@ -144,11 +146,11 @@ const Json& EntityBuilder::Generate(const Json& json, FileContext& context) {
     ReadContext::Scope scope(context, "generate");
     const Json& name = json["generate"];
     ExpectType(name, Json::value_t::string, "the name of a generator", context);
-    const EntityGenerator* generator = engine_.registry().FindGenerator(name.get<std::string>());
+    const EntityGenerator* generator = registry_.FindGenerator(name.get<std::string>());
     if (!generator) context.Fail(fmt::format("no generator named '{}'", name.get<std::string>()));
     const Json* made = nullptr;
     try {
-        made = &(*generator)(json, engine_.resources());
+        made = &(*generator)(json, resources_);
     } catch (const ContentError& error) {
         if (!error.file().empty()) throw;
         context.Fail(error.problem());  // a fault of the entry itself, in this file
@@ -176,8 +178,8 @@ Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId sce
         ExpectType(*activeKey, Json::value_t::boolean, "a boolean", context);
         active = activeKey->get<bool>();
     }
-    Entity* entity = engine_.world().CreateUnderConstruction(name ? name->get<std::string>() : "Entity",
-                                                             parent, scene, active);
+    Entity* entity =
+        world_.CreateUnderConstruction(name ? name->get<std::string>() : "Entity", parent, scene, active);
     if (parent == topParent_) createdRoots_.push_back(entity);
     ApplyEntityKeys(*entity, json, context);
     if (const Json* components = Member(json, "components")) {
@@ -198,13 +200,13 @@ Entity* EntityBuilder::BuildTemplateInstance(const Json& json, Entity* parent, S
     {
         ReadContext::Scope scope(context, "template");
         ExpectType(path, Json::value_t::string, "a template path", context);
-        if (!engine_.resources().Find(path.get<std::string>(), {".json"})) {
+        if (!resources_.Find(path.get<std::string>(), {".json"})) {
             context.Fail(fmt::format("no template at \"{}\"", path.get<std::string>()));
         }
     }
     if (depth_ >= kMaximumTemplateDepth)
         context.Fail("templates nested too deep (a template that holds itself?)");
-    const EntityTemplate& entityTemplate = engine_.resources().Template(path.get<std::string>());
+    const EntityTemplate& entityTemplate = resources_.Template(path.get<std::string>());
     FileContext& inner = NewContext(entityTemplate.file);
     ++depth_;
     Entity* root = BuildEntity(entityTemplate.root, parent, scene, inner);
@@ -251,7 +253,7 @@ void EntityBuilder::ApplyEntityKeys(Entity& entity, const Json& json, FileContex
     if (const Json* layer = Member(json, "layer")) {
         ReadContext::Scope scope(context, "layer");
         ExpectType(*layer, Json::value_t::string, "a layer name", context);
-        const int number = engine_.physics().NameToLayer(layer->get<std::string>());
+        const int number = world_.services().Get<Physics2D>().NameToLayer(layer->get<std::string>());
         if (number < 0)
             context.Fail(fmt::format("no layer named \"{}\" in Settings/Physics", layer->get<std::string>()));
         entity.SetLayer(number);
@@ -285,7 +287,7 @@ void EntityBuilder::AddComponents(Entity& entity, const Json& list, FileContext&
         RequireKnownKeys(json, {"type", "enabled", "fields", "comment"}, context);
         const Json* type = Member(json, "type");
         if (!type || !type->is_string()) context.Fail("expected \"type\": the component's type name");
-        const TypeInfo* info = engine_.registry().Find(type->get<std::string>());
+        const TypeInfo* info = registry_.Find(type->get<std::string>());
         if (!info || info->kind != TypeKind::Component || !info->createComponent) {
             ReadContext::Scope scope(context, "type");
             context.Fail(fmt::format("no component type named '{}'", type->get<std::string>()));
@@ -348,7 +350,7 @@ void EntityBuilder::ReadPendingFields() {
 }
 
 void EntityBuilder::Abandon() {
-    for (Entity* root : createdRoots_) engine_.world().DestroyImmediate(root);
+    for (Entity* root : createdRoots_) world_.DestroyImmediate(root);
     createdRoots_.clear();
     contexts_.clear();
     pending_.clear();

@@ -13,12 +13,14 @@
 
 namespace td {
 
-class Engine;
+class World;
+class Registry;
+class Resources;
 struct EntityTemplate;
 
 class EntityBuilder {
   public:
-    explicit EntityBuilder(Engine& engine);
+    explicit EntityBuilder(World& world);
     ~EntityBuilder();
 
     // Builds every entity of a scene document ({"entities": [...]}) into `scene` and returns the
@@ -58,7 +60,9 @@ class EntityBuilder {
     void Abandon();
     FileContext& NewContext(const std::string& file);
 
-    Engine& engine_;
+    World& world_;
+    Registry& registry_;
+    Resources& resources_;
     std::vector<std::unique_ptr<FileContext>> contexts_;
     std::vector<PendingFields> pending_;
     int depth_ = 0;

@@ -4,12 +4,12 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
-#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace td {
 namespace {
@@ -64,6 +64,11 @@ Json Resources::ParseFile(const std::filesystem::path& file, const std::string& 
             displayName, "",
             fmt::format("{} at {}: {}", error.kind, JsonLineAndColumn(text, error.offset), error.detail));
     }
+}
+
+Services& Resources::services() const {
+    if (!services_) throw std::logic_error("the content is read outside a running engine");
+    return *services_;
 }
 
 const Json& Resources::Document(std::string_view path) {

@@ -14,6 +14,8 @@
 
 namespace td {
 
+class Services;
+
 class DataAsset;
 class Registry;
 
@@ -31,6 +33,11 @@ class Resources {
     Resources& operator=(const Resources&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+
+    // The systems of the run the content is read into: the readers of sprites, sounds and the
+    // mixer find their caches there. The engine gives them once it has built them.
+    void SetServices(Services& services) { services_ = &services; }
+    Services& services() const;
 
     // The file behind a resource path with one of the extensions, if it exists. Paths that leave
     // the content root ("..", absolute) are refused.
@@ -64,6 +71,7 @@ class Resources {
 
     std::filesystem::path root_;
     Registry& registry_;
+    Services* services_ = nullptr;
     std::unordered_map<std::string, Json> documents_;
     std::unordered_map<std::string, std::unique_ptr<EntityTemplate>> templates_;
     std::unordered_map<std::string, std::unique_ptr<DataAsset>> assets_;

@@ -6,9 +6,12 @@
 #include "platform/core/Registry.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/World.h"
-#include "platform/engine/Engine.h"
 
 namespace td {
+
+World& Component::world() const {
+    return entity_->world();
+}
 
 const std::string& Component::name() const {
     return entity_->name();
@@ -21,7 +24,7 @@ std::string_view Component::TypeName() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (entity_ && Engine::Exists()) Engine::Get().world().OnComponentEnabledChanged(*this, enabled);
+    if (entity_) entity_->world().OnComponentEnabledChanged(*this, enabled);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -33,19 +36,19 @@ RoutineId Component::StartRoutine(Routine routine) {
         Debug::LogError(fmt::format("Routine not started: '{}' is inactive", entity_->name()));
         return 0;
     }
-    return Engine::Get().routines().Start(*this, std::move(routine));
+    return world().services().Get<RoutineScheduler>().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineId id) {
-    Engine::Get().routines().Stop(id);
+    world().services().Get<RoutineScheduler>().Stop(id);
 }
 
 void Component::StopAllRoutines() {
-    Engine::Get().routines().StopAllOf(*this);
+    world().services().Get<RoutineScheduler>().StopAllOf(*this);
 }
 
 void Component::Invoke(std::string_view operation, float seconds, bool realTime) {
-    Engine::Get().delayedCalls().Add(*this, operation, seconds, realTime);
+    world().services().Get<DelayedCalls>().Add(*this, operation, seconds, realTime);
 }
 
 }  // namespace td

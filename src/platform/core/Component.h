@@ -12,6 +12,7 @@
 namespace td {
 
 class Entity;
+class World;
 class Collider2D;
 struct TypeInfo;
 
@@ -21,6 +22,8 @@ class Component : public Object {
     ~Component() override = default;
 
     Entity& entity() const { return *entity_; }
+    // The world of the component's entity, through which it reaches the systems of the run.
+    World& world() const;
     const std::string& name() const;
     const TypeInfo* Type() const { return type_; }
     std::string_view TypeName() const;

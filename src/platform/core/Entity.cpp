@@ -3,7 +3,6 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/engine/Engine.h"
 
 #include <algorithm>
 
@@ -171,7 +170,7 @@ Entity* Entity::Root() {
 }
 
 Component* Entity::AddComponent(std::string_view typeName) {
-    const TypeInfo* type = Engine::Get().registry().Find(typeName);
+    const TypeInfo* type = world_->services().Get<Registry>().Find(typeName);
     if (!type || type->kind != TypeKind::Component || !type->createComponent) {
         Debug::LogError(fmt::format("No component type named '{}'", typeName));
         return nullptr;
@@ -185,7 +184,10 @@ Component* Entity::AddComponent(std::string_view typeName) {
 void Entity::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.entity_ = this;
-    if (!added.type_ && Engine::Exists()) added.type_ = Engine::Get().registry().Find(typeid(added));
+    if (!added.type_) {
+        if (const Registry* registry = world_->services().Find<Registry>())
+            added.type_ = registry->Find(typeid(added));
+    }
     components_.push_back(std::move(component));
     world_->NoteComponentAdded(*this);
     if (!constructing_) world_->OnAttached(added);

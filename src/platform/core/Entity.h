@@ -69,6 +69,9 @@ class Entity : public Object {
     std::string Path() const;
     Entity* Root();
 
+    // The world that owns this entity.
+    World& world() const { return *world_; }
+
     // Components.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <typename T>

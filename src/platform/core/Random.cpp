@@ -1,18 +1,8 @@
 #include "platform/core/Random.h"
 
-#include "platform/engine/Engine.h"
+#include <utility>
 
 namespace td {
-
-float Random::Range(float min, float max) {
-    return Engine::Get().random().NextFloat(min, max);
-}
-int Random::Below(int bound) {
-    return Engine::Get().random().NextInt(0, bound);
-}
-int Random::Range(int min, int max) {
-    return Engine::Get().random().NextInt(min, max);
-}
 
 float Random::NextFloat(float min, float max) {
     if (max < min) std::swap(min, max);

@@ -1,7 +1,6 @@
 #include "platform/core/Routine.h"
 
 #include "platform/core/Debug.h"
-#include "platform/engine/Engine.h"
 
 #include <exception>
 
@@ -19,26 +18,24 @@ void Routine::promise_type::unhandled_exception() {
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = WaitKind::NextFrame;
-    suspendedOnFrame = Engine::Get().time().frameCount;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     wait = WaitKind::GameTime;
-    deadline = Engine::Get().time().time + w.seconds;
+    waitSeconds = w.seconds;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     wait = WaitKind::RealTime;
-    deadline = Engine::Get().time().realtime + w.seconds;
+    waitSeconds = w.seconds;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     wait = WaitKind::Until;
     condition = std::move(w.condition);
-    suspendedOnFrame = Engine::Get().time().frameCount;
     return {};
 }
 

@@ -34,6 +34,7 @@ class Routine {
   public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
+        float waitSeconds = 0;  // as awaited; the scheduler turns it into the deadline
         double deadline = 0;
         int64_t suspendedOnFrame = 0;
         std::function<bool()> condition;

@@ -28,6 +28,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
         handle.destroy();
         return 0;
     }
+    Arm(handle.promise());
     entries_.push_back({handle, &owner, id, false});
     return id;
 }
@@ -41,6 +42,24 @@ void RoutineScheduler::Stop(RoutineId id) {
 void RoutineScheduler::StopAllOf(const Component& owner) {
     for (Entry& entry : entries_) {
         if (entry.owner.Get() == &owner) entry.stopped = true;
+    }
+}
+
+void RoutineScheduler::Arm(Routine::promise_type& promise) const {
+    // A step runs inside one frame, so the clocks read now are the ones of the step's await.
+    switch (promise.wait) {
+        case WaitKind::None:
+            return;
+        case WaitKind::NextFrame:
+        case WaitKind::Until:
+            promise.suspendedOnFrame = time_.frameCount;
+            return;
+        case WaitKind::GameTime:
+            promise.deadline = time_.time + promise.waitSeconds;
+            return;
+        case WaitKind::RealTime:
+            promise.deadline = time_.realtime + promise.waitSeconds;
+            return;
     }
 }
 
@@ -73,7 +92,11 @@ void RoutineScheduler::ResumeAll() {
         if (!Ready(handle.promise())) continue;
         handle.promise().wait = WaitKind::None;
         handle.resume();
-        if (handle.done()) entries_[i].stopped = true;
+        if (handle.done()) {
+            entries_[i].stopped = true;
+        } else {
+            Arm(handle.promise());
+        }
     }
     // A stopped routine's frame is freed only here, never while it runs.
     std::erase_if(entries_, [](Entry& entry) {

@@ -34,6 +34,8 @@ class RoutineScheduler {
         RoutineId id;
         bool stopped;
     };
+    // Dates the wait a step ended on from the clocks.
+    void Arm(Routine::promise_type& promise) const;
     bool Ready(const Routine::promise_type& promise) const;
     void Remove(Entry& entry);
 

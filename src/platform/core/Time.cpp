@@ -1,7 +1,5 @@
 #include "platform/core/Time.h"
 
-#include "platform/engine/Engine.h"
-
 #include <algorithm>
 
 namespace td {
@@ -12,40 +10,6 @@ void TimeState::BeginFrame(double realDelta) {
     unscaledDeltaTime = static_cast<float>(std::min(realDelta, static_cast<double>(maximumDeltaTime)));
     deltaTime = unscaledDeltaTime * timeScale * gameSpeed;
     time += deltaTime;
-}
-
-float Time::time() {
-    return static_cast<float>(Engine::Get().time().time);
-}
-double Time::timeAsDouble() {
-    return Engine::Get().time().time;
-}
-float Time::deltaTime() {
-    return Engine::Get().time().deltaTime;
-}
-float Time::unscaledDeltaTime() {
-    return Engine::Get().time().unscaledDeltaTime;
-}
-float Time::realtimeSinceStartup() {
-    return static_cast<float>(Engine::Get().time().realtime);
-}
-double Time::realtimeAsDouble() {
-    return Engine::Get().time().realtime;
-}
-float Time::timeScale() {
-    return Engine::Get().time().timeScale;
-}
-void Time::SetTimeScale(float scale) {
-    Engine::Get().time().timeScale = std::max(0.0f, scale);
-}
-float Time::gameSpeed() {
-    return Engine::Get().time().gameSpeed;
-}
-void Time::SetGameSpeed(float speed) {
-    Engine::Get().time().gameSpeed = std::max(0.0f, speed);
-}
-int64_t Time::frameCount() {
-    return Engine::Get().time().frameCount;
 }
 
 }  // namespace td

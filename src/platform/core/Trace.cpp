@@ -1,7 +1,7 @@
 #include "platform/core/Trace.h"
 
 #include "platform/core/Debug.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/Time.h"
 
 #include <cstdio>
 
@@ -12,6 +12,7 @@ struct TraceState {
     std::FILE* file = nullptr;
     bool ownsFile = false;
     int logSink = 0;
+    const TimeState* clock = nullptr;  // the running engine's, while there is one
 };
 
 TraceState& State() {
@@ -50,6 +51,10 @@ void Trace::Close() {
     state.file = nullptr;
 }
 
+void Trace::SetClock(const TimeState* clock) {
+    State().clock = clock;
+}
+
 bool Trace::IsOpen() {
     return State().file != nullptr;
 }
@@ -58,8 +63,8 @@ void Trace::Write(std::string_view kind, nlohmann::json fields) {
     TraceState& state = State();
     if (!state.file) return;
     nlohmann::json line = nlohmann::json::object();
-    if (Engine::Exists()) {
-        const TimeState& time = Engine::Get().time();
+    if (state.clock) {
+        const TimeState& time = *state.clock;
         line["frame"] = time.frameCount;
         line["time"] = time.time;
         line["realtime"] = time.realtime;

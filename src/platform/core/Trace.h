@@ -9,12 +9,16 @@
 
 namespace td {
 
+struct TimeState;
+
 class Trace {
   public:
     // "-" writes to stdout. False (and an error on stderr) if the file cannot be opened.
     static bool Open(const std::string& path);
     static void Close();
     static bool IsOpen();
+    // The clocks that stamp each line; the engine sets its own for its lifetime (null: no stamps).
+    static void SetClock(const TimeState* clock);
 
     // {"frame":N,"time":T,"realtime":R,"kind":kind, ...fields}
     static void Write(std::string_view kind, nlohmann::json fields);

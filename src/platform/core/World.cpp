@@ -2,8 +2,7 @@
 
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/RoutineScheduler.h"
-#include "platform/engine/Engine.h"
-#include "platform/tween/TweenSystem.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
 #include <bit>
@@ -130,13 +129,13 @@ void World::OnActivated(Entity& entity) {
 }
 
 void World::OnDeactivated(Entity& entity) {
-    Engine& engine = Engine::Get();
+    RoutineScheduler& routines = services_.Get<RoutineScheduler>();
     for (size_t i = 0; i < entity.components_.size(); ++i) {
         Component& component = *entity.components_[i];
         DisableComponent(component);
-        engine.routines().StopAllOf(component);
+        routines.StopAllOf(component);
     }
-    engine.tweens().CancelFor(entity);
+    deactivated_.Notify(entity);
     for (size_t i = 0; i < entity.children_.size(); ++i) entity.children_[i]->UpdateActiveInHierarchy(false);
 }
 
@@ -153,7 +152,7 @@ void World::Destroy(Entity* entity, float delay) {
     if (!entity) return;
     if (delay > 0) {
         // Asking again (a component may ask every frame) keeps the earliest time.
-        const double due = Engine::Get().time().time + delay;
+        const double due = services_.Get<TimeState>().time + delay;
         for (DelayedDestroy& pending : delayedDestroys_) {
             if (pending.entity.Get() == entity) {
                 pending.due = std::min(pending.due, due);
@@ -363,7 +362,7 @@ void World::ProcessDestroys(double gameTime) {
         if (!component || component->destroyed_) continue;
         Entity& owner = *component->entity_;
         DisableComponent(*component);
-        Engine::Get().routines().StopAllOf(*component);
+        services_.Get<RoutineScheduler>().StopAllOf(*component);
         component->destroyed_ = true;
         if (component->awoken_) component->OnDestroy();
         auto& list = owner.components_;
@@ -403,7 +402,7 @@ void World::RunOnDestroyRecursive(Entity& entity) {
         Component& component = *entity.components_[i];
         if (component.destroyed_) continue;
         component.destroyed_ = true;
-        Engine::Get().delayedCalls().CancelAll(component);
+        services_.Get<DelayedCalls>().CancelAll(component);
         if (component.awoken_) component.OnDestroy();
     }
     for (size_t i = 0; i < entity.children_.size(); ++i) RunOnDestroyRecursive(*entity.children_[i]);

@@ -3,6 +3,8 @@
 // enabling, the first-frame start, the per-frame steps, disabling and deferred destruction.
 
 #include "platform/core/Entity.h"
+#include "platform/core/Observers.h"
+#include "platform/core/Services.h"
 
 #include <algorithm>
 #include <array>
@@ -46,6 +48,14 @@ class World {
     Entity* FindByPath(std::string_view path) const;
 
     const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }
+
+    // The systems of this run (routines, delayed calls, clocks, physics, ...), through which the
+    // entities and components reach them.
+    Services& services() { return services_; }
+    const Services& services() const { return services_; }
+    // Hears each entity that stops being active in the hierarchy (deactivated or going), after its
+    // components are disabled: the systems that hold work for an entity (tweens) drop it here.
+    Observers<Entity&>& deactivated() { return deactivated_; }
     size_t EntityCount() const { return entities_.size(); }
 
     SceneId activeScene() const { return activeScene_; }
@@ -129,6 +139,8 @@ class World {
         double due;
     };
 
+    Services services_;
+    Observers<Entity&> deactivated_;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<uint64_t> activeBits_;  // one bit per entity of entities_: active in the hierarchy
     std::array<std::vector<uint64_t>, 3> idleBits_;  // per pass: every component does nothing then

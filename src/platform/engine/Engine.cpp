@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
@@ -41,7 +42,7 @@ uint64_t SeedFrom(uint64_t seed) {
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), screenWidth_(options_.screenWidth), screenHeight_(options_.screenHeight) {
+    : options_(std::move(options)), screen_{options_.screenWidth, options_.screenHeight} {
     if (current) throw std::logic_error("only one Engine may exist at a time");
     current = this;
     Application::ResetQuitRequest();
@@ -51,11 +52,11 @@ Engine::Engine(EngineOptions options)
     routines_ = std::make_unique<RoutineScheduler>(time_);
     delayedCalls_ = std::make_unique<DelayedCalls>(time_);
     scenes_ = std::make_unique<SceneManager>(*this);
-    physics_ = std::make_unique<Physics2D>(time_);
+    physics_ = std::make_unique<Physics2D>(time_, *world_);
     input_ = std::make_unique<Input>();
     tweens_ = std::make_unique<TweenSystem>(time_);
     audio_ = std::make_unique<AudioSystem>(*resources_);
-    ui_ = std::make_unique<UISystem>();
+    ui_ = std::make_unique<UISystem>(*input_, screen_);
     overlay_ = std::make_unique<Overlay>();
     random_ = std::make_unique<Random>(SeedFrom(options_.seed));
     cameras_ = std::make_unique<Cameras>();
@@ -63,6 +64,8 @@ Engine::Engine(EngineOptions options)
     auto ads = std::make_unique<LocalAdvertisingService>(options_.ads, time_, *world_);
     LocalAdvertisingService& localAds = *ads;
     ads_ = std::move(ads);
+    ProvideServices();
+    Trace::SetClock(&time_);
 
     RegisterPhysicsTypes(*registry_);
     RegisterRenderTypes(*registry_);
@@ -82,6 +85,7 @@ Engine::Engine(EngineOptions options)
         }
         scenes_->LoadIndex();
     } catch (...) {
+        Trace::SetClock(nullptr);
         current = nullptr;
         throw;
     }
@@ -91,7 +95,31 @@ Engine::~Engine() {
     // Entities go first, while every service they may call in their last steps still exists.
     world_->DestroyAll();
     world_.reset();
+    Trace::SetClock(nullptr);
     current = nullptr;
+}
+
+void Engine::ProvideServices() {
+    Services& services = world_->services();
+    services.Provide(time_);
+    services.Provide(screen_);
+    services.Provide(*registry_);
+    services.Provide(*resources_);
+    services.Provide(*routines_);
+    services.Provide(*delayedCalls_);
+    services.Provide(*physics_);
+    services.Provide(*input_);
+    services.Provide(*tweens_);
+    services.Provide(*audio_);
+    services.Provide(*ui_);
+    services.Provide(*overlay_);
+    services.Provide(*random_);
+    services.Provide(*cameras_);
+    services.Provide(*sprites_);
+    services.Provide(*ads_);
+    resources_->SetServices(services);
+    // Tweens of an entity that stops being active stop with it.
+    world_->deactivated().Add([&tweens = *tweens_](Entity& entity) { tweens.CancelFor(entity); });
 }
 
 Engine& Engine::Get() {
@@ -108,8 +136,8 @@ void Engine::SetGameRegistration(RegisterFunction function) {
 }
 
 void Engine::SetScreenSize(int width, int height) {
-    screenWidth_ = std::max(1, width);
-    screenHeight_ = std::max(1, height);
+    screen_.width = std::max(1, width);
+    screen_.height = std::max(1, height);
 }
 
 void Engine::Frame(double realDelta) {

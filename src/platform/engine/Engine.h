@@ -2,6 +2,7 @@
 // The engine context for one run: owns the world, the clocks and every engine service, and runs
 // the frame in the order of the house plan. One Engine exists at a time; Engine::Get() reaches it.
 
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 
 #include <cstdint>
@@ -75,8 +76,8 @@ class Engine {
     SpriteCache& sprites() { return *sprites_; }
     AdvertisingService& ads() { return *ads_; }
 
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
+    int screenWidth() const { return screen_.width; }
+    int screenHeight() const { return screen_.height; }
     void SetScreenSize(int width, int height);
 
     // The game's component registration; called once after the engine's own.
@@ -84,10 +85,12 @@ class Engine {
     static void SetGameRegistration(RegisterFunction function);
 
   private:
+    // Offers every system to the world, through which the entities and components reach them.
+    void ProvideServices();
+
     EngineOptions options_;
     TimeState time_;
-    int screenWidth_;
-    int screenHeight_;
+    ScreenSize screen_;
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<World> world_;

@@ -11,7 +11,7 @@ namespace td {
 
 Entity* Instantiate(const EntityTemplate& entityTemplate, Vector3 position, float rotation, Entity* parent) {
     try {
-        return EntityBuilder(Engine::Get()).Instantiate(entityTemplate, position, rotation, parent);
+        return EntityBuilder(Engine::Get().world()).Instantiate(entityTemplate, position, rotation, parent);
     } catch (const ContentError& error) {
         Debug::LogError(error.what());
         return nullptr;

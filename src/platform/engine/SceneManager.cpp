@@ -137,8 +137,8 @@ bool SceneManager::SwitchTo(const std::string& path, const Json& document) {
     std::vector<Entity*> roots;
     try {
         // Build first: bad content leaves the current scene as it is.
-        roots = EntityBuilder(engine_).BuildSceneUnfinished(document, engine_.resources().DisplayName(path),
-                                                            next.id);
+        roots = EntityBuilder(engine_.world())
+                    .BuildSceneUnfinished(document, engine_.resources().DisplayName(path), next.id);
     } catch (const ContentError& error) {
         Debug::LogError(error.what());
         return false;

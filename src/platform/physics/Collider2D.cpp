@@ -1,7 +1,7 @@
 #include "platform/physics/Collider2D.h"
 
 #include "platform/core/Entity.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
 #include "platform/physics/Physics2D.h"
 
 #include <box2d/b2_shape.h>
@@ -9,15 +9,16 @@
 namespace td {
 
 Collider2D::~Collider2D() {
-    if (proxyIndex_ >= 0 && Engine::Exists()) Engine::Get().physics().Remove(*this);
+    if (proxyIndex_ >= 0 && physics_) physics_->Remove(*this);
 }
 
 void Collider2D::OnEngineActivate() {
-    Engine::Get().physics().Add(*this);
+    physics_ = &world().services().Get<Physics2D>();
+    physics_->Add(*this);
 }
 
 void Collider2D::OnEngineDeactivate() {
-    Engine::Get().physics().Remove(*this);
+    world().services().Get<Physics2D>().Remove(*this);
 }
 
 void Collider2D::WorldTransform(b2Transform& transform) const {

@@ -15,6 +15,8 @@ class b2Shape;
 
 namespace td {
 
+class Physics2D;
+
 class Collider2D : public Component {
   public:
     bool isTrigger = false;
@@ -42,6 +44,7 @@ class Collider2D : public Component {
 
   private:
     friend class Physics2D;
+    Physics2D* physics_ = nullptr;  // the physics it registers with, kept for its destruction
     int proxyIndex_ = -1;
     int tree_ = -1;       // the layer tree holding the proxy
     uint32_t place_ = 0;  // index in the physics' registration order

@@ -5,7 +5,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 
@@ -97,7 +96,7 @@ class Physics2D::PairFinder {
     const b2DynamicTree& tree_;
 };
 
-Physics2D::Physics2D(const TimeState& time) : time_(time) {
+Physics2D::Physics2D(const TimeState& time, World& world) : time_(time), world_(world) {
     layerNames_.fill("");
     layerNames_[0] = "Default";
     collisionMasks_.fill(0xFFFFFFFFu);
@@ -320,7 +319,7 @@ void Physics2D::SendBoth(const Pair& pair, Report report) {
 }
 
 void Physics2D::Deliver() {
-    const World::IterationGuard guard(Engine::Get().world());
+    const World::IterationGuard guard(world_);
     // Both lists are sorted: walk them together for the ends and the begins.
     pairs_.swap(current_);  // pairs_ = now, current_ = before
     size_t before = 0;

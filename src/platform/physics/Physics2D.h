@@ -24,6 +24,8 @@
 
 namespace td {
 
+class World;
+
 class Collider2D;
 class Registry;
 struct TimeState;
@@ -33,7 +35,7 @@ class Physics2D {
     static constexpr int kLayerCount = 32;
     static constexpr int kMaximumStepsPerFrame = 5;
 
-    explicit Physics2D(const TimeState& time);
+    Physics2D(const TimeState& time, World& world);
     ~Physics2D();
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
@@ -90,6 +92,7 @@ class Physics2D {
     void SendBoth(const Pair& pair, Report report);
 
     const TimeState& time_;
+    World& world_;
     double accumulator_ = 0;
     static constexpr int kUnsearchedTree = kLayerCount;
     std::array<b2DynamicTree, kLayerCount + 1> trees_;

@@ -3,8 +3,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/render/SpriteHolder.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/widgets/Image.h"
 
 #include <cmath>
 
@@ -45,8 +46,8 @@ void Animator::ShowFrame(int frame) {
     const SpriteRef& sprite = state()->frames[static_cast<size_t>(frame)];
     if (auto* renderer = GetComponent<SpriteRenderer>()) {
         renderer->sprite = sprite;
-    } else if (auto* image = GetComponent<Image>()) {
-        image->sprite = sprite;
+    } else if (auto* holder = GetComponent<SpriteHolder>()) {
+        holder->heldSprite() = sprite;
     }
 }
 
@@ -110,8 +111,9 @@ void Animator::ResetTrigger(std::string_view triggerName) {
 
 void Animator::Update() {
     if (!state()) return;
+    const TimeState& time = world().services().Get<TimeState>();
     const float delta =
-        updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+        updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime;
     stateTime_ += static_cast<double>(delta * speed);
     const int before = state_;
     FollowEndedClips();

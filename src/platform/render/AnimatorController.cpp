@@ -1,7 +1,6 @@
 #include "platform/render/AnimatorController.h"
 
 #include "platform/content/Resources.h"
-#include "platform/engine/Engine.h"
 
 #include <fmt/format.h>
 
@@ -101,7 +100,7 @@ void FieldCodec<AnimatorControllerRef>::Read(AnimatorControllerRef& v, const Jso
     }
     ExpectType(j, Json::value_t::string, "an animator controller path", c);
     const std::string& path = j.get_ref<const std::string&>();
-    Resources& resources = Engine::Get().resources();
+    Resources& resources = c.resources();
     if (!resources.Find(path, {".json"}))
         c.Fail(fmt::format("no animator controller \"{}\" (a .json file under content/)", path));
     auto* controller = resources.Load<AnimatorController>(path);

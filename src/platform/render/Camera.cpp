@@ -1,21 +1,22 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/Entity.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/render/Cameras.h"
 
 namespace td {
 namespace {
 
-Vector2 ScreenSize() {
-    const Engine& engine = Engine::Get();
-    return {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+Vector2 ScreenSizeOf(const Component& camera) {
+    const ScreenSize& screen = camera.world().services().Get<ScreenSize>();
+    return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 
 }  // namespace
 
 float Camera::aspect() const {
-    const Vector2 screen = ScreenSize();
+    const Vector2 screen = ScreenSizeOf(*this);
     return screen.x / screen.y;
 }
 
@@ -38,12 +39,12 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
-    const Vector2 size = ScreenSize();
+    const Vector2 size = ScreenSizeOf(*this);
     return {screen.x / size.x, screen.y / size.y, screen.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
-    const Vector2 size = ScreenSize();
+    const Vector2 size = ScreenSizeOf(*this);
     return {viewport.x * size.x, viewport.y * size.y, viewport.z};
 }
 
@@ -56,11 +57,11 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 void Camera::Awake() {
-    Engine::Get().cameras().Add(*this);
+    world().services().Get<Cameras>().Add(*this);
 }
 
 void Camera::OnDestroy() {
-    Engine::Get().cameras().Remove(*this);
+    world().services().Get<Cameras>().Remove(*this);
 }
 
 }  // namespace td

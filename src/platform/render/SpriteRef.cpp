@@ -2,7 +2,7 @@
 
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/Services.h"
 #include "platform/render/SpriteCache.h"
 
 #include <fmt/format.h>
@@ -100,8 +100,9 @@ bool ReadSvgSize(const std::string& header, Vector2Int& size) {
 }
 
 // Finds and measures a sprite; on failure returns null and says why in `problem`.
-std::shared_ptr<const Sprite> ReadSprite(std::string_view path, std::string& problem) {
-    const std::optional<std::filesystem::path> file = Engine::Get().resources().Find(path, {".svg", ".png"});
+std::shared_ptr<const Sprite> ReadSprite(const Resources& resources, std::string_view path,
+                                         std::string& problem) {
+    const std::optional<std::filesystem::path> file = resources.Find(path, {".svg", ".png"});
     if (!file) {
         problem = fmt::format("no sprite \"{}\" (a .svg or .png file under content/)", path);
         return nullptr;
@@ -116,10 +117,11 @@ std::shared_ptr<const Sprite> ReadSprite(std::string_view path, std::string& pro
 
 // The run's sprite of `path`: read at its first load, shared after. A failure is not kept, so
 // each load that fails says why.
-std::shared_ptr<const Sprite> FindSprite(std::string_view path, std::string& problem) {
-    SpriteCache& cache = Engine::Get().sprites();
+std::shared_ptr<const Sprite> FindSprite(const Services& services, std::string_view path,
+                                         std::string& problem) {
+    SpriteCache& cache = services.Get<SpriteCache>();
     if (std::shared_ptr<const Sprite> known = cache.Find(path)) return known;
-    std::shared_ptr<const Sprite> sprite = ReadSprite(path, problem);
+    std::shared_ptr<const Sprite> sprite = ReadSprite(services.Get<Resources>(), path, problem);
     if (sprite) cache.Add(path, sprite);
     return sprite;
 }
@@ -140,9 +142,9 @@ const std::string& SpriteRef::path() const {
     return sprite_ ? sprite_->path : kNone;
 }
 
-SpriteRef SpriteRef::Load(std::string_view path) {
+SpriteRef SpriteRef::Load(const Services& services, std::string_view path) {
     std::string problem;
-    std::shared_ptr<const Sprite> sprite = FindSprite(path, problem);
+    std::shared_ptr<const Sprite> sprite = FindSprite(services, path, problem);
     if (!sprite) Debug::LogError(problem);
     return SpriteRef(std::move(sprite));
 }
@@ -154,7 +156,8 @@ void FieldCodec<SpriteRef>::Read(SpriteRef& v, const Json& j, ReadContext& c) {
     }
     ExpectType(j, Json::value_t::string, "a sprite path", c);
     std::string problem;
-    std::shared_ptr<const Sprite> sprite = FindSprite(j.get_ref<const std::string&>(), problem);
+    std::shared_ptr<const Sprite> sprite =
+        FindSprite(c.resources().services(), j.get_ref<const std::string&>(), problem);
     if (!sprite) c.Fail(problem);
     v = SpriteRef(std::move(sprite));
 }

@@ -14,6 +14,8 @@
 
 namespace td {
 
+class Services;
+
 struct Sprite {
     std::string path;  // resource path, without extension
     std::filesystem::path file;
@@ -25,8 +27,10 @@ class SpriteRef {
     SpriteRef() = default;
     explicit SpriteRef(std::shared_ptr<const Sprite> sprite) : sprite_(std::move(sprite)) {}
 
-    // The sprite behind a resource path in the running engine's content; none (and an error in the
-    // debug log) when there is no such .svg/.png or its size cannot be read.
+    // The sprite behind a resource path in the content of the run whose systems are `services`;
+    // none (and an error in the debug log) when there is no such .svg/.png or its size cannot be read.
+    static SpriteRef Load(const Services& services, std::string_view path);
+    // The same in the running engine's content (for game code; implemented by the engine).
     static SpriteRef Load(std::string_view path);
 
     const Sprite* get() const { return sprite_.get(); }

@@ -2,7 +2,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/World.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/UISystem.h"
@@ -23,7 +23,7 @@ bool Button::IsInteractable() const {
 
 Color Button::stateColor() const {
     if (!IsInteractable()) return disabledColor;
-    return Engine::Get().ui().pressedButton() == this ? pressedColor : normalColor;
+    return world().services().Get<UISystem>().pressedButton() == this ? pressedColor : normalColor;
 }
 
 void Button::InvokeOnClick() {

@@ -1,6 +1,7 @@
 #include "platform/widgets/Canvas.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/widgets/UISystem.h"
 
 #include <cmath>
@@ -8,26 +9,25 @@
 namespace td {
 
 float Canvas::scaleFactor() const {
-    const Engine& engine = Engine::Get();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    const float logWidth = std::log2(static_cast<float>(engine.screenWidth()) / referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(engine.screenHeight()) / referenceResolution.y);
+    const ScreenSize& screen = world().services().Get<ScreenSize>();
+    const float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
+    const float logHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
     return std::exp2(Mathf::Lerp(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
 }
 
 Vector2 Canvas::size() const {
-    const Engine& engine = Engine::Get();
+    const ScreenSize& screen = world().services().Get<ScreenSize>();
     const float factor = scaleFactor();
-    return {static_cast<float>(engine.screenWidth()) / factor,
-            static_cast<float>(engine.screenHeight()) / factor};
+    return {static_cast<float>(screen.width) / factor, static_cast<float>(screen.height) / factor};
 }
 
 void Canvas::Awake() {
-    Engine::Get().ui().AddCanvas(*this);
+    world().services().Get<UISystem>().AddCanvas(*this);
 }
 
 void Canvas::OnDestroy() {
-    Engine::Get().ui().RemoveCanvas(*this);
+    world().services().Get<UISystem>().RemoveCanvas(*this);
 }
 
 }  // namespace td

@@ -5,6 +5,7 @@
 // horizontal progress bar does. preserveAspect fits a Simple or Filled sprite inside the rect.
 
 #include "platform/core/Math.h"
+#include "platform/render/SpriteHolder.h"
 #include "platform/render/SpriteRef.h"
 #include "platform/widgets/Graphic.h"
 
@@ -12,9 +13,10 @@ namespace td {
 
 enum class ImageType { Simple, Sliced, Filled };
 
-class Image : public Graphic {
+class Image : public Graphic, public SpriteHolder {
   public:
     SpriteRef sprite;
+    SpriteRef& heldSprite() override { return sprite; }
     ImageType type = ImageType::Simple;
     float fillAmount = 1;  // 0..1
     bool preserveAspect = false;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
-#include "platform/engine/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
@@ -24,7 +24,7 @@ Vector2 Multiply(Vector2 a, Vector2 b) {
 
 }  // namespace
 
-UISystem::UISystem() {
+UISystem::UISystem(const Input& input, const ScreenSize& screen) : input_(input), screen_(screen) {
     canvases_.reserve(kReservedCanvases);
     sortedCanvases_.reserve(kReservedCanvases);
     drawList_.reserve(kReservedGraphics);
@@ -40,12 +40,8 @@ Rect UISystem::Frame::ScreenRect() const {
     return {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
 }
 
-UISystem::Frame UISystem::ScreenFrame() {
-    const Engine& engine = Engine::Get();
-    return {{0, 0},
-            {1, 1},
-            {0, 0},
-            {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())}};
+UISystem::Frame UISystem::ScreenFrame() const {
+    return {{0, 0}, {1, 1}, {0, 0}, {static_cast<float>(screen_.width), static_cast<float>(screen_.height)}};
 }
 
 UISystem::Frame UISystem::CanvasFrame(const Canvas& canvas) {
@@ -184,7 +180,7 @@ void UISystem::RaycastTree(const Entity& entity, const Frame& frame, bool allowe
 }
 
 bool UISystem::IsPointerOverGameObject(int fingerId) const {
-    const Input& input = Engine::Get().input();
+    const Input& input = input_;
     for (int i = 0; i < input.touches(); ++i) {
         if (input.touch(i).fingerId == fingerId) return Raycast(input.touch(i).position) != nullptr;
     }
@@ -206,10 +202,10 @@ Button* UISystem::ButtonOf(const Graphic* hit) {
 }
 
 void UISystem::Update() {
-    pointer_ = Input::mousePosition();
+    pointer_ = input_.pointer();
     pointerOver_ = Raycast(pointer_) != nullptr;
-    if (Input::GetMouseButtonDown(0)) PointerDown(pointer_);
-    if (Input::GetMouseButtonUp(0)) PointerUp(pointer_);
+    if (input_.buttonDown(0)) PointerDown(pointer_);
+    if (input_.buttonUp(0)) PointerUp(pointer_);
 }
 
 void UISystem::PointerDown(Vector2 screen) {

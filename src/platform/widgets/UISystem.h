@@ -28,10 +28,12 @@ class Canvas;
 class Entity;
 class Graphic;
 class RectTransform;
+class Input;
+struct ScreenSize;
 
 class UISystem {
   public:
-    UISystem();
+    UISystem(const Input& input, const ScreenSize& screen);
 
     // Once a frame after input is polled: turns this frame's primary-pointer presses and releases
     // into clicks, and notes whether the pointer is over a widget.
@@ -87,7 +89,7 @@ class UISystem {
     };
 
     Frame FrameOf(const Entity& entity) const;
-    static Frame ScreenFrame();
+    Frame ScreenFrame() const;
     static Frame CanvasFrame(const Canvas& canvas);
     static Frame ChildFrame(const Frame& parent, const RectTransform& rectTransform);
     static Frame FrameInParent(const Entity& entity, const Frame& parent);
@@ -106,6 +108,8 @@ class UISystem {
     Ref<Button> pressed_;
     Vector2 pointer_;
     bool pointerOver_ = false;
+    const Input& input_;
+    const ScreenSize& screen_;
 };
 
 }  // namespace td

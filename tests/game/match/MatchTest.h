@@ -54,8 +54,8 @@ class MatchTest : public td::test::EngineTest {
 
     // Builds the entities of a scene document ({"entities": [...]}) into the active scene.
     std::vector<td::Entity*> Build(const std::string& json) {
-        return td::EntityBuilder(engine()).BuildScene(nlohmann::json::parse(json), "test scene",
-                                                      world().activeScene());
+        return td::EntityBuilder(engine().world())
+            .BuildScene(nlohmann::json::parse(json), "test scene", world().activeScene());
     }
     td::Entity* Find(const std::string& path) { return world().FindByPath(path); }
     EventRecorder& Recorder() {

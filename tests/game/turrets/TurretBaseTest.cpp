@@ -111,9 +111,10 @@ TEST_F(TurretBaseTest, AUnitKilledAndRespawnedInOneFrameIsDroppedAndMustEnterThe
 // by the player's other turret, and the pool sends it out again in the same frame, as the wave
 // director does with its next spawn.
 TEST_F(TurretBaseTest, APoolOfOneUnitKilledAndRespawnedInOneFrameIsNotShotAtTheSpawnPoint) {
-    td::EntityBuilder(engine()).BuildScene(
-        nlohmann::json::parse(LevelScene({.pathLength = 20, .amountEnemies = 1, .withDirector = false})),
-        "pool of one", world().activeScene());
+    td::EntityBuilder(engine().world())
+        .BuildScene(
+            nlohmann::json::parse(LevelScene({.pathLength = 20, .amountEnemies = 1, .withDirector = false})),
+            "pool of one", world().activeScene());
     auto* pool = world().FindByPath("Director")->GetComponent<EnemyManagerScript>();
     td::Entity* unit = pool->GetEnemy(EnemyType::EnemyType04);  // the tank: slow and tough
     ASSERT_NE(unit, nullptr);

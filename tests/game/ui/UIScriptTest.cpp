@@ -81,8 +81,8 @@ class UIScriptTest : public ::testing::Test {
         StartEngine(ads);
         std::string scene = kMatchScene;
         scene.replace(scene.find("%LEVEL%"), 7, std::to_string(level));
-        td::EntityBuilder(*engine_).BuildScene(nlohmann::json::parse(scene), "match scene",
-                                               world().activeScene());
+        td::EntityBuilder(engine_->world())
+            .BuildScene(nlohmann::json::parse(scene), "match scene", world().activeScene());
         ui_ = world().FindByPath("UI")->GetComponent<UIScript>();
         mode_ = world().FindByPath("GameMode")->GetComponent<EnemyWavesGameMode>();
         Frames(1);

@@ -41,7 +41,7 @@ class AudioMixerRefTest : public EngineTest {
         const std::string scene = R"({"entities": [{"name": "Holder", "components": [{"type": "MixerHolder",
             "fields": {"mixer": )" +
                                   mixerJson + "}}]}]}";
-        EntityBuilder(engine()).BuildScene(Json::parse(scene), "content/Scenes/Test/Inline.json", 1);
+        EntityBuilder(engine().world()).BuildScene(Json::parse(scene), "content/Scenes/Test/Inline.json", 1);
         return world().FindByPath("Holder")->GetComponent<MixerHolder>();
     }
 };

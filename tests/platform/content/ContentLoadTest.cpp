@@ -23,7 +23,8 @@ class ContentLoadTest : public EngineTest {
     // Builds a scene from JSON text and returns the error message ("" when it loaded).
     std::string BuildError(const std::string& text) {
         try {
-            EntityBuilder(engine()).BuildScene(Json::parse(text), "content/Scenes/Test/Inline.json", 1);
+            EntityBuilder(engine().world())
+                .BuildScene(Json::parse(text), "content/Scenes/Test/Inline.json", 1);
         } catch (const ContentError& error) {
             return error.what();
         }
@@ -116,7 +117,7 @@ TEST_F(ContentLoadTest, InstantiatePlacesTheTemplateAndRunsItsCreationSteps) {
     ASSERT_NE(part, nullptr);
     Entity* parent = world().CreateEntity("Parent");
     parent->SetPosition({10, 0, 0});
-    Entity* made = EntityBuilder(engine()).Instantiate(*part, {1, 2, 0}, 45, parent);
+    Entity* made = EntityBuilder(engine().world()).Instantiate(*part, {1, 2, 0}, 45, parent);
     EXPECT_EQ(made->parent(), parent);
     EXPECT_NEAR(made->position().x, 1, 1e-5);
     EXPECT_NEAR(made->rotation(), 45, 1e-4);

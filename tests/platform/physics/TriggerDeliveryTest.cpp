@@ -311,7 +311,7 @@ TEST_F(TriggerDeliveryTest, BadSettingsNameTheFileAndThePath) {
         {R"({"layers": ["Default"], "ignore": [["Default", "Ghost"]]})", "/ignore/0"},
     };
     for (const Case& c : cases) {
-        Physics2D physics(engine().time());
+        Physics2D physics(engine().time(), world());
         try {
             physics.LoadSettings(Json::parse(c.json), "Settings/Physics");
             ADD_FAILURE() << "accepted " << c.json;

@@ -23,7 +23,7 @@ class AnimatorTest : public EngineTest {
             {"type": "SpriteRenderer"},
             {"type": "Animator", "fields": {"controller": "Animations/Test/Door", "updateMode": ")") +
                                   updateMode + R"("}}]}]})";
-        EntityBuilder(engine()).BuildScene(Json::parse(scene), "content/Scenes/Test/Door.json", 1);
+        EntityBuilder(engine().world()).BuildScene(Json::parse(scene), "content/Scenes/Test/Door.json", 1);
         door_ = world().FindByPath("Door");
         return *door_->GetComponent<Animator>();
     }
@@ -138,11 +138,12 @@ TEST_F(AnimatorTest, ReactivationRestartsTheDefaultStateUnlessAStateWasPlayedMea
 TEST_F(AnimatorTest, BadControllersAreContentErrors) {
     const auto error = [this](const char* controller) {
         try {
-            EntityBuilder(engine()).BuildScene(
-                Json::parse(std::string(R"({"entities": [{"name": "A", "components": [{"type": "Animator",
+            EntityBuilder(engine().world())
+                .BuildScene(
+                    Json::parse(std::string(R"({"entities": [{"name": "A", "components": [{"type": "Animator",
                     "fields": {"controller": ")") +
-                            controller + R"("}}]}]})"),
-                "content/Scenes/Test/Inline.json", 1);
+                                controller + R"("}}]}]})"),
+                    "content/Scenes/Test/Inline.json", 1);
         } catch (const ContentError& e) {
             return std::string(e.what());
         }

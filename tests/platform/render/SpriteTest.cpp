@@ -58,7 +58,8 @@ class SpriteTest : public EngineTest {
   protected:
     std::string BuildError(const std::string& text) {
         try {
-            EntityBuilder(engine()).BuildScene(Json::parse(text), "content/Scenes/Test/Inline.json", 1);
+            EntityBuilder(engine().world())
+                .BuildScene(Json::parse(text), "content/Scenes/Test/Inline.json", 1);
         } catch (const ContentError& error) {
             return error.what();
         }

@@ -19,7 +19,8 @@ constexpr const char* kGridScene = R"({"entities": [{"name": "Grid", "position":
 class TilemapTest : public EngineTest {
   protected:
     Tilemap& BuildGrid() {
-        EntityBuilder(engine()).BuildScene(Json::parse(kGridScene), "content/Scenes/Test/Grid.json", 1);
+        EntityBuilder(engine().world())
+            .BuildScene(Json::parse(kGridScene), "content/Scenes/Test/Grid.json", 1);
         return *world().FindByPath("Grid")->GetComponent<Tilemap>();
     }
 };
@@ -97,9 +98,10 @@ TEST_F(TilemapTest, AnEmptyMapHasEmptyBoundsAndACellNamingNoTileIsReported) {
     EXPECT_EQ(bounds.sizeY, 0);
 
     LogCapture log;
-    EntityBuilder(engine()).BuildScene(Json::parse(R"({"entities": [{"name": "Broken", "components": [
+    EntityBuilder(engine().world())
+        .BuildScene(Json::parse(R"({"entities": [{"name": "Broken", "components": [
         {"type": "Tilemap", "fields": {"cells": [{"x": 2, "y": 3, "tile": "water"}]}}]}]})"),
-                                       "content/Scenes/Test/Broken.json", 1);
+                    "content/Scenes/Test/Broken.json", 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "Tilemap 'Broken': cell 0 (2, 3) names no tile of the palette: 'water'"));
     EXPECT_EQ(world().FindByPath("Broken")->GetComponent<Tilemap>()->GetTile({2, 3, 0}), nullptr);

@@ -32,7 +32,8 @@ constexpr const char* kPanelScene = R"({"entities": [
 class WidgetRenderingTest : public SdlRenderTest {
   protected:
     Entity& BuildPanel() {
-        EntityBuilder(engine()).BuildScene(Json::parse(kPanelScene), "content/Scenes/Test/Panel.json", 1);
+        EntityBuilder(engine().world())
+            .BuildScene(Json::parse(kPanelScene), "content/Scenes/Test/Panel.json", 1);
         return *world().FindByPath("Canvas/Panel");
     }
     Image& PanelImage() { return *world().FindByPath("Canvas/Panel")->GetComponent<Image>(); }

@@ -185,7 +185,7 @@ TEST_F(WorldRenderingTest, TileMapsFillTheirPaintedCells) {
             "tiles": [{"name": "free", "sprite": "Sprites/Map/tile_free"}],
             "cells": [{"x": 0, "y": 0, "tile": "free"}, {"x": -2, "y": -1, "tile": "free"}]}},
         {"type": "TilemapRenderer", "fields": {"color": "#FF0000"}}]}]})";
-    EntityBuilder(engine()).BuildScene(Json::parse(kScene), "content/Scenes/Test/Grid.json", 1);
+    EntityBuilder(engine().world()).BuildScene(Json::parse(kScene), "content/Scenes/Test/Grid.json", 1);
     Draw();
     const auto isRedTinted = [](Rgb pixel) { return pixel.r > 60 && pixel.g == 0 && pixel.b == 0; };
     EXPECT_TRUE(isRedTinted(Pixel(640 + 60, 360 - 60))) << "cell (0, 0)";

@@ -130,7 +130,8 @@ TEST_F(ClickTest, ListenersChangedDuringAClickApplyFromTheNextClick) {
 class ContentClickTest : public WidgetTest {};
 
 TEST_F(ContentClickTest, BindingsRunInOrderWithTheirArgumentsBeforeCodeListeners) {
-    EntityBuilder(engine()).BuildScene(Json::parse(R"({"entities": [
+    EntityBuilder(engine().world())
+        .BuildScene(Json::parse(R"({"entities": [
         {"name": "Game", "components": [{"type": "Probe", "fields": {"label": "game", "logUpdates": false}}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Buy", "components": [
@@ -139,7 +140,7 @@ TEST_F(ContentClickTest, BindingsRunInOrderWithTheirArgumentsBeforeCodeListeners
                     {"target": "Game", "component": "Probe", "method": "Add", "argument": 150},
                     {"target": "Game", "component": "Probe", "method": "Ping"},
                     {"target": "Game", "component": "Probe", "method": "Rename", "argument": "bought"}]}}]}]}]})"),
-                                       "content/Scenes/Test/Shop.json", 1);
+                    "content/Scenes/Test/Shop.json", 1);
     Button* buy = world().FindByPath("Canvas/Buy")->GetComponent<Button>();
     const Probe* game = world().FindByPath("Game")->GetComponent<Probe>();
     ASSERT_NE(buy, nullptr);
@@ -159,7 +160,8 @@ TEST_F(ContentClickTest, BindingsRunInOrderWithTheirArgumentsBeforeCodeListeners
 }
 
 TEST_F(ContentClickTest, ABrokenBindingIsReportedAndTheOthersStillRun) {
-    EntityBuilder(engine()).BuildScene(Json::parse(R"({"entities": [
+    EntityBuilder(engine().world())
+        .BuildScene(Json::parse(R"({"entities": [
         {"name": "Game", "components": [{"type": "Probe", "fields": {"logUpdates": false}}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Buy", "components": [
@@ -168,7 +170,7 @@ TEST_F(ContentClickTest, ABrokenBindingIsReportedAndTheOthersStillRun) {
                     {"target": "Game", "component": "Camera", "method": "Add", "argument": 1},
                     {"target": null, "component": "Probe", "method": "Add", "argument": 1},
                     {"target": "Game", "component": "Probe", "method": "Add", "argument": 2}]}}]}]}]})"),
-                                       "content/Scenes/Test/Shop.json", 1);
+                    "content/Scenes/Test/Shop.json", 1);
     LogCapture log;
     ASSERT_TRUE(ui().Click(*world().FindByPath("Canvas/Buy")->GetComponent<Button>()));
     EXPECT_TRUE(log.Contains(LogLevel::Error,
