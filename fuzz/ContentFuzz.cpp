@@ -60,8 +60,8 @@ void BuildAndPlay(td::Engine& engine, const td::Json& document) {
     td::World& world = engine.world();
     std::vector<td::Entity*> roots;
     try {
-        roots =
-            td::EntityBuilder(engine.world()).BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
+        roots = td::EntityBuilder(engine.world())
+                    .BuildScene(document, "content/Scenes/Fuzz.json", world.activeScene());
     } catch (const td::ContentError& error) {
         Require(error.file() == "content/Scenes/Fuzz.json" || error.file().starts_with("content/"));
         return;
