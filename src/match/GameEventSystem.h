@@ -6,11 +6,13 @@
 //     GameEventSystem::OnGameOver.Subscribe<&TurretDefenseGameMode::EndGame>(*this);
 //     GameEventSystem::BroadcastGameOver();
 //
-// Each event's list is copy-on-write: a change builds a new list, and a broadcast walks the list
-// it read when it began, so subscriptions changed during a broadcast count from the next one.
+// Each event's list is the engine's observer list (platform/core/Observers.h), copy-on-write: a
+// change builds a new list, and a broadcast walks the list it read when it began, so subscriptions
+// changed during a broadcast count from the next one.
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Observers.h"
 
 #include <memory>
 #include <string_view>
@@ -50,11 +52,9 @@ class GameEvent {
     void Raise() const;
 
     std::string_view name() const { return name_; }
-    size_t SubscriptionCount() const { return subscriptions_ ? subscriptions_->size() : 0; }
+    size_t SubscriptionCount() const { return subscriptions_.size(); }
 
   private:
-    using List = std::vector<GameEventHandler>;
-
     template <typename>
     struct MemberClass;
     template <typename C>
@@ -74,7 +74,7 @@ class GameEvent {
     void Remove(const GameEventHandler& subscription);
 
     std::string_view name_;
-    std::shared_ptr<const List> subscriptions_;
+    td::ObserverList<GameEventHandler> subscriptions_;
 };
 
 class GameEventSystem {

@@ -4,6 +4,8 @@
 // The engine owns one service (Engine::ads()); the local service stands in for an advertising
 // network on platforms that have none.
 
+#include "platform/core/Observers.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,18 +47,19 @@ class AdvertisingService {
     virtual void Update() = 0;
 
     // Hears every result just before its callback runs (a session recording keeps them).
-    void SetResultListener(std::function<void(ShowResult)> listener) {
-        resultListener_ = std::move(listener);
+    ObserverId AddResultListener(std::function<void(ShowResult)> listener) {
+        return resultListeners_.Add(std::move(listener));
     }
+    void RemoveResultListener(ObserverId id) { resultListeners_.Remove(id); }
 
   protected:
     void DeliverResult(const ShowOptions& options, ShowResult result) const {
-        if (resultListener_) resultListener_(result);
+        resultListeners_.Notify(result);
         if (options.resultCallback) options.resultCallback(result);
     }
 
   private:
-    std::function<void(ShowResult)> resultListener_;
+    Observers<ShowResult> resultListeners_;
 };
 
 }  // namespace td

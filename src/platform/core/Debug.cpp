@@ -1,19 +1,14 @@
 #include "platform/core/Debug.h"
 
+#include "platform/core/Observers.h"
+
 #include <cstdio>
-#include <vector>
 
 namespace td {
 namespace {
 
-struct SinkEntry {
-    int id;
-    Debug::Sink sink;
-};
-
 struct LogState {
-    std::vector<SinkEntry> sinks;
-    int nextId = 1;
+    Observers<LogLevel, std::string_view> sinks;
     bool stderrEnabled = true;
     LogLevel stderrMinimum = LogLevel::Info;
 };
@@ -43,23 +38,15 @@ void Debug::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
                      LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
     }
-    // A sink may add or remove sinks; iterate over a snapshot of the ids.
-    for (size_t i = 0; i < state.sinks.size(); ++i) {
-        const Sink sink = state.sinks[i].sink;
-        sink(level, text);
-    }
+    state.sinks.Notify(level, text);
 }
 
 int Debug::AddSink(Sink sink) {
-    LogState& state = State();
-    const int id = state.nextId++;
-    state.sinks.push_back({id, std::move(sink)});
-    return id;
+    return static_cast<int>(State().sinks.Add(std::move(sink)));
 }
 
 void Debug::RemoveSink(int id) {
-    auto& sinks = State().sinks;
-    std::erase_if(sinks, [id](const SinkEntry& entry) { return entry.id == id; });
+    State().sinks.Remove(static_cast<ObserverId>(id));
 }
 
 void Debug::SetStderrEnabled(bool enabled) {

@@ -32,7 +32,7 @@ using ObserverId = uint64_t;
 template <typename Subscriber>
 class ObserverList {
   public:
-    explicit ObserverList(Reentry reentry = Reentry::Nest) : reentry_(reentry) {}
+    constexpr explicit ObserverList(Reentry reentry = Reentry::Nest) : reentry_(reentry) {}
 
     ObserverId Add(Subscriber subscriber) {
         const ObserverId id = nextId_++;
@@ -54,13 +54,17 @@ class ObserverList {
     // Calls `call(subscriber)` for each subscriber of the list as it is now, by the rules above.
     template <typename Call>
     void Deliver(Call call) const {
-        if (reentry_ == Reentry::Ignore && delivering_ > 0) return;
         const std::shared_ptr<const std::vector<Entry>> list = list_;  // this delivery's list
         if (!list) return;
-        ++delivering_;
+        if (reentry_ == Reentry::Nest) {
+            for (const Entry& entry : *list) call(entry.subscriber);
+            return;
+        }
+        if (delivering_) return;
+        delivering_ = true;
         struct Done {
-            int& depth;
-            ~Done() { --depth; }
+            bool& delivering;
+            ~Done() { delivering = false; }
         } done{delivering_};
         for (const Entry& entry : *list) call(entry.subscriber);
     }
@@ -92,7 +96,7 @@ class ObserverList {
     std::shared_ptr<const std::vector<Entry>> list_;
     ObserverId nextId_ = 1;
     Reentry reentry_;
-    mutable int delivering_ = 0;
+    mutable bool delivering_ = false;  // only kept for Reentry::Ignore
 };
 
 // The common case: subscribers are functions of the news' arguments.

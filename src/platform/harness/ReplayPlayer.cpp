@@ -58,7 +58,7 @@ void ReplayPlayer::Attach(Engine& engine) {
     engine.time().wallClockSeconds = replay_.header.startWallClock;
     engine.scenes().SetLoadTiming(
         {.due = [this] { return loadsDue_ > 0; }, .finished = [this] { --loadsDue_; }});
-    engine.ads().SetResultListener([this](ShowResult result) {
+    engine.ads().AddResultListener([this](ShowResult result) {
         if (!adMismatch_.empty() || next_ >= replay_.frames.size()) return;
         const ReplayFrame& frame = replay_.frames[next_];
         const uint32_t end = frame.firstEvent + frame.beforeCount + frame.seenCount;

@@ -70,7 +70,7 @@ void ReplayRecorder::Attach(Engine& engine) {
         if (!recording() || !levels_) return;
         if (auto left = levels_->SceneChanged(next.path)) pendingCopy_ = std::move(left);
     });
-    engine.ads().SetResultListener([this](ShowResult result) {
+    engine.ads().AddResultListener([this](ShowResult result) {
         if (InFrame()) writer_.AdResult(static_cast<uint8_t>(result));
     });
 }

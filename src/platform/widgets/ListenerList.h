@@ -1,11 +1,13 @@
 #pragma once
-// Callbacks added by code (the Observer pattern), safe to change from inside a callback: what is
-// added or removed while the list is being invoked takes effect from the next invocation, and the
-// function that is running is never moved or destroyed under it.
+// Callbacks added by code to a widget (a button's press, a slider's change): the engine's observer
+// list (platform/core/Observers.h), so what is added or removed while the list is being invoked
+// takes effect from the next invocation. A listener that invokes its own list again is ignored:
+// a press that presses the same button would never end.
+
+#include "platform/core/Observers.h"
 
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace td {
 
@@ -15,37 +17,16 @@ class ListenerList {
     using Listener = std::function<void(Args...)>;
 
     void Add(Listener listener) {
-        if (!listener) return;
-        (invoking_ ? added_ : listeners_).push_back(std::move(listener));
+        if (listener) listeners_.Add(std::move(listener));
     }
-
-    void RemoveAll() {
-        added_.clear();
-        if (invoking_) {
-            clearAfterwards_ = true;
-        } else {
-            listeners_.clear();
-        }
-    }
-
+    void RemoveAll() { listeners_.RemoveAll(); }
     void Invoke(Args... args) {
-        if (invoking_) return;  // a listener re-raising its own list would never end
-        invoking_ = true;
-        for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](args...);
-        invoking_ = false;
-        if (clearAfterwards_) listeners_.clear();
-        clearAfterwards_ = false;
-        for (Listener& listener : added_) listeners_.push_back(std::move(listener));
-        added_.clear();
+        listeners_.Deliver([&](const Listener& listener) { listener(args...); });
     }
-
     size_t size() const { return listeners_.size(); }
 
   private:
-    std::vector<Listener> listeners_;
-    std::vector<Listener> added_;
-    bool invoking_ = false;
-    bool clearAfterwards_ = false;
+    ObserverList<Listener> listeners_{Reentry::Ignore};
 };
 
 }  // namespace td
