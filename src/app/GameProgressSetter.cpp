@@ -2,7 +2,7 @@
 
 #include "app/EarnedStars.h"
 #include "app/GameManager.h"
-#include "enemies/LabelNumber.h"
+#include "ui/LabelNumber.h"
 #include "enemies/Level.h"
 #include "match/EnemyWavesGameMode.h"
 #include "ui/StarRow.h"

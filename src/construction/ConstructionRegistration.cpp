@@ -3,6 +3,7 @@
 #include "construction/ButtonTurretSetter.h"
 #include "construction/MenuManager.h"
 #include "construction/TurretPanel.h"
+#include "construction/TurretValueScript.h"
 #include "construction/UIGridSpawner.h"
 #include "construction/UpdateBuildingCostText.h"
 #include "construction/UpdateOkButton.h"
@@ -13,6 +14,7 @@
 namespace game {
 
 void RegisterConstructionTypes(td::Registry& registry) {
+    TurretValueScript::Register(registry);
     UIGridSpawner::Register(registry);
     ButtonTurretSetter::Register(registry);
     MenuManager::Register(registry);

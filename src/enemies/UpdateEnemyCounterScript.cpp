@@ -1,6 +1,6 @@
 #include "enemies/UpdateEnemyCounterScript.h"
 
-#include "enemies/LabelNumber.h"
+#include "ui/LabelNumber.h"
 #include "match/GameMode.h"
 
 #include "platform/core/Registry.h"

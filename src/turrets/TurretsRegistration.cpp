@@ -2,6 +2,7 @@
 
 #include "powerups/PowerUp.h"
 #include "turrets/CoinCollectorTurret.h"
+#include "turrets/CollectCoinScript.h"
 #include "turrets/LaserTurret.h"
 #include "turrets/MachineGunTurret.h"
 #include "turrets/MissileLauncherTurret.h"
@@ -13,6 +14,7 @@
 namespace game {
 
 void RegisterTurretsTypes(td::Registry& registry) {
+    CollectCoinScript::Register(registry);
     registry.Enum<TurretBase::State>("TurretBase.State", {{"Placed", 0}, {"Active", 1}});
     // The power-ups share this enumeration; whoever registers first names it.
     if (!registry.FindEnum(typeid(PUType))) {

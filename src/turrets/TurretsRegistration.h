@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the turret kinds, the missiles and the turret enumerations.
+// Registration of the turret kinds, the missiles, the coins and the turret enumerations.
 
 namespace td {
 class Registry;

@@ -12,7 +12,6 @@
 
 #include "platform/content/Resources.h"
 #include "platform/core/Application.h"
-#include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
@@ -55,43 +54,6 @@ VeltoAdsHelper* AdvertisingHelper() {
     VeltoAdsHelper* ads = manager->ads();
     if (!ads) td::Debug::LogError("No VeltoAdsHelper");
     return ads;
-}
-
-// A text of the web-link settings; empty, with the reason logged, when it is missing.
-std::string WebLinkSetting(const char* key) {
-    td::Resources& resources = td::Engine::Get().resources();
-    const std::string_view path = UIScript::kWebLinksSettingsPath;
-    if (!resources.Find(path, {".json"})) {
-        td::Debug::LogError(fmt::format("{} is missing", resources.DisplayName(path)));
-        return {};
-    }
-    try {
-        const td::Json& settings = resources.Document(path);
-        const auto found = settings.is_object() ? settings.find(key) : settings.end();
-        if (found == settings.end() || !found->is_string()) {
-            throw td::ContentError(resources.DisplayName(path), std::string("/") + key, "expected a text");
-        }
-        return found->get<std::string>();
-    } catch (const td::ContentError& error) {
-        td::Debug::LogError(error.what());
-        return {};
-    }
-}
-
-// A local file as a file:// address; every byte outside the unreserved set and '/' is escaped, so
-// that the address names exactly this file.
-std::string FileAddress(const std::filesystem::path& file) {
-    constexpr std::string_view kPlain = "-._~/";
-    std::string address = "file://";
-    for (const char c : std::filesystem::absolute(file).lexically_normal().generic_string()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || kPlain.find(c) != std::string_view::npos) {
-            address += c;
-        } else {
-            address += fmt::format("%{:02X}", byte);
-        }
-    }
-    return address;
 }
 
 // The social page is a web address: a file:// (or any other) address set there is never opened.
@@ -330,18 +292,19 @@ void UIScript::LoadSceneByKey(int key) {
 }
 
 std::string UIScript::SocialPageAddress() {
-    return WebLinkSetting("socialPage");
+    return td::Engine::Get().resources().TextSetting(kWebLinksSettingsPath, "socialPage");
 }
 
 std::string UIScript::PrivacyPolicyAddress() {
-    const std::string page = WebLinkSetting("privacyPolicyPage");
+    const std::string page =
+        td::Engine::Get().resources().TextSetting(kWebLinksSettingsPath, "privacyPolicyPage");
     if (page.empty()) return {};
     const auto file = td::Engine::Get().resources().Find(page, {".html"});
     if (!file) {
         td::Debug::LogError(fmt::format("The privacy-policy page 'content/{}.html' is missing", page));
         return {};
     }
-    return FileAddress(*file);
+    return td::Application::FileAddress(*file);
 }
 
 void UIScript::GoToTwitter() {

@@ -163,4 +163,22 @@ void FieldCodec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& c
     }
 }
 
+std::string Resources::TextSetting(std::string_view path, std::string_view key) {
+    if (!Find(path, {".json"})) {
+        Debug::LogError(fmt::format("{} is missing", DisplayName(path)));
+        return {};
+    }
+    try {
+        const Json& settings = Document(path);
+        const auto found = settings.is_object() ? settings.find(key) : settings.end();
+        if (found == settings.end() || !found->is_string()) {
+            throw ContentError(DisplayName(path), "/" + std::string(key), "expected a text");
+        }
+        return found->get<std::string>();
+    } catch (const ContentError& error) {
+        Debug::LogError(error.what());
+        return {};
+    }
+}
+
 }  // namespace td

@@ -61,6 +61,10 @@ class Resources {
     DataAsset* LoadAsset(std::string_view path);
     // The same, but a missing or malformed asset throws ContentError.
     DataAsset& Asset(std::string_view path);
+
+    // A text of a settings file ("Settings/WebLinks"): empty, with the reason logged, when the file
+    // or the text is missing or the file is malformed.
+    std::string TextSetting(std::string_view path, std::string_view key);
     template <typename T>
     T* Load(std::string_view path) {
         return dynamic_cast<T*>(LoadAsset(path));

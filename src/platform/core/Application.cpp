@@ -112,6 +112,20 @@ void Application::SetDevelopmentBuild(bool development) {
     State().development = development;
 }
 
+std::string Application::FileAddress(const std::filesystem::path& file) {
+    constexpr std::string_view kPlain = "-._~/";
+    std::string address = "file://";
+    for (const char c : std::filesystem::absolute(file).lexically_normal().generic_string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || kPlain.find(c) != std::string_view::npos) {
+            address += c;
+        } else {
+            address += fmt::format("%{:02X}", byte);
+        }
+    }
+    return address;
+}
+
 bool Application::OpenURL(const std::string& address) {
     AppState& state = State();
     if (!IsOpenableAddress(address)) {

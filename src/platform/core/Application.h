@@ -33,6 +33,9 @@ class Application {
     // (xdg-open), spawned without a shell; it is never interpreted. Returns false when it could
     // not be started or the address is empty or not a web or file address.
     static bool OpenURL(const std::string& address);
+    // A local file as a file:// address; every byte outside the unreserved set and '/' is escaped,
+    // so that the address names exactly this file.
+    static std::string FileAddress(const std::filesystem::path& file);
     // Records every address opened; the harness and tests read it. The opener is skipped when set.
     static void SetOpenUrlDryRun(bool dryRun);
     static const std::vector<std::string>& OpenedUrls();
