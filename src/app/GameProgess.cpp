@@ -2,6 +2,7 @@
 
 #include "app/SaveFile.h"
 #include "app/SaveGraph.h"
+#include "app/SavedClasses.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -35,29 +36,34 @@ TypeSpec Boolean() {
 }
 
 ObjectRef AddLevel(Graph& graph, const LevelProgress& level) {
-    return graph.Add(ClassObject{"LevelProgress",
+    using Saved = saved::LevelProgress;
+    return graph.Add(ClassObject{std::string(Saved::kClass),
                                  Library(),
-                                 {{"score", Int32(), level.score},
-                                  {"<Completed>k__BackingField", Boolean(), level.Completed()},
-                                  {"<Unlocked>k__BackingField", Boolean(), level.Unlocked()}}});
+                                 {{std::string(Saved::kScore), Int32(), level.score},
+                                  {std::string(Saved::kCompleted), Boolean(), level.Completed()},
+                                  {std::string(Saved::kUnlocked), Boolean(), level.Unlocked()}}});
 }
 
 ObjectRef AddWorld(Graph& graph, const WorldProgress& world) {
     std::vector<Value> levels;
     for (const LevelProgress& level : world.levels) levels.emplace_back(AddLevel(graph, level));
+    using Saved = saved::WorldProgress;
+    constexpr std::string_view kLevel = saved::LevelProgress::kClass;
     const ObjectRef array =
-        graph.Add(ArrayObject::Single(TypeSpec::Class("LevelProgress", Library()), levels));
-    return graph.Add(ClassObject{"WorldProgress",
-                                 Library(),
-                                 {{"levels", TypeSpec::Class("LevelProgress[]", Library()), array},
-                                  {"currentLevelIndex", Int32(), world.currentLevelIndex},
-                                  {"<Completed>k__BackingField", Boolean(), world.Completed()}}});
+        graph.Add(ArrayObject::Single(TypeSpec::Class(std::string(kLevel), Library()), levels));
+    return graph.Add(
+        ClassObject{std::string(Saved::kClass),
+                    Library(),
+                    {{std::string(Saved::kLevels), TypeSpec::Class(saved::ArrayOf(kLevel), Library()), array},
+                     {std::string(Saved::kCurrentLevelIndex), Int32(), world.currentLevelIndex},
+                     {std::string(Saved::kCompleted), Boolean(), world.Completed()}}});
 }
 
 std::optional<LevelProgress> ReadLevel(SaveGraph& save, const ClassObject& object) {
-    const auto score = save.Primitive<std::int32_t>(object, "score");
-    const auto completed = save.Primitive<bool>(object, "<Completed>k__BackingField");
-    const auto unlocked = save.Primitive<bool>(object, "<Unlocked>k__BackingField");
+    using Saved = saved::LevelProgress;
+    const auto score = save.Primitive<std::int32_t>(object, Saved::kScore);
+    const auto completed = save.Primitive<bool>(object, Saved::kCompleted);
+    const auto unlocked = save.Primitive<bool>(object, Saved::kUnlocked);
     if (!score || !completed || !unlocked) return std::nullopt;
     LevelProgress level(*unlocked, *completed);
     level.score = *score;
@@ -65,9 +71,10 @@ std::optional<LevelProgress> ReadLevel(SaveGraph& save, const ClassObject& objec
 }
 
 std::optional<WorldProgress> ReadWorld(SaveGraph& save, const ClassObject& object) {
-    const auto currentLevelIndex = save.Primitive<std::int32_t>(object, "currentLevelIndex");
-    const auto completed = save.Primitive<bool>(object, "<Completed>k__BackingField");
-    const auto levelObjects = save.Objects(object, "levels", "LevelProgress");
+    using Saved = saved::WorldProgress;
+    const auto currentLevelIndex = save.Primitive<std::int32_t>(object, Saved::kCurrentLevelIndex);
+    const auto completed = save.Primitive<bool>(object, Saved::kCompleted);
+    const auto levelObjects = save.Objects(object, Saved::kLevels, saved::LevelProgress::kClass);
     if (!currentLevelIndex || !completed || !levelObjects) return std::nullopt;
     if (levelObjects->size() != WorldProgress::kLevelCount) {
         save.Fail(
@@ -90,10 +97,11 @@ std::optional<WorldProgress> ReadWorld(SaveGraph& save, const ClassObject& objec
 }
 
 std::optional<GameProgess> ReadProgress(SaveGraph& save) {
-    const ClassObject* root = save.Root("GameProgess");
+    using Saved = saved::GameProgess;
+    const ClassObject* root = save.Root(Saved::kClass);
     if (root == nullptr) return std::nullopt;
-    const auto currentWorldIndex = save.Primitive<std::int32_t>(*root, "currentWorldIndex");
-    const auto worldObjects = save.Objects(*root, "worlds", "WorldProgress");
+    const auto currentWorldIndex = save.Primitive<std::int32_t>(*root, Saved::kCurrentWorldIndex);
+    const auto worldObjects = save.Objects(*root, Saved::kWorlds, saved::WorldProgress::kClass);
     if (!currentWorldIndex || !worldObjects) return std::nullopt;
     // The game indexes the frontier directly; a file whose frontier lies outside its worlds cannot
     // be played on.
@@ -176,12 +184,15 @@ Graph GameProgess::ToGraph() const {
     Graph graph;
     std::vector<Value> worldRefs;
     for (const WorldProgress& world : worlds) worldRefs.emplace_back(AddWorld(graph, world));
+    using Saved = saved::GameProgess;
+    constexpr std::string_view kWorld = saved::WorldProgress::kClass;
     const ObjectRef array =
-        graph.Add(ArrayObject::Single(TypeSpec::Class("WorldProgress", Library()), worldRefs));
-    graph.root = graph.Add(ClassObject{"GameProgess",
-                                       Library(),
-                                       {{"worlds", TypeSpec::Class("WorldProgress[]", Library()), array},
-                                        {"currentWorldIndex", Int32(), currentWorldIndex}}});
+        graph.Add(ArrayObject::Single(TypeSpec::Class(std::string(kWorld), Library()), worldRefs));
+    graph.root = graph.Add(
+        ClassObject{std::string(Saved::kClass),
+                    Library(),
+                    {{std::string(Saved::kWorlds), TypeSpec::Class(saved::ArrayOf(kWorld), Library()), array},
+                     {std::string(Saved::kCurrentWorldIndex), Int32(), currentWorldIndex}}});
     return graph;
 }
 

@@ -1,5 +1,7 @@
 #include "app/SaveFile.h"
 
+#include "app/SavedClasses.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/nrbf/GraphFile.h"
@@ -20,13 +22,16 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 }  // namespace
 
 std::string SaveFile::PowerUpListClass() {
-    return fmt::format("System.Collections.Generic.List`1[[PowerUp, {}]]", kLibrary);
+    return fmt::format("System.Collections.Generic.List`1[[{}, {}]]", saved::PowerUp::kClass, kLibrary);
 }
 
 const td::nrbf::ReadOptions& SaveFile::ReadOptions() {
     static const td::nrbf::ReadOptions options{
-        .allowedClasses = {"GameProgess", "WorldProgress", "LevelProgress", "PowerUpsController", "PowerUp",
-                           "PowerUp+PUType", PowerUpListClass()},
+        .allowedClasses = {std::string(saved::GameProgess::kClass), std::string(saved::WorldProgress::kClass),
+                           std::string(saved::LevelProgress::kClass),
+                           std::string(saved::PowerUpsController::kClass),
+                           std::string(saved::PowerUp::kClass), std::string(saved::PowerUpType::kClass),
+                           PowerUpListClass()},
         // A save holds a few dozen objects; these leave ample room and nothing more.
         .maxObjects = 4096,
         .maxValues = 16384,

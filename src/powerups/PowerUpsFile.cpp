@@ -2,6 +2,7 @@
 
 #include "app/SaveFile.h"
 #include "app/SaveGraph.h"
+#include "app/SavedClasses.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -26,13 +27,10 @@ using td::nrbf::PrimitiveType;
 using td::nrbf::TypeSpec;
 using td::nrbf::Value;
 
-constexpr std::string_view kAvailable = "<AvailablePowerUps>k__BackingField";
-constexpr std::string_view kActive = "<ActivePowerUps>k__BackingField";
-constexpr std::string_view kType = "<Type>k__BackingField";
-constexpr std::string_view kName = "<Name>k__BackingField";
-constexpr std::string_view kDuration = "<DurationInMinutes>k__BackingField";
-constexpr std::string_view kMultiplier = "<Multiplier>k__BackingField";
-constexpr std::string_view kLastActivation = "<LastActivationTimeInSeconds>k__BackingField";
+using SavedController = saved::PowerUpsController;
+using SavedPowerUp = saved::PowerUp;
+using SavedType = saved::PowerUpType;
+using SavedList = saved::PowerUpList;
 
 std::string Library() {
     return std::string(SaveFile::kLibrary);
@@ -52,10 +50,10 @@ class GraphBuilder {
         const TypeSpec listType = TypeSpec::SystemClass(SaveFile::PowerUpListClass());
         const ObjectRef available = List(powerUps.AvailablePowerUps());
         const ObjectRef active = List(powerUps.ActivePowerUps());
-        return graph_.Add(ClassObject{
-            "PowerUpsController",
-            Library(),
-            {{std::string(kAvailable), listType, available}, {std::string(kActive), listType, active}}});
+        return graph_.Add(ClassObject{std::string(SavedController::kClass),
+                                      Library(),
+                                      {{std::string(SavedController::kAvailable), listType, available},
+                                       {std::string(SavedController::kActive), listType, active}}});
     }
 
     Graph Take(ObjectRef root) {
@@ -68,32 +66,37 @@ class GraphBuilder {
         std::vector<Value> items;
         for (const PowerUp& powerUp : powerUps) items.emplace_back(Entry(powerUp));
         items.resize(ListCapacity(powerUps.size()), Null{});
-        const ObjectRef array = graph_.Add(ArrayObject::Single(TypeSpec::Class("PowerUp", Library()), items));
+        const ObjectRef array = graph_.Add(
+            ArrayObject::Single(TypeSpec::Class(std::string(SavedPowerUp::kClass), Library()), items));
         const auto size = static_cast<std::int32_t>(powerUps.size());
         // The list's change counter means nothing to the game; a list filled by appending has
         // counted one change per element.
-        return graph_.Add(ClassObject{SaveFile::PowerUpListClass(),
-                                      "",
-                                      {{"_items", TypeSpec::Class("PowerUp[]", Library()), array},
-                                       {"_size", Primitive(PrimitiveType::Int32), size},
-                                       {"_version", Primitive(PrimitiveType::Int32), size}}});
+        return graph_.Add(
+            ClassObject{SaveFile::PowerUpListClass(),
+                        "",
+                        {{std::string(SavedList::kItems),
+                          TypeSpec::Class(saved::ArrayOf(SavedPowerUp::kClass), Library()), array},
+                         {std::string(SavedList::kSize), Primitive(PrimitiveType::Int32), size},
+                         {std::string(SavedList::kVersion), Primitive(PrimitiveType::Int32), size}}});
     }
 
     ObjectRef Entry(const PowerUp& powerUp) {
-        ClassObject type{
-            "PowerUp+PUType",
-            Library(),
-            {{"value__", Primitive(PrimitiveType::Int32), static_cast<std::int32_t>(powerUp.Type())}}};
+        ClassObject type{std::string(SavedType::kClass),
+                         Library(),
+                         {{std::string(SavedType::kValue), Primitive(PrimitiveType::Int32),
+                           static_cast<std::int32_t>(powerUp.Type())}}};
         type.inlined = true;
         const ObjectRef typeRef = graph_.Add(std::move(type));
         return graph_.Add(ClassObject{
-            "PowerUp",
+            std::string(SavedPowerUp::kClass),
             Library(),
-            {{std::string(kType), TypeSpec::Class("PowerUp+PUType", Library()), typeRef},
-             {std::string(kName), TypeSpec::String(), Name(powerUp)},
-             {std::string(kDuration), Primitive(PrimitiveType::Int32), powerUp.DurationInMinutes()},
-             {std::string(kMultiplier), Primitive(PrimitiveType::Single), powerUp.Multiplier()},
-             {std::string(kLastActivation), Primitive(PrimitiveType::Int64),
+            {{std::string(SavedPowerUp::kType), TypeSpec::Class(std::string(SavedType::kClass), Library()),
+              typeRef},
+             {std::string(SavedPowerUp::kName), TypeSpec::String(), Name(powerUp)},
+             {std::string(SavedPowerUp::kDuration), Primitive(PrimitiveType::Int32),
+              powerUp.DurationInMinutes()},
+             {std::string(SavedPowerUp::kMultiplier), Primitive(PrimitiveType::Single), powerUp.Multiplier()},
+             {std::string(SavedPowerUp::kLastActivation), Primitive(PrimitiveType::Int64),
               powerUp.LastActivationTimeInSeconds()}}});
     }
 
@@ -109,14 +112,15 @@ class GraphBuilder {
 };
 
 std::optional<PUType> ReadType(SaveGraph& save, const ClassObject& entry) {
-    const Value* value = save.Member(entry, kType);
+    const Value* value = save.Member(entry, SavedPowerUp::kType);
     if (value == nullptr) return std::nullopt;
     // Another writer may store the enumeration as its underlying integer.
     if (const auto* raw = std::get_if<std::int32_t>(value)) return static_cast<PUType>(*raw);
     const ClassObject* type =
-        save.ClassAt(*value, "PowerUp+PUType", fmt::format("member '{}' of PowerUp", kType));
+        save.ClassAt(*value, SavedType::kClass,
+                     fmt::format("member '{}' of {}", SavedPowerUp::kType, SavedPowerUp::kClass));
     if (type == nullptr) return std::nullopt;
-    const auto number = save.Primitive<std::int32_t>(*type, "value__");
+    const auto number = save.Primitive<std::int32_t>(*type, SavedType::kValue);
     if (!number) return std::nullopt;
     return static_cast<PUType>(*number);
 }
@@ -134,17 +138,18 @@ bool IsTurretFamily(PUType type) {
 bool CheckEntry(SaveGraph& save, const ClassObject& entry, PUType type, std::int32_t duration,
                 float multiplier) {
     if (!IsTurretFamily(type)) {
-        save.Fail(entry, kType,
+        save.Fail(entry, SavedPowerUp::kType,
                   fmt::format("is {}, not one of the four turret families (1 to 4)",
                               static_cast<std::int32_t>(type)));
         return false;
     }
     if (!std::isfinite(multiplier) || multiplier <= 0) {
-        save.Fail(entry, kMultiplier, fmt::format("is {}, not a finite number above 0", multiplier));
+        save.Fail(entry, SavedPowerUp::kMultiplier,
+                  fmt::format("is {}, not a finite number above 0", multiplier));
         return false;
     }
     if (duration < 0 || duration > kMaxDurationInMinutes) {
-        save.Fail(entry, kDuration,
+        save.Fail(entry, SavedPowerUp::kDuration,
                   fmt::format("is {}, not from 0 to {} minutes", duration, kMaxDurationInMinutes));
         return false;
     }
@@ -153,10 +158,10 @@ bool CheckEntry(SaveGraph& save, const ClassObject& entry, PUType type, std::int
 
 std::optional<PowerUp> ReadEntry(SaveGraph& save, const ClassObject& entry) {
     const auto type = ReadType(save, entry);
-    const auto name = save.Text(entry, kName);
-    const auto duration = save.Primitive<std::int32_t>(entry, kDuration);
-    const auto multiplier = save.Primitive<float>(entry, kMultiplier);
-    const auto lastActivation = save.Primitive<std::int64_t>(entry, kLastActivation);
+    const auto name = save.Text(entry, SavedPowerUp::kName);
+    const auto duration = save.Primitive<std::int32_t>(entry, SavedPowerUp::kDuration);
+    const auto multiplier = save.Primitive<float>(entry, SavedPowerUp::kMultiplier);
+    const auto lastActivation = save.Primitive<std::int64_t>(entry, SavedPowerUp::kLastActivation);
     if (!type || !name || !duration || !multiplier || !lastActivation) return std::nullopt;
     if (!CheckEntry(save, entry, *type, *duration, *multiplier)) return std::nullopt;
     return PowerUp(*type, *name, *duration, *multiplier, *lastActivation);
@@ -171,15 +176,16 @@ std::optional<std::vector<PowerUp>> ReadList(SaveGraph& save, const ClassObject&
         return std::nullopt;
     }
     const ClassObject* list = save.ClassAt(*value, SaveFile::PowerUpListClass(),
-                                           fmt::format("member '{}' of PowerUpsController", member));
+                                           fmt::format("member '{}' of {}", member, SavedController::kClass));
     if (list == nullptr) return std::nullopt;
-    const auto size = save.Primitive<std::int32_t>(*list, "_size");
+    const auto size = save.Primitive<std::int32_t>(*list, SavedList::kSize);
     if (!size) return std::nullopt;
     if (*size < 0) {
-        save.Fail(*list, "_size", fmt::format("is negative ({})", *size));
+        save.Fail(*list, SavedList::kSize, fmt::format("is negative ({})", *size));
         return std::nullopt;
     }
-    const auto entries = save.Objects(*list, "_items", "PowerUp", static_cast<std::size_t>(*size));
+    const auto entries =
+        save.Objects(*list, SavedList::kItems, SavedPowerUp::kClass, static_cast<std::size_t>(*size));
     if (!entries) return std::nullopt;
     std::vector<PowerUp> powerUps;
     for (const ClassObject* entry : *entries) {
@@ -196,11 +202,11 @@ std::optional<PowerUpsController> ControllerFrom(const td::nrbf::ReadResult& rea
         return std::nullopt;
     }
     SaveGraph save(*read.graph);
-    const ClassObject* root = save.Root("PowerUpsController");
+    const ClassObject* root = save.Root(SavedController::kClass);
     std::optional<std::vector<PowerUp>> available;
     std::optional<std::vector<PowerUp>> active;
-    if (root != nullptr) available = ReadList(save, *root, kAvailable);
-    if (available) active = ReadList(save, *root, kActive);
+    if (root != nullptr) available = ReadList(save, *root, SavedController::kAvailable);
+    if (available) active = ReadList(save, *root, SavedController::kActive);
     if (!active) {
         error = save.Error();
         return std::nullopt;
