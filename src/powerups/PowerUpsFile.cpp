@@ -1,12 +1,12 @@
 #include "powerups/PowerUpsFile.h"
 
 #include "app/SaveFile.h"
-#include "app/SaveGraph.h"
 #include "app/SavedClasses.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/nrbf/Reader.h"
+#include "platform/nrbf/SaveGraph.h"
 #include "platform/nrbf/Writer.h"
 
 #include <fmt/format.h>
@@ -24,6 +24,7 @@ using td::nrbf::Graph;
 using td::nrbf::Null;
 using td::nrbf::ObjectRef;
 using td::nrbf::PrimitiveType;
+using td::nrbf::SaveGraph;
 using td::nrbf::TypeSpec;
 using td::nrbf::Value;
 

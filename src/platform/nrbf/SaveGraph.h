@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace game {
+namespace td::nrbf {
 
 class SaveGraph {
   public:
@@ -61,4 +61,4 @@ class SaveGraph {
     std::string error_;
 };
 
-}  // namespace game
+}  // namespace td::nrbf

@@ -1,8 +1,8 @@
-#include "app/SaveGraph.h"
+#include "platform/nrbf/SaveGraph.h"
 
 #include <fmt/format.h>
 
-namespace game {
+namespace td::nrbf {
 
 using td::nrbf::ClassObject;
 using td::nrbf::Value;
@@ -74,4 +74,4 @@ void SaveGraph::Fail(const ClassObject& owner, std::string_view member, std::str
     Fail(fmt::format("member '{}' of {} {}", member, owner.name, problem));
 }
 
-}  // namespace game
+}  // namespace td::nrbf
