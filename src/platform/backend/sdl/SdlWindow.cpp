@@ -33,6 +33,10 @@ void SetIcon(SDL_Window* window, const std::string& file) {
     SDL_FreeSurface(icon);
 }
 
+void Mark(StartupTimes* startup, std::string_view step) {
+    if (startup) startup->Mark(step);
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -59,6 +63,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    Mark(options.startup, "video");
     if (!VideoDriverIsDisplay()) {
         error = fmt::format(
             "No display to open a window on (SDL fell back to its '{}' driver). Set DISPLAY, "
@@ -70,6 +75,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
+    Mark(options.startup, "image and text libraries");
 
     fullscreen_ = options.fullscreen;
     openedSize_ = {options.width, options.height};
@@ -82,7 +88,9 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
                             SDL_GetError());
         return false;
     }
+    Mark(options.startup, "window");
     SetIcon(window_, options.icon);
+    Mark(options.startup, "icon");
     if (!options.forceSoftwareRenderer)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -90,6 +98,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
         error = fmt::format("No renderer for the window ({}).", SDL_GetError());
         return false;
     }
+    Mark(options.startup, "renderer");
     return true;
 }
 

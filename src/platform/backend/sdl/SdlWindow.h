@@ -4,6 +4,7 @@
 // software renderer, so it works under Xvfb), full-screen toggling and screenshots.
 
 #include "platform/core/Math.h"
+#include "platform/core/StartupTimes.h"
 
 #include <SDL.h>
 
@@ -16,8 +17,9 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool forceSoftwareRenderer = false;
-    std::string appId{};  // the window class / application id the desktop matches the window by
-    std::string icon{};   // the window's icon (an image file); none when empty or unreadable
+    std::string appId{};              // the window class / application id the desktop matches the window by
+    std::string icon{};               // the window's icon (an image file); none when empty or unreadable
+    StartupTimes* startup = nullptr;  // the steps of opening, when timed
 };
 
 class SdlWindow {
