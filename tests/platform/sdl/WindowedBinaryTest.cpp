@@ -317,10 +317,9 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
         EXPECT_GE(step["ms"].get<double>(), 0) << step;
         sum += step["ms"].get<double>();
     }
-    EXPECT_THAT(steps,
-                ::testing::ElementsAre("options", "engine", "recording", "scene", "runner", "video",
-                                       "image and text libraries", "window", "icon", "renderer", "audio",
-                                       "fonts", "first frame", "first draw", "first present"));
+    EXPECT_THAT(steps, ::testing::ElementsAre("options", "engine", "recording", "scene", "runner", "video",
+                                              "image and text libraries", "window", "renderer", "audio",
+                                              "fonts", "first frame", "first draw", "first present"));
     EXPECT_NEAR(startup["ms"].get<double>(), sum, 0.01);
     // The wall clock at main: after the launch, and well before the run ended.
     EXPECT_GT(startup["mainAt"].get<double>(), launched - 1);

@@ -72,7 +72,6 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
                       .height = engine.screenHeight(),
                       .fullscreen = options.fullscreen,
                       .appId = TD_APP_ID,
-                      .icon = (engine.options().contentRoot / "Sprites" / "AppIcon.svg").string(),
                       .startup = &startup},
                      error)) {
         std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
@@ -117,6 +116,8 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
             startup.Mark("first present");
             startup.WriteTrace();
             presented = true;
+            // Rasterising the icon is time the first frame need not wait for.
+            window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
         if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
     }

@@ -22,17 +22,6 @@ bool VideoDriverIsDisplay() {
     return !showsNothing || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-void SetIcon(SDL_Window* window, const std::string& file) {
-    if (file.empty()) return;
-    SDL_Surface* icon = IMG_Load(file.c_str());
-    if (!icon) {
-        Debug::LogWarning(fmt::format("The window icon '{}' cannot be loaded: {}", file, IMG_GetError()));
-        return;
-    }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-}
-
 void Mark(StartupTimes* startup, std::string_view step) {
     if (startup) startup->Mark(step);
 }
@@ -89,8 +78,6 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     Mark(options.startup, "window");
-    SetIcon(window_, options.icon);
-    Mark(options.startup, "icon");
     if (!options.forceSoftwareRenderer)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -128,6 +115,16 @@ float SdlWindow::displayScale() const {
 
 Vector2Int SdlWindow::windowedSize() const {
     return fullscreen_ ? openedSize_ : pointSize();
+}
+
+void SdlWindow::SetIcon(const std::string& file) const {
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        Debug::LogWarning(fmt::format("The window icon '{}' cannot be loaded: {}", file, IMG_GetError()));
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlWindow::ToggleFullscreen() {

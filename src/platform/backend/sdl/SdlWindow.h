@@ -18,7 +18,6 @@ struct WindowOptions {
     bool fullscreen = false;
     bool forceSoftwareRenderer = false;
     std::string appId{};              // the window class / application id the desktop matches the window by
-    std::string icon{};               // the window's icon (an image file); none when empty or unreadable
     StartupTimes* startup = nullptr;  // the steps of opening, when timed
 };
 
@@ -41,6 +40,8 @@ class SdlWindow {
     // Pixels per point; above 1 on high-density displays.
     float displayScale() const;
 
+    // The window's icon from an image file; none (logged) when it cannot be read.
+    void SetIcon(const std::string& file) const;
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     // The window's size in points when it is not full screen (while full screen: the size it had
