@@ -43,14 +43,17 @@ class QuietStderr {
 }  // namespace
 
 SdlAudio::~SdlAudio() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, chunk] : chunks_) {
-        if (chunk) Mix_FreeChunk(chunk);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [clip, chunk] : chunks_) {
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+        Mix_Quit();
     }
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Even after a failed open SDL's audio is stopped only here: stopping it waits for its ALSA
+    // device watcher to wake up, up to a tenth of a second the first frame does not wait for.
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::Open() {
@@ -71,14 +74,12 @@ bool SdlAudio::Open() {
 
 std::string SdlAudio::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fmt::format("No audio ({})", SDL_GetError());
+    audioStarted_ = true;
     constexpr int kFrequency = 44100;
     constexpr int kStereo = 2;
     constexpr int kBufferFrames = 1024;
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
-        std::string problem = fmt::format("No audio device ({})", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return problem;
-    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0)
+        return fmt::format("No audio device ({})", Mix_GetError());
     return "";
 }
 

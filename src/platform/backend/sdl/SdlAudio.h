@@ -37,7 +37,7 @@ class SdlAudio : public AudioBackend {
 
   private:
     // SDL audio and the mixer: "" when open, else what failed.
-    static std::string OpenDevice();
+    std::string OpenDevice();
     struct Channel {
         Ref<AudioSource> source;
     };
@@ -45,6 +45,7 @@ class SdlAudio : public AudioBackend {
     int VolumeOf(const AudioSource& source) const;
 
     bool open_ = false;
+    bool audioStarted_ = false;  // SDL's audio subsystem, kept up after a failed open (see ~SdlAudio)
     AudioMixer mixer_;
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
     std::vector<Channel> channels_;
