@@ -1,8 +1,10 @@
 #pragma once
 // The audio backend on SDL2_mixer: each playing source has a mixer channel (looping ones loop
 // until stopped), and the mixer's "master" and "music" parameters set the channel volumes of
-// their groups. Without an audio device Open fails, nothing is installed, and the game runs
-// silently with the sources' own timing.
+// their groups. Sounds asked for during a frame start at its end (Update), so a source that is
+// played and gone within one frame (the music of a duplicate application manager) never sounds.
+// Without an audio device Open fails, nothing is installed, and the game runs silently with the
+// sources' own timing.
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Object.h"
@@ -29,10 +31,11 @@ class SdlAudio : public AudioBackend {
     bool Open();
     bool isOpen() const { return open_; }
 
-    void Play(AudioSource& source, const AudioClip& clip) override;
+    void Play(AudioSource& source, const AudioClip& clip, float fromSeconds) override;
     void Stop(AudioSource& source) override;
     void MixerChanged(const AudioMixer& mixer) override;
-    // Once a frame: silences channels whose source has gone and follows volume changes.
+    // Once a frame: starts the sounds asked for, silences channels whose source has gone and
+    // follows volume changes.
     void Update();
 
   private:
@@ -40,14 +43,32 @@ class SdlAudio : public AudioBackend {
     static std::string OpenDevice();
     struct Channel {
         Ref<AudioSource> source;
+        // The tail of a clip started part-way through; it borrows the clip's samples.
+        Mix_Chunk* tail = nullptr;
+    };
+    struct Request {
+        Ref<AudioSource> source;
+        const AudioClip* clip = nullptr;
+        float fromSeconds = 0;
     };
     Mix_Chunk* ChunkOf(const AudioClip& clip);
     int VolumeOf(const AudioSource& source) const;
+    void Start(const Request& request);
+    void DropRequest(const AudioSource& source);
+    static void ReleaseChannel(Channel& channel);
+    // Frees the channels that finished or whose source has gone.
+    void ReclaimChannels();
+    void FollowVolumes();
+    // The samples of `chunk` from `seconds` on, or null when nothing of it is left.
+    Mix_Chunk* TailOf(const Mix_Chunk& chunk, float seconds) const;
 
     bool open_ = false;
+    int frequency_ = 0;
+    int bytesPerFrame_ = 0;
     AudioMixer mixer_;
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
     std::vector<Channel> channels_;
+    std::vector<Request> requests_;
 };
 
 }  // namespace td::sdl
