@@ -44,6 +44,7 @@ class QuietStderr {
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (Channel& channel : channels_) ReleaseChannel(channel);
     for (auto& [clip, chunk] : chunks_) {
@@ -71,6 +72,10 @@ bool SdlAudio::Open() {
     Debug::Log(fmt::format("Audio {} Hz, {} channels, {}-bit{} ({} driver)", frequency_, outputs,
                            SDL_AUDIO_BITSIZE(format), SDL_AUDIO_ISFLOAT(format) ? " float" : "",
                            SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no"));
+    if (SDL_AUDIO_ISFLOAT(format)) {
+        limiter_ = std::make_unique<PeakLimiter>(frequency_, outputs);
+        Mix_SetPostMix(&SdlAudio::LimitMix, limiter_.get());
+    }
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
     requests_.reserve(2 * kChannels);
@@ -83,12 +88,23 @@ std::string SdlAudio::OpenDevice() {
     constexpr int kFrequency = 44100;
     constexpr int kStereo = 2;
     constexpr int kBufferFrames = 1024;
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
+    // Mixed in floating point, which does not clip however many sounds add up; the limiter then
+    // brings the sum below full scale before SDL hands it to the device in its own format.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         std::string problem = fmt::format("No audio device ({})", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return problem;
     }
     return "";
+}
+
+void SdlAudio::LimitMix(void* limiter, Uint8* stream, int bytes) {
+    // On the audio thread: only the limiter's own state is touched here.
+    const size_t samples = static_cast<size_t>(bytes) / sizeof(float);
+    auto& peakLimiter = *static_cast<PeakLimiter*>(limiter);
+    peakLimiter.Process(reinterpret_cast<float*>(stream),
+                        samples / static_cast<size_t>(peakLimiter.channels()));
 }
 
 Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {

@@ -1,16 +1,19 @@
 #pragma once
 // The audio backend on SDL2_mixer: each playing source has a mixer channel (looping ones loop
 // until stopped), and the mixer's "master" and "music" parameters set the channel volumes of
-// their groups. Sounds asked for during a frame start at its end (Update), so a source that is
+// their groups. The mix is made in floating point and limited below full scale, so it never
+// clips. Sounds asked for during a frame start at its end (Update), so a source that is
 // played and gone within one frame (the music of a duplicate application manager) never sounds.
 // Without an audio device Open fails, nothing is installed, and the game runs silently with the
 // sources' own timing.
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/core/Object.h"
 
 #include <SDL_mixer.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +54,8 @@ class SdlAudio : public AudioBackend {
         const AudioClip* clip = nullptr;
         float fromSeconds = 0;
     };
+    // SDL_mixer's post-mix hook: the limiter over the finished float mix.
+    static void LimitMix(void* limiter, Uint8* stream, int bytes);
     Mix_Chunk* ChunkOf(const AudioClip& clip);
     int VolumeOf(const AudioSource& source) const;
     void Start(const Request& request);
@@ -66,6 +71,7 @@ class SdlAudio : public AudioBackend {
     int frequency_ = 0;
     int bytesPerFrame_ = 0;
     AudioMixer mixer_;
+    std::unique_ptr<PeakLimiter> limiter_;
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
     std::vector<Channel> channels_;
     std::vector<Request> requests_;
