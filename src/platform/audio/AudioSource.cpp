@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Trace.h"
 
 namespace td {
 
@@ -16,6 +18,7 @@ void AudioSource::Play() {
     playing_ = true;
     startedAt_ = Engine::Get().time().realtime;
     ++playCount_;
+    if (Trace::IsOpen()) Trace::Write("sound", {{"clip", clip.clip->path}, {"entity", entity().Path()}});
     if (audio.backend()) audio.backend()->Play(*this, *clip.clip, 0);
 }
 
