@@ -1,0 +1,209 @@
+// The game as the player hears it: the real binary in a window under Xvfb, its sound written by
+// SDL's disk audio driver, and assertions on the samples. The device is opened in 32-bit float
+// (the game mixes in float and limits the sum below full scale); the game's log names the format.
+//
+// The disk driver writes one buffer, then sleeps about a buffer's length, so the file runs close
+// to real time but drifts by a percent or so; times are therefore compared with a sound nearby
+// (a click whose real time the trace gives), never with the start of the file alone.
+
+#include "support/RunBinary.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace td::test {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kBufferSeconds = 1024.0 / 44100;  // the game's device buffer
+constexpr float kLoud = 0.4f;                      // above the music's peaks (0.3), below the effects'
+
+// What the disk driver wrote: interleaved float samples.
+class Recording {
+  public:
+    Recording(const std::string& file, int rate, int channels) : rate_(rate), channels_(channels) {
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const auto bytes = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
+        in.seekg(0);
+        samples_.resize(bytes / sizeof(float));
+        in.read(reinterpret_cast<char*>(samples_.data()),
+                static_cast<std::streamsize>(samples_.size() * sizeof(float)));
+    }
+
+    double seconds() const { return static_cast<double>(frames()) / rate_; }
+    size_t frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+
+    // The first frame at or after `from` seconds whose loudest sample is above `level`.
+    std::optional<double> FirstAbove(float level, double from = 0) const {
+        for (size_t f = FrameAt(from); f < frames(); ++f) {
+            if (Loudest(f) > level) return static_cast<double>(f) / rate_;
+        }
+        return std::nullopt;
+    }
+    float Peak(double from = 0, double to = 1e9) const {
+        float peak = 0;
+        for (size_t f = FrameAt(from); f < FrameAt(to); ++f) peak = std::max(peak, Loudest(f));
+        return peak;
+    }
+    double RmsDecibels(double from, double to) const {
+        double sum = 0;
+        size_t count = 0;
+        for (size_t i = FrameAt(from) * channels_; i < FrameAt(to) * channels_; ++i, ++count)
+            sum += static_cast<double>(samples_[i]) * samples_[i];
+        return count ? 10 * std::log10(sum / static_cast<double>(count) + 1e-20) : -400;
+    }
+    // The longest run of pure silence (every sample 0): its start and length in seconds.
+    std::pair<double, double> LongestSilence() const {
+        size_t bestStart = 0, bestLength = 0, start = 0;
+        for (size_t f = 0; f <= frames(); ++f) {
+            if (f < frames() && Loudest(f) == 0) continue;
+            if (f - start > bestLength) bestStart = start, bestLength = f - start;
+            start = f + 1;
+        }
+        return {static_cast<double>(bestStart) / rate_, static_cast<double>(bestLength) / rate_};
+    }
+
+  private:
+    size_t FrameAt(double seconds) const {
+        return std::min(frames(), static_cast<size_t>(std::max(seconds, 0.0) * rate_));
+    }
+    float Loudest(size_t frame) const {
+        float loudest = 0;
+        for (int c = 0; c < channels_; ++c)
+            loudest = std::max(
+                loudest,
+                std::fabs(samples_[frame * static_cast<size_t>(channels_) + static_cast<size_t>(c)]));
+        return loudest;
+    }
+
+    int rate_;
+    int channels_;
+    std::vector<float> samples_;
+};
+
+double Dbfs(float sample) {
+    return 20 * std::log10(std::max(sample, 1e-10f));
+}
+
+// The real time of every sound the game started, by clip, from the trace.
+std::vector<double> SoundTimes(const std::string& traceFile, const std::string& clip) {
+    std::vector<double> times;
+    for (const nlohmann::json& line : ReadJsonLines(traceFile)) {
+        if (line["kind"] == "sound" && line["clip"] == clip) times.push_back(line["realtime"].get<double>());
+    }
+    return times;
+}
+
+class ListeningTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xvfbRun_ = FindInPath("xvfb-run");
+        if (xvfbRun_.empty())
+            GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb; scripts/setup.sh installs it)";
+    }
+
+    // Runs the game in a window with the disk audio driver and reads what it wrote.
+    Recording Listen(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--data-dir", scratch_.File("data"), "--trace", trace()});
+        std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const std::string raw = scratch_.File("out.raw");
+        const BinaryResult run = RunProgram(
+            argv,
+            {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, kWindowSanitizerOptions,
+             "XDG_CONFIG_HOME=" + scratch_.File("config")});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::smatch format;
+        const std::regex opened(R"(Audio (\d+) Hz, (\d+) channels, 32-bit float \(disk driver\))");
+        if (!std::regex_search(run.output, format, opened)) {
+            ADD_FAILURE() << "the game did not open the disk device in float:\n" << run.output;
+            return Recording(raw, 44100, 2);
+        }
+        return Recording(raw, std::stoi(format[1]), std::stoi(format[2]));
+    }
+    std::string trace() const { return scratch_.File("trace.jsonl"); }
+
+    std::string xvfbRun_;
+    TempDir scratch_;
+};
+
+TEST_F(ListeningTest, TheMainMenuPlaysItsMusicFromTheStart) {
+    const Recording heard = Listen({"--seconds", "3"});
+    ASSERT_GT(heard.seconds(), 2.5);
+    const std::optional<double> first = heard.FirstAbove(0);
+    ASSERT_TRUE(first) << "three seconds of the main menu are pure silence";
+    EXPECT_LT(*first, 1.0) << "the music is heard within a second";
+    const double rms = heard.RmsDecibels(1.0, heard.seconds() - 0.3);
+    EXPECT_GT(rms, -30) << "the music plays on at its level";
+    EXPECT_LT(heard.Peak(), 1.0f);
+    std::printf("menu music: RMS %.1f dBFS, peak %.1f dBFS\n", rms, Dbfs(heard.Peak()));
+}
+
+// The music toggle silences the music at once, and the setting holds on the next screen; the
+// sound stays on, so the click on the play button is heard out of the silence.
+TEST_F(ListeningTest, WithTheMusicOffTheMenuIsSilentUntilAClick) {
+    scratch_.Write("plan.jsonl",
+                   "{\"at\": 0.5, \"click\": \"Canvas/MusicButton\"}\n"
+                   "{\"at\": 2.0, \"click\": \"Canvas/PlayButton\"}\n");
+    const Recording heard = Listen({"--seconds", "3.2", "--input", scratch_.File("plan.jsonl")});
+    const auto [silenceStart, silenceLength] = heard.LongestSilence();
+    EXPECT_GT(silenceLength, 1.2) << "the menu falls silent when the music is off";
+    EXPECT_LT(silenceStart, 1.0);
+    const double clickAt = silenceStart + silenceLength;
+    ASSERT_LT(clickAt, heard.seconds() - 0.5) << "the silence lasts to the end: no click was heard";
+    EXPECT_GT(heard.Peak(clickAt, clickAt + 0.05), kLoud) << "the click";
+    EXPECT_EQ(heard.Peak(clickAt + 0.2, heard.seconds()), 0.0f)
+        << "the world selector keeps the music off: nothing after the click";
+    EXPECT_EQ(SoundTimes(trace(), "Audio/button_click").size(), 2u);
+}
+
+// 01-01 with the start of its plan: two machine guns built, the game at double speed so that the
+// first enemy reaches them sooner, and a click shortly before the first hit as a time mark.
+TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
+    scratch_.Write("plan.jsonl",
+                   "{\"at\": 0.5, \"click\": \"BuildCanvas/OpenButton\"}\n"
+                   "{\"at\": 1.0, \"click\": \"BuildCanvas/TurretMenu/Turrets/MachineGun\"}\n"
+                   "{\"at\": 1.5, \"tap_world\": [-2, 0]}\n"
+                   "{\"at\": 1.7, \"tap_world\": [1, 0]}\n"
+                   "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
+                   "{\"at\": 2.4, \"key\": \"F\"}\n"
+                   "{\"at\": 11.4, \"click\": \"BuildCanvas/OpenButton\"}\n");
+    const Recording heard =
+        Listen({"--scene", "01-01", "--seconds", "13.5", "--input", scratch_.File("plan.jsonl")});
+    const std::vector<double> clicks = SoundTimes(trace(), "Audio/button_click");
+    const std::vector<double> shots = SoundTimes(trace(), "Audio/machinegun_shot");
+    ASSERT_EQ(clicks.size(), 4u);
+    ASSERT_FALSE(shots.empty()) << "no machine gun hit within the run";
+    const double markAt = clicks.back();
+    ASSERT_GT(shots.front(), markAt + 0.2) << "the first hit came before the time mark";
+
+    // The music starts at the end of the first frame: the file's start is the trace's time 0.
+    const std::optional<double> start = heard.FirstAbove(0);
+    ASSERT_TRUE(start);
+    const double drift = 0.03 * markAt;  // the disk driver's pace, generously
+    const std::optional<double> mark = heard.FirstAbove(kLoud, *start + markAt - drift);
+    ASSERT_TRUE(mark) << "the time mark's click was not heard";
+    ASSERT_LT(*mark, *start + markAt + drift + 0.1) << "the time mark's click was not heard";
+    EXPECT_LT(heard.Peak(*mark + 0.1, *mark + (shots.front() - markAt) - 0.1), kLoud)
+        << "nothing loud between the mark and the first hit";
+    const std::optional<double> shot = heard.FirstAbove(kLoud, *mark + 0.1);
+    ASSERT_TRUE(shot) << "the first hit was not heard";
+    const double late = (*shot - *mark) - (shots.front() - markAt);
+    std::printf("first hit heard %.1f ms from its frame\n", late * 1000);
+    EXPECT_LT(std::fabs(late), 2 * kFrameSeconds + kBufferSeconds)
+        << "the shot sounds " << late << " s from the hit, after the time mark";
+}
+
+}  // namespace
+}  // namespace td::test
