@@ -114,7 +114,11 @@ class ListeningTest : public ::testing::Test {
 
     // Runs the game in a window with the disk audio driver and reads what it wrote.
     Recording Listen(std::vector<std::string> arguments) {
-        arguments.insert(arguments.end(), {"--data-dir", scratch_.File("data"), "--trace", trace()});
+        const bool replay = std::find(arguments.begin(), arguments.end(), "--replay") != arguments.end();
+        if (!replay)
+            arguments.insert(arguments.end(),
+                             {"--data-dir", scratch_.File("data")});  // a replay brings its own
+        arguments.insert(arguments.end(), {"--trace", trace()});
         std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const std::string raw = scratch_.File("out.raw");
@@ -203,6 +207,24 @@ TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
     std::printf("first hit heard %.1f ms from its frame\n", late * 1000);
     EXPECT_LT(std::fabs(late), 2 * kFrameSeconds + kBufferSeconds)
         << "the shot sounds " << late << " s from the hit, after the time mark";
+}
+
+// The whole of 02-08 as its reference plan plays it, last round included, watched at eight times
+// the speed: eight times as many sounds at once as in play, and still no sample at full scale.
+TEST_F(ListeningTest, NothingClipsInTheBusiestLevel) {
+    const std::string replay = scratch_.File("02-08.tdreplay");
+    const BinaryResult recorded =
+        RunBinary({"--headless", "--scene", "02-08", "--input",
+                   std::string(TD_TEST_FIXTURES_DIR) + "/plans/02-08.jsonl", "--seed", "1", "--data-dir",
+                   scratch_.File("recording"), "--record", replay});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const Recording heard = Listen({"--replay", replay, "--watch", "--replay-speed", "8"});
+    ASSERT_GT(heard.seconds(), 20);
+    EXPECT_EQ(SoundTimes(trace(), "Audio/win").size(), 1u) << "the level was played to its end";
+    const float peak = heard.Peak();
+    EXPECT_LT(peak, 1.0f) << "a sample at full scale";
+    EXPECT_GT(peak, 0.5f) << "the battle was heard";
+    std::printf("02-08 at 8x: peak %.2f dBFS (%.0f of 32767)\n", Dbfs(peak), peak * 32767);
 }
 
 }  // namespace
