@@ -200,7 +200,7 @@ TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
     ASSERT_TRUE(mark) << "the time mark's click was not heard";
     ASSERT_LT(*mark, *start + markAt + drift + 0.1) << "the time mark's click was not heard";
     EXPECT_LT(heard.Peak(*mark + 0.1, *mark + (shots.front() - markAt) - 0.1), kLoud)
-        << "nothing loud between the mark and the first hit";
+        << "the music sits under the effects: nothing as loud as a shot until the first hit";
     const std::optional<double> shot = heard.FirstAbove(kLoud, *mark + 0.1);
     ASSERT_TRUE(shot) << "the first hit was not heard";
     const double late = (*shot - *mark) - (shots.front() - markAt);
