@@ -173,7 +173,11 @@ TEST_F(ListeningTest, WithTheMusicOffTheMenuIsSilentUntilAClick) {
 }
 
 // 01-01 with the start of its plan: two machine guns built, the game at double speed so that the
-// first enemy reaches them sooner, and a click shortly before the first hit as a time mark.
+// first enemy reaches them sooner, and a click shortly before the first hit as a time mark. The
+// mark is a tap on the hammer button (at its place on the 1280x720 screen), not a scripted click:
+// a tap is clicked inside the frame, so its trace line has the time of the frame whose end starts
+// its sound, as the hit's has; a scripted click is applied before the frame and stamped with the
+// previous frame's time.
 TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
     scratch_.Write("plan.jsonl",
                    "{\"at\": 0.5, \"click\": \"BuildCanvas/OpenButton\"}\n"
@@ -182,7 +186,7 @@ TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
                    "{\"at\": 1.7, \"tap_world\": [1, 0]}\n"
                    "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
                    "{\"at\": 2.4, \"key\": \"F\"}\n"
-                   "{\"at\": 11.4, \"click\": \"BuildCanvas/OpenButton\"}\n");
+                   "{\"at\": 11.4, \"tap\": [1192, 90]}\n");
     const Recording heard =
         Listen({"--scene", "01-01", "--seconds", "13.5", "--input", scratch_.File("plan.jsonl")});
     const std::vector<double> clicks = SoundTimes(trace(), "Audio/button_click");
