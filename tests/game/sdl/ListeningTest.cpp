@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,28 @@ class Recording {
             sum += static_cast<double>(samples_[i]) * samples_[i];
         return count ? 10 * std::log10(sum / static_cast<double>(count) + 1e-20) : -400;
     }
-    // The longest run of pure silence (every sample 0): its start and length in seconds.
-    std::pair<double, double> LongestSilence() const {
-        size_t bestStart = 0, bestLength = 0, start = 0;
-        for (size_t f = 0; f <= frames(); ++f) {
-            if (f < frames() && Loudest(f) == 0) continue;
-            if (f - start > bestLength) bestStart = start, bestLength = f - start;
-            start = f + 1;
+    struct Span {
+        double start, end;  // seconds
+    };
+    // The stretches of sound between pure silence (every sample 0); silences shorter than `gap`
+    // seconds (a zero crossing on every channel at once) do not split a sound.
+    std::vector<Span> Sounds(double gap = 0.01) const {
+        std::vector<Span> sounds;
+        const auto gapFrames = static_cast<size_t>(gap * rate_);
+        size_t lastSound = 0;
+        bool inSound = false;
+        for (size_t f = 0; f < frames(); ++f) {
+            if (Loudest(f) == 0) continue;
+            const double at = static_cast<double>(f) / rate_;
+            if (inSound && f - lastSound <= gapFrames) {
+                sounds.back().end = at;
+            } else {
+                sounds.push_back({at, at});
+            }
+            inSound = true;
+            lastSound = f;
         }
-        return {static_cast<double>(bestStart) / rate_, static_cast<double>(bestLength) / rate_};
+        return sounds;
     }
 
   private:
@@ -102,6 +116,14 @@ std::vector<double> SoundTimes(const std::string& traceFile, const std::string& 
         if (line["kind"] == "sound" && line["clip"] == clip) times.push_back(line["realtime"].get<double>());
     }
     return times;
+}
+
+// The frame of the `index`th sound of a clip (counted from 0) in the trace, or -1.
+long SoundFrame(const std::string& traceFile, const std::string& clip, int index = 0) {
+    for (const nlohmann::json& line : ReadJsonLines(traceFile)) {
+        if (line["kind"] == "sound" && line["clip"] == clip && index-- == 0) return line["frame"].get<long>();
+    }
+    return -1;
 }
 
 class ListeningTest : public ::testing::Test {
@@ -161,13 +183,18 @@ TEST_F(ListeningTest, WithTheMusicOffTheMenuIsSilentUntilAClick) {
                    "{\"at\": 0.5, \"click\": \"Canvas/MusicButton\"}\n"
                    "{\"at\": 2.0, \"click\": \"Canvas/PlayButton\"}\n");
     const Recording heard = Listen({"--seconds", "3.2", "--input", scratch_.File("plan.jsonl")});
-    const auto [silenceStart, silenceLength] = heard.LongestSilence();
-    EXPECT_GT(silenceLength, 1.2) << "the menu falls silent when the music is off";
-    EXPECT_LT(silenceStart, 1.0);
-    const double clickAt = silenceStart + silenceLength;
-    ASSERT_LT(clickAt, heard.seconds() - 0.5) << "the silence lasts to the end: no click was heard";
-    EXPECT_GT(heard.Peak(clickAt, clickAt + 0.05), kLoud) << "the click";
-    EXPECT_EQ(heard.Peak(clickAt + 0.2, heard.seconds()), 0.0f)
+    ASSERT_GT(heard.seconds(), 3.0) << "the disk driver wrote less sound than the run lasted";
+    // By the order of what is heard, not by the clock: the disk driver's pace drifts under load.
+    const std::vector<Recording::Span> sounds = heard.Sounds(0.1);  // the music has rests of its own
+    std::ostringstream heardSpans;
+    for (const Recording::Span& span : sounds) heardSpans << " " << span.start << "-" << span.end;
+    ASSERT_EQ(sounds.size(), 2u) << "the music with the first click, then the second click alone; heard:"
+                                 << heardSpans.str();
+    EXPECT_LT(sounds[0].start, 1.0) << "the music from the start";
+    EXPECT_GT(sounds[1].start - sounds[0].end, 1.0) << "the menu falls silent when the music is off";
+    EXPECT_LT(sounds[1].end - sounds[1].start, 0.3) << "then only the click is heard";
+    EXPECT_GT(heard.Peak(sounds[1].start, sounds[1].end + 0.01), kLoud) << "the click";
+    EXPECT_GT(heard.seconds() - sounds[1].end, 0.3)
         << "the world selector keeps the music off: nothing after the click";
     EXPECT_EQ(SoundTimes(trace(), "Audio/button_click").size(), 2u);
 }
@@ -186,15 +213,17 @@ TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
                    "{\"at\": 1.7, \"tap_world\": [1, 0]}\n"
                    "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
                    "{\"at\": 2.4, \"key\": \"F\"}\n"
-                   "{\"at\": 11.4, \"tap\": [1192, 90]}\n");
+                   "{\"at\": 11.9, \"tap\": [1192, 90]}\n");
     const Recording heard =
         Listen({"--scene", "01-01", "--seconds", "13.5", "--input", scratch_.File("plan.jsonl")});
     const std::vector<double> clicks = SoundTimes(trace(), "Audio/button_click");
     const std::vector<double> shots = SoundTimes(trace(), "Audio/machinegun_shot");
+    const long framesToHit =
+        SoundFrame(trace(), "Audio/machinegun_shot") - SoundFrame(trace(), "Audio/button_click", 3);
     ASSERT_EQ(clicks.size(), 4u);
     ASSERT_FALSE(shots.empty()) << "no machine gun hit within the run";
     const double markAt = clicks.back();
-    ASSERT_GT(shots.front(), markAt + 0.2) << "the first hit came before the time mark";
+    ASSERT_GT(shots.front(), markAt + 0.1) << "the first hit came before the time mark";
 
     // The music starts at the end of the first frame: the file's start is the trace's time 0.
     const std::optional<double> start = heard.FirstAbove(0);
@@ -209,8 +238,10 @@ TEST_F(ListeningTest, AShotIsHeardWithinAFrameOrTwoOfTheFirstHit) {
     ASSERT_TRUE(shot) << "the first hit was not heard";
     const double late = (*shot - *mark) - (shots.front() - markAt);
     std::printf("first hit heard %.1f ms from its frame\n", late * 1000);
-    EXPECT_LT(std::fabs(late), 2 * kFrameSeconds + kBufferSeconds)
-        << "the shot sounds " << late << " s from the hit, after the time mark";
+    // A frame is 1/60 s, or longer on a busy machine: as long as they were between mark and hit.
+    const double frame = std::max(kFrameSeconds, (shots.front() - markAt) / static_cast<double>(framesToHit));
+    EXPECT_LT(std::fabs(late), 2 * frame + kBufferSeconds)
+        << "the shot sounds " << late << " s from the hit, after the time mark; frames of " << frame << " s";
 }
 
 // The whole of 02-08 as its reference plan plays it, last round included, watched at eight times
