@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -233,6 +234,45 @@ TEST_F(WindowedBinaryTest, StartingUpPrintsOnlyTheGamesOwnLines) {
     const BinaryResult headless = RunProgram(headlessArgv, {"SDL_AUDIODRIVER"});
     ASSERT_EQ(headless.exitCode, 0) << headless.output;
     EXPECT_TRUE(OnlyOurOwnLines(headless.output));
+}
+
+// The start-up benchmark (scripts/bench-startup) reads one "startup" line of the trace: the steps
+// from main to the first presented frame, in the order they run, adding up to the whole.
+TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce) {
+    TempDir scratch;
+    const double launched =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const BinaryResult run = UnderXvfb({"--scene", "01-01", "--data-dir", scratch.File("data"), "--frames",
+                                        "3", "--trace", scratch.File("windowed.trace")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<nlohmann::json> startups;
+    for (const nlohmann::json& line : ReadJsonLines(scratch.File("windowed.trace"))) {
+        if (line["kind"] == "startup") startups.push_back(line);
+    }
+    ASSERT_EQ(startups.size(), 1u) << run.output;
+    const nlohmann::json& startup = startups[0];
+    EXPECT_EQ(startup["frame"], 1) << "written after the first frame is presented";
+    std::vector<std::string> steps;
+    double sum = 0;
+    for (const nlohmann::json& step : startup["steps"]) {
+        steps.push_back(step["step"]);
+        EXPECT_GE(step["ms"].get<double>(), 0) << step;
+        sum += step["ms"].get<double>();
+    }
+    EXPECT_THAT(steps, ::testing::ElementsAre("options", "engine", "recording", "scene", "runner", "video",
+                                              "image and text libraries", "window", "renderer", "audio",
+                                              "fonts", "first frame", "first draw", "first present"));
+    EXPECT_NEAR(startup["ms"].get<double>(), sum, 0.01);
+    // The wall clock at main: after the launch, and well before the run ended.
+    EXPECT_GT(startup["mainAt"].get<double>(), launched - 1);
+    EXPECT_LT(startup["mainAt"].get<double>(), launched + 60);
+
+    const BinaryResult headless =
+        RunBinary({"--headless", "--scene", "01-01", "--data-dir", scratch.File("data"), "--frames", "3",
+                   "--trace", scratch.File("headless.trace")});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    for (const nlohmann::json& line : ReadJsonLines(scratch.File("headless.trace")))
+        EXPECT_NE(line["kind"], "startup") << "a headless run opens no window to time";
 }
 
 TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {

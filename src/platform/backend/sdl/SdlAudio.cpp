@@ -43,16 +43,19 @@ class QuietStderr {
 }  // namespace
 
 SdlAudio::~SdlAudio() {
-    if (!open_) return;
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (Channel& channel : channels_) ReleaseChannel(channel);
-    for (auto& [clip, chunk] : chunks_) {
-        if (chunk) Mix_FreeChunk(chunk);
+    if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HaltChannel(-1);
+        for (Channel& channel : channels_) ReleaseChannel(channel);
+        for (auto& [clip, chunk] : chunks_) {
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+        Mix_Quit();
     }
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Even after a failed open SDL's audio is stopped only here: stopping it waits for its ALSA
+    // device watcher to wake up, up to a tenth of a second the first frame does not wait for.
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::Open() {
@@ -85,17 +88,15 @@ bool SdlAudio::Open() {
 
 std::string SdlAudio::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fmt::format("No audio ({})", SDL_GetError());
+    audioStarted_ = true;
     constexpr int kFrequency = 44100;
     constexpr int kStereo = 2;
     constexpr int kBufferFrames = 1024;
     // Mixed in floating point, which does not clip however many sounds add up; the limiter then
     // brings the sum below full scale before SDL hands it to the device in its own format.
     if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        std::string problem = fmt::format("No audio device ({})", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return problem;
-    }
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
+        return fmt::format("No audio device ({})", Mix_GetError());
     return "";
 }
 

@@ -43,7 +43,7 @@ class SdlAudio : public AudioBackend {
 
   private:
     // SDL audio and the mixer: "" when open, else what failed.
-    static std::string OpenDevice();
+    std::string OpenDevice();
     struct Channel {
         Ref<AudioSource> source;
         // The tail of a clip started part-way through; it borrows the clip's samples.
@@ -68,6 +68,7 @@ class SdlAudio : public AudioBackend {
     Mix_Chunk* TailOf(const Mix_Chunk& chunk, float seconds) const;
 
     bool open_ = false;
+    bool audioStarted_ = false;  // SDL's audio subsystem, kept up after a failed open (see ~SdlAudio)
     int frequency_ = 0;
     int bytesPerFrame_ = 0;
     AudioMixer mixer_;
