@@ -81,8 +81,7 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
     Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
     sdl::SdlAudio audio;
     if (audio.Open()) {
-        engine.audio().SetBackend(&audio);
-        audio.MixerChanged(engine.audio().mixer());
+        engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
     }
     startup.Mark("audio");
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
