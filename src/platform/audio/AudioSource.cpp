@@ -1,7 +1,9 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Entity.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 
 namespace td {
@@ -17,7 +19,8 @@ void AudioSource::Play() {
     playing_ = true;
     startedAt_ = world().services().Get<TimeState>().realtime;
     ++playCount_;
-    if (audio.backend()) audio.backend()->Play(*this, *clip.clip);
+    if (Trace::IsOpen()) Trace::Write("sound", {{"clip", clip.clip->path}, {"entity", entity().Path()}});
+    if (audio.backend()) audio.backend()->Play(*this, *clip.clip, 0);
 }
 
 void AudioSource::Stop() {
@@ -30,6 +33,11 @@ bool AudioSource::isPlaying() const {
     if (!playing_ || !clip) return false;
     if (loop) return true;
     return world().services().Get<TimeState>().realtime < startedAt_ + clip.clip->length;
+}
+
+float AudioSource::playbackPosition() const {
+    if (!isPlaying() || loop) return 0;
+    return static_cast<float>(world().services().Get<TimeState>().realtime - startedAt_);
 }
 
 void AudioSource::OnEngineDeactivate() {

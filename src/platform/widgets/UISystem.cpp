@@ -240,6 +240,19 @@ Button* UISystem::pressedButton() const {
     return pressed_.Get();
 }
 
+int UISystem::AddClickListener(std::function<void(Button&)> listener) {
+    return static_cast<int>(clickListeners_.Add(std::move(listener)));
+}
+
+void UISystem::RemoveClickListener(int id) {
+    clickListeners_.Remove(static_cast<ObserverId>(id));
+}
+
+void UISystem::NotifyClick(Button& button) {
+    // A listener may add or remove listeners; those added hear the next click.
+    clickListeners_.Notify(button);
+}
+
 bool UISystem::Click(Button& button) {
     if (!button.IsActiveAndEnabled()) {
         Debug::Logf(LogLevel::Warning, "Click ignored: button '{}' is inactive", button.entity().Path());

@@ -17,8 +17,10 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Observers.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace td {
@@ -44,6 +46,13 @@ class UISystem {
     // Presses a button as a real click would: only when it is active in the hierarchy and
     // interactable, else a warning in the debug log. True when the click happened.
     bool Click(Button& button);
+
+    // Listeners that hear every button click, before the button's own bindings run (the game's
+    // click sound). Add returns the id that Remove takes.
+    int AddClickListener(std::function<void(Button&)> listener);
+    void RemoveClickListener(int id);
+    // Called by Button as a click begins.
+    void NotifyClick(Button& button);
 
     // Layout.
     Rect ScreenRect(const RectTransform& rectTransform) const;
@@ -104,6 +113,7 @@ class UISystem {
     uint64_t nextCanvasSerial_ = 0;
     mutable std::vector<CanvasEntry> sortedCanvases_;
     mutable std::vector<Graphic*> drawList_;
+    Observers<Button&> clickListeners_;
     Ref<Entity> selected_;
     Ref<Button> pressed_;
     Vector2 pointer_;
