@@ -92,6 +92,8 @@ class World {
     void NoteActiveInHierarchy(const Entity& entity);
     // A new component may have work at any step: the entity is visited again.
     void NoteComponentAdded(Entity& entity);
+    // Ever larger stamps for the changes of entities' transforms.
+    uint64_t NextTransformStamp() { return ++transformClock_; }
 
   private:
     void EnableComponent(Component& component);
@@ -155,6 +157,7 @@ class World {
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
     SceneId activeScene_ = 1;
+    uint64_t transformClock_ = 0;
     bool anyDead_ = false;
     int iterating_ = 0;  // inside a pass over entities_: freeing waits
 };
