@@ -14,6 +14,7 @@
 namespace td {
 
 class World;
+struct RecycleBin;
 using SceneId = uint32_t;
 // The scene of entities kept alive across scene loads.
 inline constexpr SceneId kPersistentScene = 0xFFFFFFFFu;
@@ -151,6 +152,10 @@ class Entity : public Object {
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};
     uint64_t transformStamp_ = 0;  // the world's stamp of the last change to the local transform
+    // Of a template instance kept for reuse: its bin, the instance and the place in it.
+    RecycleBin* recycleBin_ = nullptr;
+    uint64_t recycleInstance_ = 0;
+    uint32_t recyclePlace_ = 0;
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;

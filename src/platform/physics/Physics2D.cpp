@@ -393,11 +393,13 @@ void RegisterPhysicsTypes(Registry& registry) {
     registry.Component<CircleCollider2D>("CircleCollider2D")
         .Field("isTrigger", &CircleCollider2D::isTrigger)
         .Field("offset", &CircleCollider2D::offset)
-        .Field("radius", &CircleCollider2D::radius);
+        .Field("radius", &CircleCollider2D::radius)
+        .Reusable();
     registry.Component<BoxCollider2D>("BoxCollider2D")
         .Field("isTrigger", &BoxCollider2D::isTrigger)
         .Field("offset", &BoxCollider2D::offset)
-        .Field("size", &BoxCollider2D::size);
+        .Field("size", &BoxCollider2D::size)
+        .Reusable();
 }
 
 }  // namespace td
