@@ -270,12 +270,23 @@ TEST_F(TriggerTest, StillCollidersFollowTheirAncestors) {
         std::function<void(Entity& carrier, Entity& elsewhere)> change;
     };
     const Case cases[] = {
-        {"the parent moves", [](Entity& carrier, Entity&) { carrier.SetPosition({7.5f, 0, 0}); }},
-        {"the grandparent moves", [](Entity& carrier, Entity&) { carrier.parent()->SetPosition({5, 0, 0}); }},
+        {"the parent moves",
+         [](Entity& carrier, Entity&) {
+             carrier.SetPosition({7.5f, 0, 0});
+         }},
+        {"the grandparent moves",
+         [](Entity& carrier, Entity&) {
+             carrier.parent()->SetPosition({5, 0, 0});
+         }},
         {"the parent turns", [](Entity& carrier, Entity&) { carrier.SetRotation(180); }},
-        {"the parent mirrors", [](Entity& carrier, Entity&) { carrier.SetLocalScale({-1, 1, 1}); }},
+        {"the parent mirrors",
+         [](Entity& carrier, Entity&) {
+             carrier.SetLocalScale({-1, 1, 1});
+         }},
         {"the grandparent grows the box",
-         [](Entity& carrier, Entity&) { carrier.parent()->SetLocalScale({18, 18, 1}); }},
+         [](Entity& carrier, Entity&) {
+             carrier.parent()->SetLocalScale({18, 18, 1});
+         }},
         {"a new parent",
          [](Entity& carrier, Entity& elsewhere) { carrier.GetChild(0)->SetParent(&elsewhere, false); }},
     };
