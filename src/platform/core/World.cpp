@@ -474,22 +474,35 @@ void World::RunOnDestroyRecursive(Entity& entity) {
 void World::MarkDeadRecursive(Entity& entity) {
     entity.dead_ = true;
     anyDead_ = true;
+    firstDead_ = std::min(firstDead_, static_cast<size_t>(entity.index_));
     for (Entity* child : entity.children_) MarkDeadRecursive(*child);
 }
 
 void World::CollectDead() {
     if (!anyDead_ || iterating_ > 0) return;
     anyDead_ = false;
-    KeepDeadInstances();
+    // Entities before the first dead one keep their places: only the rest is looked at again.
+    const size_t from = std::min(firstDead_, entities_.size());
+    firstDead_ = SIZE_MAX;
+    KeepDeadInstances(from);
     // Children die with their parents, so the whole dead set can go at once.
-    std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return !e || e->dead_; });
-    std::fill(activeBits_.begin(), activeBits_.end(), 0);
-    for (std::vector<uint64_t>& bits : idleBits_) std::fill(bits.begin(), bits.end(), 0);
-    for (size_t i = 0; i < entities_.size(); ++i) {
+    entities_.erase(std::remove_if(entities_.begin() + static_cast<std::ptrdiff_t>(from), entities_.end(),
+                                   [](const std::unique_ptr<Entity>& e) { return !e || e->dead_; }),
+                    entities_.end());
+    ClearBitsFrom(activeBits_, from);
+    for (std::vector<uint64_t>& bits : idleBits_) ClearBitsFrom(bits, from);
+    for (size_t i = from; i < entities_.size(); ++i) {
         entities_[i]->index_ = static_cast<uint32_t>(i);
         NoteActiveInHierarchy(*entities_[i]);
         NoteIdleSteps(*entities_[i]);
     }
+}
+
+void World::ClearBitsFrom(std::vector<uint64_t>& bits, size_t from) {
+    size_t word = from / 64;
+    if (word >= bits.size()) return;
+    bits[word] &= (uint64_t{1} << (from % 64)) - 1;
+    std::fill(bits.begin() + static_cast<std::ptrdiff_t>(word + 1), bits.end(), 0);
 }
 
 void World::KeepForReuse(Entity& root, RecycleBin& bin) {
@@ -507,8 +520,8 @@ void World::KeepForReuse(Entity& root, RecycleBin& bin) {
 // The dead entities of instances kept for reuse go to their bins, each with the dead members of
 // its instance below it, leaving holes in the list that CollectDead closes. Refs to them read as
 // none from now on, as they would once freed. Other entities below them are freed as usual.
-void World::KeepDeadInstances() {
-    for (size_t i = 0; i < entities_.size(); ++i) {
+void World::KeepDeadInstances(size_t from) {
+    for (size_t i = from; i < entities_.size(); ++i) {
         Entity* entity = entities_[i].get();
         if (!entity || !entity->dead_ || !entity->recycleBin_) continue;
         const Entity* parent = entity->parent_;

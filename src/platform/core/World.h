@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,7 +142,8 @@ class World {
     void RunOnDestroyRecursive(Entity& entity);
     void MarkDeadRecursive(Entity& entity);
     void CollectDead();
-    void KeepDeadInstances();
+    void KeepDeadInstances(size_t from);
+    static void ClearBitsFrom(std::vector<uint64_t>& bits, size_t from);
     void KeepDeadPart(Entity& top);
     static RecycleBin::Assembly& AssemblyFor(RecycleBin& bin, uint64_t instance);
     static void FinishAssembly(RecycleBin& bin, size_t which);
@@ -203,7 +205,8 @@ class World {
     SceneId activeScene_ = 1;
     uint64_t transformClock_ = 0;
     bool anyDead_ = false;
-    int iterating_ = 0;  // inside a pass over entities_: freeing waits
+    size_t firstDead_ = SIZE_MAX;  // the lowest place of an entity that died since the last collection
+    int iterating_ = 0;            // inside a pass over entities_: freeing waits
 };
 
 }  // namespace td
