@@ -15,6 +15,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/core/Trace.h"
 #include "platform/core/WindowSettings.h"
 #include "platform/core/World.h"
@@ -191,7 +192,7 @@ void ApplyWindowSettings(const CommandLine& line, int& width, int& height, td::R
     run.windowSettingsFile = file->string();
 }
 
-int Run(CommandLine line) {
+int Run(CommandLine line, td::StartupTimes& startup) {
     td::ReplayPlayer player;
     td::PrivateDirectory replaySaves;
     td::ReplayRecorder recorder;
@@ -230,6 +231,7 @@ int Run(CommandLine line) {
     const std::optional<std::string> content = ContentRoot(line);
     if (!content) return 3;
     td::RunOptions run = line.run;
+    run.startup = &startup;
     // The content check judges the layout at the given (or default) screen, never at a remembered window.
     if (!line.headless && !line.checkContent) ApplyWindowSettings(line, width, height, run);
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
@@ -240,6 +242,7 @@ int Run(CommandLine line) {
     // Before the first scene loads, so that a signal during loading also quits through the normal path.
     if (line.headless) td::QuitSignals::Install();
 
+    startup.Mark("options");
     td::Engine::SetGameRegistration(&game::RegisterGameTypes);
     std::optional<td::Engine> engine;
     try {
@@ -254,6 +257,7 @@ int Run(CommandLine line) {
         return 3;
     }
     if (line.checkContent) return game::RunContentCheck(*engine);
+    startup.Mark("engine");
     td::SceneManager& scenes = engine->scenes();
     scenes.AddActiveSceneChanged([](const td::Scene&, const td::Scene& next) {
         td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
@@ -282,6 +286,7 @@ int Run(CommandLine line) {
             return 2;
         }
     }
+    startup.Mark("recording");
     if (recorder.recording()) run.recorder = &recorder;
     if (replaying) {
         player.Attach(*engine);
@@ -292,6 +297,7 @@ int Run(CommandLine line) {
                      content->c_str());
         return 3;
     }
+    startup.Mark("scene");
     int status = 0;
     if (line.headless) {
         status = td::RunHeadless(*engine, run);
@@ -311,6 +317,7 @@ int Run(CommandLine line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    td::StartupTimes startup;
     CLI::App app{"Turret Defense — a tower-defence game. Without --headless it opens a window."};
     app.set_version_flag("--version", "turret-defense " TD_VERSION);
     CommandLine line;
@@ -322,5 +329,5 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     line.screenGiven = app.count("--screen") > 0;
-    return Run(line);
+    return Run(line, startup);
 }

@@ -171,7 +171,7 @@ void TurretPanel::Sell() {
         return;
     }
     const auto* price = turret->GetComponent<TurretValueScript>();
-    gameMode->AddCoins(Refund(price ? price->value : 0));
+    gameMode->ChangeCoins(Refund(price ? price->value : 0), CoinChange::Refund);
     if (const ButtonTurretSetter* grid = buildGrid.Get()) grid->FreeTileOf(*turret);
     selected = nullptr;
     behaviour->Dismantle();

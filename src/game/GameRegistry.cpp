@@ -22,7 +22,9 @@
 #include "ui/ButtonSprites.h"
 #include "ui/CameraView.h"
 #include "ui/CameraZoom.h"
+#include "ui/ClickSound.h"
 #include "ui/DestroyAfterSeconds.h"
+#include "ui/EventSound.h"
 #include "ui/Fader.h"
 #include "ui/FirstLevelHints.h"
 #include "ui/GameSpeedButton.h"
@@ -73,6 +75,8 @@ void RegisterGameTypes(td::Registry& registry) {
     SelectRandomImage::Register(registry);
     SaveNotice::Register(registry);
     BackKey::Register(registry);
+    ClickSound::Register(registry);
+    EventSound::Register(registry);
     StarRow::Register(registry);
     MatchStars::Register(registry);
     LabelOutline::Register(registry);

@@ -29,6 +29,7 @@ void EnemyWavesGameMode::Start() {
     enemySpeedMultiplier = 1;
     gameEnded = false;
     td::Time::SetTimeScale(1);
+    ReportStartingCoins();
 }
 
 void EnemyWavesGameMode::SubstractLives(int num) {

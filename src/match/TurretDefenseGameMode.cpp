@@ -3,12 +3,48 @@
 #include "app/GameManager.h"
 #include "match/GameEventSystem.h"
 #include "platform/content/Registry.h"
+#include "platform/core/Trace.h"
 
 namespace game {
+namespace {
+
+void TraceCoins(CoinChange why, std::int32_t change, std::int32_t coins) {
+    if (!td::Trace::IsOpen()) return;
+    td::Trace::Write("coins", {{"why", CoinChangeName(why)}, {"change", change}, {"coins", coins}});
+}
+
+}  // namespace
+
+std::string_view CoinChangeName(CoinChange why) {
+    switch (why) {
+        case CoinChange::Start:
+            return "start";
+        case CoinChange::Collected:
+            return "collected";
+        case CoinChange::Purchase:
+            return "purchase";
+        case CoinChange::Refund:
+            return "refund";
+        case CoinChange::Continue:
+            return "continue";
+    }
+    return "unknown";
+}
 
 void TurretDefenseGameMode::ConfirmPurchase() {
-    coins -= buildingCost;
+    const std::int32_t cost = buildingCost;
+    coins -= cost;
     buildingCost = 0;
+    TraceCoins(CoinChange::Purchase, -cost, coins);
+}
+
+void TurretDefenseGameMode::ChangeCoins(int change, CoinChange why) {
+    coins += change;
+    TraceCoins(why, change, coins);
+}
+
+void TurretDefenseGameMode::ReportStartingCoins() const {
+    TraceCoins(CoinChange::Start, coins, coins);
 }
 
 void TurretDefenseGameMode::UnlockNextLevel() {

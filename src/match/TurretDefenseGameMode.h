@@ -6,8 +6,15 @@
 #include "match/GameModeBase.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace game {
+
+// Why the coins of a match changed; each change is a "coins" line of the harness trace, so a
+// run's economy (what the player had, collected and spent) can be read from outside.
+enum class CoinChange { Start, Collected, Purchase, Refund, Continue };
+
+std::string_view CoinChangeName(CoinChange why);
 
 class TurretDefenseGameMode : public GameModeBase {
   public:
@@ -24,7 +31,11 @@ class TurretDefenseGameMode : public GameModeBase {
     // No check that the coins suffice: the OK button is only enabled when they do.
     void ConfirmPurchase();
     void CancelPurchase() { buildingCost = 0; }
-    void AddCoins(int value) { coins += value; }
+    // A collected coin's points.
+    void AddCoins(int value) { ChangeCoins(value, CoinChange::Collected); }
+    void ChangeCoins(int change, CoinChange why);
+    // Reports the coins the match starts with (a change from nothing).
+    void ReportStartingCoins() const;
     void EndGame() { gameEnded = true; }
     void RestartGame() { gameEnded = false; }
 

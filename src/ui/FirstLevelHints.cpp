@@ -58,6 +58,13 @@ void FirstLevelHints::Update() {
         case Step::Done:
             break;
     }
+    const EnemyWarningBanner* warning = banner.Get();
+    ShowPanel(step_ != Step::Done && !(warning && warning->Shown()));
+}
+
+void FirstLevelHints::ShowPanel(bool shown) const {
+    td::Entity* hint = panel.Get();
+    if (hint && hint->activeSelf() != shown) hint->SetActive(shown);
 }
 
 void FirstLevelHints::TurretPicked() {
@@ -76,7 +83,7 @@ void FirstLevelHints::GoTo(Step step) {
     step_ = step;
     if (step == Step::TapCoins) coinsBeforeCollecting_ = tdgm_ ? tdgm_->coins : 0;
     if (step == Step::Done) {
-        entity().SetActive(false);
+        ShowPanel(false);
         return;
     }
     const GameManager* manager = GameManager::Instance();
@@ -89,6 +96,8 @@ void FirstLevelHints::Register(td::Registry& registry) {
     registry.Component<FirstLevelHints>("FirstLevelHints")
         .Field("hintText", &FirstLevelHints::hintText)
         .Field("openButton", &FirstLevelHints::openButton)
+        .Field("panel", &FirstLevelHints::panel)
+        .Field("banner", &FirstLevelHints::banner)
         .Property("step", &FirstLevelHints::StepIndex);
 }
 

@@ -3,8 +3,10 @@
 // progress), a label walks the player through a first build, one step at a time: open the build
 // menu, pick a turret, tap a free tile, confirm, tap the coins. Each step shows until the player
 // has done it; cancelling the build starts again from the menu. Texts: translation keys "hint0"
-// to "hint4". The component sits on the hint panel and hides it when the hints are over.
+// to "hint4". The component sits on the hints' canvas and shows the hint panel while the hints
+// last; the panel steps aside while the enemy warning banner is up, which shares the bottom edge.
 
+#include "enemies/EnemyWarningBanner.h"
 #include "match/TurretDefenseGameMode.h"
 
 #include "platform/core/Component.h"
@@ -26,6 +28,8 @@ class FirstLevelHints : public td::Component {
 
     td::Ref<td::Text> hintText;
     td::Ref<td::Entity> openButton;  // the build menu's open button: hidden while the menu is open
+    td::Ref<td::Entity> panel;       // the hint panel, holding the label
+    td::Ref<EnemyWarningBanner> banner;
 
     Step CurrentStep() const { return step_; }
 
@@ -41,6 +45,7 @@ class FirstLevelHints : public td::Component {
     void TurretsPlaced();
     void TurretsCancelled();
     void GoTo(Step step);
+    void ShowPanel(bool shown) const;
     bool LevelEverWon() const;
     int StepIndex() const { return static_cast<int>(step_); }
 

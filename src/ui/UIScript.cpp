@@ -278,7 +278,7 @@ void UIScript::Play5SecondsAd() {
 void UIScript::SuccessfulContinue5SecondsAd() {
     if (TurretDefenseGameMode* mode = CurrentGameMode()) {
         mode->gameEnded = false;
-        mode->coins += kContinueCoins;
+        mode->ChangeCoins(kContinueCoins, CoinChange::Continue);
         if (auto* waves = dynamic_cast<EnemyWavesGameMode*>(mode)) {
             waves->lives = kContinueLives;
         } else {

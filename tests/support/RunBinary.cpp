@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -46,6 +47,56 @@ BinaryResult RunBinary(const std::vector<std::string>& arguments) {
     buffer << in.rdbuf();
     result.output = buffer.str();
     return result;
+}
+
+std::string FindInPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / program;
+        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return "";
+}
+
+BinaryResult RunProgram(std::vector<std::string> argv, const std::vector<std::string>& unset,
+                        const std::vector<std::string>& extra) {
+    TempDir scratch;
+    const std::string outputFile = scratch.File("output.txt");
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry(*variable);
+        bool keep = true;
+        for (const std::string& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
+        if (keep) environment.push_back(entry);
+    }
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    std::vector<char*> rawArgv;
+    for (std::string& argument : argv) rawArgv.push_back(argument.data());
+    rawArgv.push_back(nullptr);
+    std::vector<char*> rawEnvironment;
+    for (std::string& entry : environment) rawEnvironment.push_back(entry.data());
+    rawEnvironment.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    BinaryResult run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, rawArgv[0], &actions, nullptr, rawArgv.data(), rawEnvironment.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(outputFile);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    run.output = buffer.str();
+    return run;
 }
 
 TempDir::TempDir() {

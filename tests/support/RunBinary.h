@@ -16,6 +16,19 @@ struct BinaryResult {
 
 BinaryResult RunBinary(const std::vector<std::string>& arguments);
 
+// Runs any program, its stdout and stderr together in the result; `unset` names environment
+// variables to leave out, `extra` adds some ("NAME=value").
+BinaryResult RunProgram(std::vector<std::string> argv, const std::vector<std::string>& unset = {},
+                        const std::vector<std::string>& extra = {});
+// In sanitizer builds, leak checking is off for a game that opens a window: creating any SDL
+// window on X11 leaves 128 bytes in libX11, which SDL unloads at exit, so LeakSanitizer can
+// neither name nor suppress them (a bare SDL program that only opens a window shows the same).
+// Our drawing code runs under leak checking in the in-process renderer tests.
+inline constexpr const char* kWindowSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0";
+
+// The program's path found in PATH, or "" when it is not installed.
+std::string FindInPath(const std::string& program);
+
 // The argument vector of a spawn: pointers into `argv`, which must outlive it, ending in null.
 std::vector<char*> SpawnArgv(std::vector<std::string>& argv);
 

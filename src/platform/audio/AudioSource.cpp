@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Trace.h"
 
 namespace td {
 
@@ -16,7 +18,8 @@ void AudioSource::Play() {
     playing_ = true;
     startedAt_ = Engine::Get().time().realtime;
     ++playCount_;
-    if (audio.backend()) audio.backend()->Play(*this, *clip.clip);
+    if (Trace::IsOpen()) Trace::Write("sound", {{"clip", clip.clip->path}, {"entity", entity().Path()}});
+    if (audio.backend()) audio.backend()->Play(*this, *clip.clip, 0);
 }
 
 void AudioSource::Stop() {
@@ -29,6 +32,11 @@ bool AudioSource::isPlaying() const {
     if (!playing_ || !clip) return false;
     if (loop) return true;
     return Engine::Get().time().realtime < startedAt_ + clip.clip->length;
+}
+
+float AudioSource::playbackPosition() const {
+    if (!isPlaying() || loop) return 0;
+    return static_cast<float>(Engine::Get().time().realtime - startedAt_);
 }
 
 void AudioSource::OnEngineDeactivate() {

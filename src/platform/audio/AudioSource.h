@@ -21,6 +21,9 @@ class AudioSource : public Component {
     void Play();
     void Stop();
     bool isPlaying() const;
+    // Seconds into the clip where the sound is now: 0 for a looping one (it starts over when a
+    // backend takes it up), else the real time since it was played.
+    float playbackPosition() const;
     // How many times Play was called; for tests and the dump.
     int playCount() const { return playCount_; }
     int channel = -1;  // the backend's channel while playing

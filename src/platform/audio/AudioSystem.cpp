@@ -4,6 +4,7 @@
 #include "platform/content/Registry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Debug.h"
+#include "platform/core/World.h"
 
 namespace td {
 
@@ -21,6 +22,20 @@ const AudioClip* AudioSystem::LoadClip(std::string_view path) {
     const AudioClip* raw = clip.get();
     clips_.emplace(key, std::move(clip));
     return raw;
+}
+
+void AudioSystem::SetBackend(AudioBackend* backend) {
+    backend_ = backend;
+    if (!backend_) return;
+    backend_->MixerChanged(mixer_);
+    for (const std::unique_ptr<Entity>& entity : world_.entities()) {
+        for (const std::unique_ptr<Component>& component : entity->components()) {
+            auto* source = dynamic_cast<AudioSource*>(component.get());
+            if (!source || !source->isPlaying()) continue;
+            source->channel = -1;  // a channel of the previous backend, if any, is gone
+            backend_->Play(*source, *source->clip.clip, source->playbackPosition());
+        }
+    }
 }
 
 void AudioSystem::SetMixerFloat(std::string_view name, float decibels) {

@@ -51,7 +51,7 @@ Engine::Engine(EngineOptions options)
     physics_ = std::make_unique<Physics2D>(time_);
     input_ = std::make_unique<Input>();
     tweens_ = std::make_unique<TweenSystem>(time_);
-    audio_ = std::make_unique<AudioSystem>(*resources_);
+    audio_ = std::make_unique<AudioSystem>(*resources_, *world_);
     ui_ = std::make_unique<UISystem>();
     overlay_ = std::make_unique<Overlay>();
     random_ = std::make_unique<Random>(SeedFrom(options_.seed));

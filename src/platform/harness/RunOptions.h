@@ -10,6 +10,7 @@ namespace td {
 
 class ReplayRecorder;
 class ReplayPlayer;
+class StartupTimes;
 
 struct RunOptions {
     double frameTime = 1.0 / 60.0;  // headless: the fixed frame time
@@ -24,6 +25,7 @@ struct RunOptions {
     ReplayRecorder* recorder = nullptr;  // records the session (not owned)
     ReplayPlayer* replay = nullptr;      // plays a recorded session instead of live input (not owned)
     double replaySpeed = 1;              // a replay watched in the window: recorded seconds a second
+    StartupTimes* startup = nullptr;     // windowed: the steps of the start, traced after the first present
 };
 
 }  // namespace td

@@ -29,6 +29,7 @@ Color Button::stateColor() const {
 void Button::InvokeOnClick() {
     if (clicking_) return;  // a binding clicking its own button would never end
     clicking_ = true;
+    Engine::Get().ui().NotifyClick(*this);
     for (size_t i = 0; i < onClick.size(); ++i) onClick[i].Invoke(entity(), i);
     listeners_.Invoke();
     clicking_ = false;

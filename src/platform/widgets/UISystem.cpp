@@ -244,6 +244,25 @@ Button* UISystem::pressedButton() const {
     return pressed_.Get();
 }
 
+int UISystem::AddClickListener(std::function<void(Button&)> listener) {
+    const int id = nextClickListener_++;
+    clickListeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void UISystem::RemoveClickListener(int id) {
+    std::erase_if(clickListeners_, [id](const ClickListener& listener) { return listener.id == id; });
+}
+
+void UISystem::NotifyClick(Button& button) {
+    // By index: a listener may add or remove listeners; those added hear the next click.
+    const size_t count = clickListeners_.size();
+    for (size_t i = 0; i < count && i < clickListeners_.size(); ++i) {
+        const std::function<void(Button&)> call = clickListeners_[i].call;
+        call(button);
+    }
+}
+
 bool UISystem::Click(Button& button) {
     if (!button.IsActiveAndEnabled()) {
         Debug::Logf(LogLevel::Warning, "Click ignored: button '{}' is inactive", button.entity().Path());

@@ -19,6 +19,7 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace td {
@@ -42,6 +43,13 @@ class UISystem {
     // Presses a button as a real click would: only when it is active in the hierarchy and
     // interactable, else a warning in the debug log. True when the click happened.
     bool Click(Button& button);
+
+    // Listeners that hear every button click, before the button's own bindings run (the game's
+    // click sound). Add returns the id that Remove takes.
+    int AddClickListener(std::function<void(Button&)> listener);
+    void RemoveClickListener(int id);
+    // Called by Button as a click begins.
+    void NotifyClick(Button& button);
 
     // Layout.
     Rect ScreenRect(const RectTransform& rectTransform) const;
@@ -102,6 +110,12 @@ class UISystem {
     uint64_t nextCanvasSerial_ = 0;
     mutable std::vector<CanvasEntry> sortedCanvases_;
     mutable std::vector<Graphic*> drawList_;
+    struct ClickListener {
+        int id = 0;
+        std::function<void(Button&)> call;
+    };
+    std::vector<ClickListener> clickListeners_;
+    int nextClickListener_ = 1;
     Ref<Entity> selected_;
     Ref<Button> pressed_;
     Vector2 pointer_;

@@ -90,8 +90,8 @@ TEST_F(WorldMapTest, AfterWinningTheFirstLevelWithSevenLivesTheNextVisitShowsThe
     EXPECT_FALSE(Unlocked(2, 1));
 }
 
-// Levels 01-01, 01-02 and 01-04 start with 10 lives and 01-05 with 8: the best scores 10, 7 and 2
-// of 10 earn three, two and one stars; 7 of 8 is 87.5 %, two stars; a level never won shows none.
+// Levels 01-01, 01-02 and 01-04 start with 10 lives and 01-05 with 9: the best scores 10, 7 and 2
+// of 10 earn three, two and one stars; 7 of 9 is 78 %, two stars; a level never won shows none.
 TEST_F(WorldMapTest, EachLevelShowsTheStarsOfItsBestScoreAndLockedLevelsCarryALock) {
     OpenWorldSelector();
     Frames(1);

@@ -35,12 +35,12 @@ class RoundsAndWarningsTest : public ShellTest {
     }
 };
 
-// 01-06: ground units in round 1, the first jets in round 2.
+// 01-07: ground units in round 1, the first jets in round 2.
 TEST_F(RoundsAndWarningsTest, TheRoundLabelCountsTheRoundsAndABannerWarnsOfAircraftBeforeTheFirstOne) {
-    OpenLevel("01-06");
+    OpenLevel("01-07");
     // No turrets are built: lives enough for every unit to walk through.
     world().FindByPath("GameMode")->GetComponent<EnemyWavesGameMode>()->lives = 10000;
-    EXPECT_EQ(Label("Canvas/RoundLabel/Text"), "Round 1/4");
+    EXPECT_EQ(Label("Canvas/RoundLabel/Text"), "Round 1/5");
     EXPECT_EQ(Label("Canvas/NextEnemy/Label"), "Next");
     const auto* banner = world().FindByPath("Canvas/WarningBanner")->GetComponent<EnemyWarningBanner>();
 
@@ -62,7 +62,7 @@ TEST_F(RoundsAndWarningsTest, TheRoundLabelCountsTheRoundsAndABannerWarnsOfAircr
     EXPECT_NE(bannerText.find("Only anti-air turrets hit them."), std::string::npos) << bannerText;
     EXPECT_TRUE(world().FindByPath("Canvas/WarningBanner/Icons/Icon4")->activeSelf()) << "the jet's icon";
     EXPECT_FALSE(world().FindByPath("Canvas/WarningBanner/Icons/Icon0")->activeSelf());
-    EXPECT_EQ(roundsSeen, (std::set<std::string>{"Round 1/4", "Round 2/4"}));
+    EXPECT_EQ(roundsSeen, (std::set<std::string>{"Round 1/5", "Round 2/5"}));
 
     Frames(static_cast<int>(banner->secondsShown * 60));
     EXPECT_FALSE(banner->Shown().has_value()) << "the banner goes after a few seconds";

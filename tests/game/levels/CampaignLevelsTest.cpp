@@ -2,15 +2,24 @@
 // (tests/fixtures/plans/0W-0L.jsonl: build-menu clicks, taps on build tiles, OK, taps on coins)
 // wins it with the recorded score, and a player who builds nothing loses it. Together the plans
 // show that both worlds can be finished.
+//
+// From the third level of each world on, the levels are balanced so that they ask for what they
+// give: the reference plan, a player who builds as the coins come in, wins with at most a quarter
+// of all the coins it had (starting coins plus coins collected) unspent, and the same plan without
+// its last two builds loses, or loses at least three more lives. The coins are read from the
+// trace's "coins" lines, what the game itself reports.
 
 #include "support/RunBinary.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game::test {
@@ -27,18 +36,44 @@ struct LevelCase {
     int stars;          // what the end-of-level panel shows for that score
 };
 
+// Levels from this one on, in each world, are held to the balance rule.
+constexpr int kFirstBalancedLevel = 3;
+constexpr double kMostUnspentShare = 0.25;
+constexpr int kLivesTheLastTwoBuildsSave = 3;
+// The plan without its last builds may end later than the plan did: it plays on this much longer,
+// so that every enemy has either died or reached the gate when it quits.
+constexpr double kExtraSecondsWithoutLastBuilds = 60;
+
 void PrintTo(const LevelCase& level, std::ostream* out) {
     *out << level.scene;
 }
 
 const LevelCase kLevels[] = {
-    {"01-01", 1, 1, 10, 10, 3}, {"01-02", 1, 2, 10, 10, 3}, {"01-03", 1, 3, 10, 8, 2},
-    {"01-04", 1, 4, 10, 10, 3}, {"01-05", 1, 5, 8, 8, 3},   {"01-06", 1, 6, 10, 10, 3},
-    {"01-07", 1, 7, 10, 10, 3}, {"01-08", 1, 8, 10, 10, 3}, {"02-01", 2, 1, 10, 10, 3},
-    {"02-02", 2, 2, 10, 10, 3}, {"02-03", 2, 3, 10, 6, 2},  {"02-04", 2, 4, 8, 8, 3},
-    {"02-05", 2, 5, 8, 8, 3},   {"02-06", 2, 6, 8, 8, 3},   {"02-07", 2, 7, 6, 6, 3},
+    {"01-01", 1, 1, 10, 10, 3}, {"01-02", 1, 2, 10, 10, 3}, {"01-03", 1, 3, 10, 10, 3},
+    {"01-04", 1, 4, 10, 10, 3}, {"01-05", 1, 5, 9, 9, 3},   {"01-06", 1, 6, 9, 8, 2},
+    {"01-07", 1, 7, 9, 7, 2},   {"01-08", 1, 8, 8, 8, 3},   {"02-01", 2, 1, 10, 10, 3},
+    {"02-02", 2, 2, 10, 10, 3}, {"02-03", 2, 3, 10, 10, 3}, {"02-04", 2, 4, 8, 8, 3},
+    {"02-05", 2, 5, 8, 8, 3},   {"02-06", 2, 6, 7, 7, 3},   {"02-07", 2, 7, 6, 6, 3},
     {"02-08", 2, 8, 6, 6, 3},
 };
+
+// A match's coins as the trace reports them.
+struct Economy {
+    int starting = 0;
+    int collected = 0;
+    int spent = 0;  // paid at OK, less refunds of sold turrets
+    int left = 0;   // after the last change
+    int changes = 0;
+
+    int Had() const { return starting + collected; }
+    double UnspentShare() const { return Had() > 0 ? static_cast<double>(left) / Had() : 1.0; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Economy& coins) {
+    return out << "started with " << coins.starting << ", collected " << coins.collected << ", spent "
+               << coins.spent << ", left " << coins.left << " (" << coins.UnspentShare() * 100
+               << " % of what it had unspent)";
+}
 
 struct Played {
     td::test::BinaryResult result;
@@ -60,6 +95,20 @@ struct Played {
         }
         return texts;
     }
+    Economy Coins() const {
+        Economy coins;
+        for (const Json& line : trace) {
+            if (line.value("kind", "") != "coins") continue;
+            const std::string why = line.value("why", "");
+            const int change = line.value("change", 0);
+            if (why == "start") coins.starting += change;
+            if (why == "collected") coins.collected += change;
+            if (why == "purchase" || why == "refund") coins.spent -= change;
+            coins.left = line.value("coins", 0);
+            ++coins.changes;
+        }
+        return coins;
+    }
     Json GameMode(const std::string& field) const {
         const Json* entity = td::test::FindEntity(dump, "GameMode");
         const Json* mode = entity ? td::test::FindComponent(*entity, "EnemyWavesGameMode") : nullptr;
@@ -72,9 +121,45 @@ std::string PlanFile(const LevelCase& level) {
 }
 
 // The time of the plan's last line: its quit.
-double PlanEnd(const LevelCase& level) {
-    const std::vector<Json> lines = td::test::ReadJsonLines(PlanFile(level));
+double PlanEnd(const std::vector<Json>& lines) {
     return lines.empty() ? 0.0 : lines.back().value("at", 0.0);
+}
+
+double PlanEnd(const LevelCase& level) {
+    return PlanEnd(td::test::ReadJsonLines(PlanFile(level)));
+}
+
+bool IsClick(const Json& line, const std::string& button) {
+    return line.value("click", "") == button;
+}
+
+// The plan without its last two builds (each from the build button's click to the OK click),
+// playing on past its own end.
+std::vector<Json> WithoutLastTwoBuilds(const std::vector<Json>& plan) {
+    std::vector<std::pair<size_t, size_t>> builds;
+    size_t opened = plan.size();
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (IsClick(plan[i], "BuildCanvas/OpenButton")) opened = i;
+        if (IsClick(plan[i], "BuildCanvas/BuildView/OkButton") && opened < i) {
+            builds.emplace_back(opened, i);
+            opened = plan.size();
+        }
+    }
+    std::vector<Json> kept;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const bool leftOut =
+            std::any_of(builds.end() - std::min<size_t>(2, builds.size()), builds.end(),
+                        [i](const auto& build) { return build.first <= i && i <= build.second; });
+        if (!leftOut && !plan[i].contains("quit")) kept.push_back(plan[i]);
+    }
+    kept.push_back({{"at", PlanEnd(plan) + kExtraSecondsWithoutLastBuilds}, {"quit", true}});
+    return kept;
+}
+
+size_t BuildCount(const std::vector<Json>& plan) {
+    return static_cast<size_t>(std::count_if(plan.begin(), plan.end(), [](const Json& line) {
+        return IsClick(line, "BuildCanvas/BuildView/OkButton");
+    }));
 }
 
 Played Play(const LevelCase& level, const std::string& input) {
@@ -126,6 +211,44 @@ TEST_P(CampaignLevel, BuildingNothingLosesIt) {
     EXPECT_EQ(run.GameMode("lives"), 0);
 }
 
+class BalancedLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(BalancedLevel, TheReferencePlanSpendsWhatItHad) {
+    const LevelCase& level = GetParam();
+    const Played run = Play(level, PlanFile(level));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    ASSERT_EQ(run.Count("OnYouWin"), 1);
+    const Economy coins = run.Coins();
+    ASSERT_GT(coins.changes, 0) << "the trace reports no coins";
+    EXPECT_EQ(coins.left, run.GameMode("coins")) << "the trace's coins end where the game mode's do";
+    EXPECT_EQ(coins.starting + coins.collected - coins.spent, coins.left) << coins;
+    EXPECT_LE(coins.UnspentShare(), kMostUnspentShare) << coins;
+}
+
+TEST_P(BalancedLevel, LeavingOutTheLastTwoBuildsCostsLives) {
+    const LevelCase& level = GetParam();
+    const std::vector<Json> plan = td::test::ReadJsonLines(PlanFile(level));
+    ASSERT_GE(BuildCount(plan), 3u) << "a balanced level's plan builds more than twice";
+    const td::test::TempDir dir;
+    std::string text;
+    for (const Json& line : WithoutLastTwoBuilds(plan)) text += line.dump() + "\n";
+    dir.Write("fewer.jsonl", text);
+    const Played run = Play(level, dir.File("fewer.jsonl"));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_EQ(run.Count("OnPlaceTurrets"), static_cast<int>(BuildCount(plan)) - 2);
+    const int lives = run.GameMode("lives").get<int>();
+    EXPECT_TRUE(run.Count("OnGameOver") > 0 || lives <= level.score - kLivesTheLastTwoBuildsSave)
+        << "without its last two builds the plan ends with " << lives << " lives, the whole plan with "
+        << level.score;
+}
+
+std::vector<LevelCase> BalancedLevels() {
+    std::vector<LevelCase> levels;
+    std::copy_if(std::begin(kLevels), std::end(kLevels), std::back_inserter(levels),
+                 [](const LevelCase& level) { return level.level >= kFirstBalancedLevel; });
+    return levels;
+}
+
 std::string LevelName(const ::testing::TestParamInfo<LevelCase>& played) {
     std::string name = std::string("Level") + played.param.scene;
     name.erase(name.find('-'), 1);
@@ -133,6 +256,7 @@ std::string LevelName(const ::testing::TestParamInfo<LevelCase>& played) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevel, ::testing::ValuesIn(kLevels), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, BalancedLevel, ::testing::ValuesIn(BalancedLevels()), LevelName);
 
 }  // namespace
 }  // namespace game::test

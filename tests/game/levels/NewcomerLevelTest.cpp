@@ -85,6 +85,7 @@ struct HintState {
     bool shown = false;
     int step = -1;
     std::string text;
+    bool bannerShown = false;  // the enemy warning banner, which shares the bottom edge
 };
 
 // The hint panel of 01-01 when the newcomer's play is stopped at `quitAt`, with the save files of
@@ -98,12 +99,16 @@ HintState HintsAt(double quitAt, const td::test::TempDir& dataDir) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const Json dump = td::test::ReadJson(dir.File("dump.json"));
     HintState state;
+    const Json* hints = td::test::FindEntity(dump, "FirstTimeHints");
     const Json* hint = td::test::FindEntity(dump, "FirstTimeHints/Hint");
     const Json* text = td::test::FindEntity(dump, "FirstTimeHints/Hint/Text");
-    if (!hint || !text) return state;
+    if (!hints || !hint || !text) return state;
     state.shown = hint->at("activeInHierarchy").get<bool>();
-    state.step = td::test::FindComponent(*hint, "FirstLevelHints")->at("fields")["step"];
+    state.step = td::test::FindComponent(*hints, "FirstLevelHints")->at("fields")["step"];
     state.text = td::test::FindComponent(*text, "Text")->at("fields")["text"];
+    if (const Json* banner = td::test::FindEntity(dump, "Canvas/WarningBanner"))
+        state.bannerShown =
+            td::test::FindComponent(*banner, "EnemyWarningBanner")->at("fields")["shown"] >= 0;
     return state;
 }
 
@@ -127,6 +132,20 @@ TEST(NewcomerLevelTest, FirstTimeHintsFollowTheFirstBuildUntilACoinIsTappedAndNo
         EXPECT_EQ(state.text, m.text);
     }
     EXPECT_FALSE(HintsAt(40, fresh).shown) << "gone once a tapped coin came in";
+
+    // The runners are announced from 11 s to 16 s, while the coins hint is up: the hint steps
+    // aside for the banner and comes back after it.
+    for (const double at : {11.5, 15.5}) {
+        SCOPED_TRACE(at);
+        const HintState state = HintsAt(at, fresh);
+        EXPECT_TRUE(state.bannerShown);
+        EXPECT_FALSE(state.shown) << "hidden under the banner";
+        EXPECT_EQ(state.step, 4) << "the step is kept";
+    }
+    const HintState afterBanner = HintsAt(16.5, fresh);
+    EXPECT_FALSE(afterBanner.bannerShown);
+    EXPECT_TRUE(afterBanner.shown);
+    EXPECT_EQ(afterBanner.text, "Tap the coins that enemies drop.");
 
     const td::test::TempDir won;
     ASSERT_TRUE(HintsAt(0.8, won).shown) << "a new player sees the hints";

@@ -23,7 +23,7 @@ class MixerHolder : public Component {
 
 class RecordingBackend : public AudioBackend {
   public:
-    void Play(AudioSource&, const AudioClip&) override {}
+    void Play(AudioSource&, const AudioClip&, float) override {}
     void Stop(AudioSource&) override {}
     void MixerChanged(const AudioMixer& mixer) override {
         float master = 0;
@@ -57,11 +57,11 @@ TEST_F(AudioMixerRefTest, MasterNamesTheEnginesMixerAndChangesReachTheBackend) {
     EXPECT_TRUE(holder->mixer.GetFloat("master", decibels));
     EXPECT_EQ(decibels, -80);
     EXPECT_EQ(engine().audio().mixer().parameters().at("master"), -80);
-    EXPECT_THAT(backend.masters, ::testing::ElementsAre(-80));
+    EXPECT_THAT(backend.masters, ::testing::ElementsAre(0, -80)) << "attaching hands over the mixer";
 
     EXPECT_FALSE(holder->mixer.SetFloat("voices", 0)) << "a parameter the mixer does not expose";
     EXPECT_FALSE(holder->mixer.GetFloat("voices", decibels));
-    EXPECT_EQ(backend.masters.size(), 1u);
+    EXPECT_EQ(backend.masters.size(), 2u);
     engine().audio().SetBackend(nullptr);
 }
 

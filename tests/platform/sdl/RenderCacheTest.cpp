@@ -1,12 +1,16 @@
 // What the SDL renderer creates: nothing per frame once a scene is showing; text only when what
-// shapes it changes; vector sprites again only when drawn much larger.
+// shapes it changes; vector sprites again only when drawn much larger; nothing for widgets off the
+// screen until they come into view, and then the texture an earlier draw would have made.
 
 #include "SdlRenderTest.h"
 
+#include "platform/content/EntityBuilder.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 
 namespace td::test {
@@ -94,6 +98,72 @@ TEST_F(RenderCacheTest, AVectorSpriteIsRasterisedAgainOnlyWhenDrawnMuchLarger) {
     entity->SetLocalScale({1, 1, 1});
     Draw();
     EXPECT_EQ(renderer().textures().created(), first + 1) << "smaller again: the sharper texture is kept";
+}
+
+// A canvas at its reference size (one pixel a unit) and three images of the same thin-lined
+// sprite, each from a file of its own, and a label.
+constexpr const char* kSlidingScene = R"({"entities": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+        {"name": "Shown", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+        {"name": "SlidIn", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+        {"name": "Small", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+        {"name": "Label", "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [300, 60]}},
+            {"type": "Text", "fields": {"text": "Off the screen", "fontSize": 30}}]}]}]})";
+
+class OffScreenWidgetsTest : public RenderCacheTest {
+  protected:
+    void SetUp() override {
+        RenderCacheTest::SetUp();
+        EntityBuilder(engine()).BuildScene(Json::parse(kSlidingScene), "content/Scenes/Test/Sliding.json", 1);
+        constexpr const char* kLines =
+            R"(<path d="M0 3 L64 9 M0 17 L64 23 M0 31 L64 37 M0 45 L64 51" stroke="#FFFFFF" stroke-width="0.7"/>)";
+        for (const char* name : {"Shown", "SlidIn", "Small"})
+            Widget(name).GetComponent<Image>()->sprite =
+                MakeSprite(std::string("lines-") + name, {64, 64}, kLines);
+    }
+    Entity& Widget(const char* name) { return *world().FindByPath(std::string("Canvas/") + name); }
+    void Place(const char* name, Vector2 position, float size) {
+        auto* rect = Widget(name).GetComponent<RectTransform>();
+        rect->SetAnchoredPosition(position);
+        rect->sizeDelta = {size, size};
+    }
+    // The 100x100 pixels of a widget centred at `position` from the screen's centre (y up).
+    std::vector<int> Block(Vector2 position) const {
+        std::vector<int> values;
+        const int left = kWidth / 2 + static_cast<int>(position.x) - 50;
+        const int top = kHeight / 2 - static_cast<int>(position.y) - 50;
+        for (int y = top; y < top + 100; ++y) {
+            for (int x = left; x < left + 100; ++x) {
+                const Rgb p = Pixel(x, y);
+                values.insert(values.end(), {p.r, p.g, p.b});
+            }
+        }
+        return values;
+    }
+};
+
+TEST_F(OffScreenWidgetsTest, AreRasterisedWhenTheyComeIntoViewAtTheSizeTheyWereDrawnAt) {
+    Place("Shown", {-400, 0}, 400);
+    Place("SlidIn", {3000, 0}, 400);  // a panel slid out to the right
+    Place("Small", {400, 0}, 100);
+    Widget("Label").GetComponent<RectTransform>()->SetAnchoredPosition({0, -2000});
+    Draw();
+    const size_t sprites = renderer().textures().created();
+    const size_t texts = renderer().texts().created();
+    EXPECT_EQ(sprites, 2u) << "the two images on the screen";
+    EXPECT_EQ(texts, 0u) << "the label below the screen";
+
+    // The large images shrink to 100 pixels as the slid-out one comes into view.
+    Place("Shown", {-400, 0}, 100);
+    Place("SlidIn", {0, 0}, 100);
+    Widget("Label").GetComponent<RectTransform>()->SetAnchoredPosition({0, 200});
+    Draw();
+    EXPECT_EQ(renderer().textures().created(), sprites + 1);
+    EXPECT_EQ(renderer().texts().created(), texts + 1);
+    EXPECT_EQ(Block({0, 0}), Block({-400, 0}))
+        << "rasterised for 400 pixels, as when it was drawn on the screen";
+    EXPECT_NE(Block({400, 0}), Block({-400, 0})) << "a sprite first drawn at 100 pixels looks different";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The SDL2_mixer backend on SDL's silent "dummy" audio device: sources on channels, looping,
-// stopping, and the mixer's decibel parameters as channel volumes.
+// The SDL2_mixer backend on SDL's silent "dummy" audio device: sources on channels (from the end
+// of the frame they were played in), looping, stopping, and the mixer's decibel parameters as
+// channel volumes.
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -44,15 +45,19 @@ class SdlAudioTest : public EngineTest {
 TEST_F(SdlAudioTest, ASourcePlaysOnAChannelUntilStopped) {
     AudioSource& hum = AddSource("Audio/laser_hum", "sfx", true);
     hum.Play();
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a sound starts at the end of the frame";
+    audio_.Update();
     ASSERT_GE(hum.channel, 0);
     const int channel = hum.channel;
     EXPECT_TRUE(Mix_Playing(channel));
     EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
     hum.Play();
+    audio_.Update();
     EXPECT_EQ(Mix_Playing(-1), 1) << "playing again restarts, on one channel";
+    ASSERT_GE(hum.channel, 0);
     hum.Stop();
     EXPECT_EQ(hum.channel, -1);
-    EXPECT_FALSE(Mix_Playing(channel));
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(SdlAudioTest, TheMixerParametersSetTheVolumesOfTheirGroups) {
@@ -61,6 +66,7 @@ TEST_F(SdlAudioTest, TheMixerParametersSetTheVolumesOfTheirGroups) {
     effect.volume = 0.5f;
     music.Play();
     effect.Play();
+    audio_.Update();
     struct Case {
         float master, musicDb;
         int musicVolume, effectVolume;
@@ -80,11 +86,55 @@ TEST_F(SdlAudioTest, TheMixerParametersSetTheVolumesOfTheirGroups) {
 TEST_F(SdlAudioTest, ADestroyedSourceFallsSilent) {
     AudioSource& hum = AddSource("Audio/laser_hum", "sfx", true);
     hum.Play();
+    audio_.Update();
     const int channel = hum.channel;
+    ASSERT_GE(channel, 0);
     world().Destroy(&hum.entity());
     Frames(1);
     audio_.Update();
     EXPECT_FALSE(Mix_Playing(channel));
+}
+
+TEST_F(SdlAudioTest, ASourcePlayedAndGoneWithinAFrameNeverSounds) {
+    AudioSource& stopped = AddSource("Audio/laser_hum", "sfx", true);
+    AudioSource& destroyed = AddSource("Audio/music_loop", "music", true);
+    stopped.Play();
+    destroyed.Play();
+    stopped.Stop();
+    world().Destroy(&destroyed.entity());
+    Frames(1);
+    audio_.Update();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlAudioTest, AttachingTheBackendSoundsTheSourcesAlreadyPlaying) {
+    engine().audio().SetBackend(nullptr);
+    AudioSource& music = AddSource("Audio/music_loop", "music", true);
+    AudioSource& explosion = AddSource("Audio/explosion", "sfx", false);
+    AudioSource& click = AddSource("Audio/button_click", "sfx", false);
+    music.Play();
+    explosion.Play();
+    click.Play();
+    PlaySeconds(0.5);  // the click (0.05 s) is over; 0.45 s of the explosion (0.95 s) are left
+    engine().audio().SetMixerFloat("music", -6.0206f);
+    engine().audio().SetBackend(&audio_);
+    audio_.Update();
+    ASSERT_GE(music.channel, 0);
+    ASSERT_GE(explosion.channel, 0);
+    EXPECT_EQ(click.channel, -1);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_Volume(music.channel, -1), MIX_MAX_VOLUME / 2) << "the mixer came along";
+    const Mix_Chunk* tail = Mix_GetChunk(explosion.channel);
+    ASSERT_NE(tail, nullptr);
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputs = 0;
+    Mix_QuerySpec(&frequency, &format, &outputs);
+    const double secondsLeft =
+        static_cast<double>(tail->alen) / (frequency * outputs * (SDL_AUDIO_BITSIZE(format) / 8));
+    EXPECT_NEAR(secondsLeft, 0.95 - 0.5, 2 * kFrame) << "the explosion goes on where it is by now";
+    EXPECT_GT(Mix_GetChunk(music.channel)->alen, static_cast<Uint32>(frequency * 17))
+        << "the looping music starts over, whole";
 }
 
 }  // namespace

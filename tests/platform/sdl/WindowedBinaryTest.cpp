@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,64 +26,6 @@ extern char** environ;
 
 namespace td::test {
 namespace {
-
-std::string FindInPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path ? path : "");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        const std::filesystem::path candidate = std::filesystem::path(directory) / program;
-        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return "";
-}
-
-// In sanitizer builds, leak checking is off for a game that opens a window: creating any SDL
-// window on X11 leaves 128 bytes in libX11, which SDL unloads at exit, so LeakSanitizer can
-// neither name nor suppress them (a bare SDL program that only opens a window shows the same).
-// Our drawing code runs under leak checking in the in-process renderer tests.
-constexpr const char* kWindowSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0";
-
-// Runs a program with its stdout and stderr in one file; `unset` names variables to leave out of
-// its environment, `extra` adds some.
-BinaryResult Spawn(std::vector<std::string> argv, const std::vector<std::string>& unset = {},
-                   const std::vector<std::string>& extra = {}) {
-    TempDir scratch;
-    const std::string outputFile = scratch.File("output.txt");
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry(*variable);
-        bool keep = true;
-        for (const std::string& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
-        if (keep) environment.push_back(entry);
-    }
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<char*> rawArgv;
-    for (std::string& argument : argv) rawArgv.push_back(argument.data());
-    rawArgv.push_back(nullptr);
-    std::vector<char*> rawEnvironment;
-    for (std::string& entry : environment) rawEnvironment.push_back(entry.data());
-    rawEnvironment.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    BinaryResult run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, rawArgv[0], &actions, nullptr, rawArgv.data(), rawEnvironment.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(outputFile);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    run.output = buffer.str();
-    return run;
-}
 
 struct Rgb {
     int r, g, b;
@@ -140,8 +83,8 @@ class WindowedBinaryTest : public ::testing::Test {
     BinaryResult UnderXvfb(const std::vector<std::string>& arguments) const {
         std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return Spawn(argv, {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
-                     {kWindowSanitizerOptions, ConfigHome()});
+        return RunProgram(argv, {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+                          {kWindowSanitizerOptions, ConfigHome()});
     }
     // Each test's windowed runs remember their window in a folder of their own, never the
     // player's settings file.
@@ -186,9 +129,9 @@ TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
     const std::string script = std::string("\"") + TD_BINARY +
                                "\" --scene Scenes/Test/Showcase --data-dir \"" + scratch.path().string() +
                                "\" --dump \"" + dump + "\" & game=$!; sleep 3; kill -TERM $game; wait $game";
-    const BinaryResult run = Spawn({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
-                                   {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
-                                   {kWindowSanitizerOptions, ConfigHome()});
+    const BinaryResult run = RunProgram(
+        {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+        {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"}, {kWindowSanitizerOptions, ConfigHome()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json state = ReadJson(dump);
     EXPECT_GT(state.value("frame", 0), 1) << run.output;
@@ -280,17 +223,56 @@ TEST_F(WindowedBinaryTest, StartingUpPrintsOnlyTheGamesOwnLines) {
     std::vector<std::string> argv = {xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", TD_BINARY};
     argv.insert(argv.end(), game.begin(), game.end());
     const BinaryResult windowed =
-        Spawn(argv, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
-              {kWindowSanitizerOptions, ConfigHome()});
+        RunProgram(argv, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+                   {kWindowSanitizerOptions, ConfigHome()});
     ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
     EXPECT_TRUE(OnlyOurOwnLines(windowed.output));
     EXPECT_NE(windowed.output.find("[info] Window "), std::string::npos) << windowed.output;
 
     std::vector<std::string> headlessArgv = {TD_BINARY, "--headless"};
     headlessArgv.insert(headlessArgv.end(), game.begin(), game.end());
-    const BinaryResult headless = Spawn(headlessArgv, {"SDL_AUDIODRIVER"});
+    const BinaryResult headless = RunProgram(headlessArgv, {"SDL_AUDIODRIVER"});
     ASSERT_EQ(headless.exitCode, 0) << headless.output;
     EXPECT_TRUE(OnlyOurOwnLines(headless.output));
+}
+
+// The start-up benchmark (scripts/bench-startup) reads one "startup" line of the trace: the steps
+// from main to the first presented frame, in the order they run, adding up to the whole.
+TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce) {
+    TempDir scratch;
+    const double launched =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const BinaryResult run = UnderXvfb({"--scene", "01-01", "--data-dir", scratch.File("data"), "--frames",
+                                        "3", "--trace", scratch.File("windowed.trace")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<nlohmann::json> startups;
+    for (const nlohmann::json& line : ReadJsonLines(scratch.File("windowed.trace"))) {
+        if (line["kind"] == "startup") startups.push_back(line);
+    }
+    ASSERT_EQ(startups.size(), 1u) << run.output;
+    const nlohmann::json& startup = startups[0];
+    EXPECT_EQ(startup["frame"], 1) << "written after the first frame is presented";
+    std::vector<std::string> steps;
+    double sum = 0;
+    for (const nlohmann::json& step : startup["steps"]) {
+        steps.push_back(step["step"]);
+        EXPECT_GE(step["ms"].get<double>(), 0) << step;
+        sum += step["ms"].get<double>();
+    }
+    EXPECT_THAT(steps, ::testing::ElementsAre("options", "engine", "recording", "scene", "runner", "video",
+                                              "image and text libraries", "window", "renderer", "audio",
+                                              "fonts", "first frame", "first draw", "first present"));
+    EXPECT_NEAR(startup["ms"].get<double>(), sum, 0.01);
+    // The wall clock at main: after the launch, and well before the run ended.
+    EXPECT_GT(startup["mainAt"].get<double>(), launched - 1);
+    EXPECT_LT(startup["mainAt"].get<double>(), launched + 60);
+
+    const BinaryResult headless =
+        RunBinary({"--headless", "--scene", "01-01", "--data-dir", scratch.File("data"), "--frames", "3",
+                   "--trace", scratch.File("headless.trace")});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    for (const nlohmann::json& line : ReadJsonLines(scratch.File("headless.trace")))
+        EXPECT_NE(line["kind"], "startup") << "a headless run opens no window to time";
 }
 
 TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
@@ -341,8 +323,8 @@ TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
 }
 
 TEST(WindowlessBinaryTest, WithoutADisplayItSaysSoAndPointsToHeadless) {
-    const BinaryResult run = Spawn({TD_BINARY, "--scene", "Scenes/Test/Showcase", "--frames", "2"},
-                                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const BinaryResult run = RunProgram({TD_BINARY, "--scene", "Scenes/Test/Showcase", "--frames", "2"},
+                                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("No display"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;

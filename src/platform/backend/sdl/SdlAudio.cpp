@@ -43,14 +43,19 @@ class QuietStderr {
 }  // namespace
 
 SdlAudio::~SdlAudio() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, chunk] : chunks_) {
-        if (chunk) Mix_FreeChunk(chunk);
+    if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HaltChannel(-1);
+        for (Channel& channel : channels_) ReleaseChannel(channel);
+        for (auto& [clip, chunk] : chunks_) {
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+        Mix_Quit();
     }
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Even after a failed open SDL's audio is stopped only here: stopping it waits for its ALSA
+    // device watcher to wake up, up to a tenth of a second the first frame does not wait for.
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::Open() {
@@ -63,23 +68,44 @@ bool SdlAudio::Open() {
         Debug::LogWarning(fmt::format("{}; the game runs silently", problem));
         return false;
     }
+    Uint16 format = 0;
+    int outputs = 0;
+    Mix_QuerySpec(&frequency_, &format, &outputs);
+    bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * outputs;
+    Debug::Log(fmt::format("Audio {} Hz, {} channels, {}-bit{} ({} driver)", frequency_, outputs,
+                           SDL_AUDIO_BITSIZE(format), SDL_AUDIO_ISFLOAT(format) ? " float" : "",
+                           SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no"));
+    if (SDL_AUDIO_ISFLOAT(format)) {
+        limiter_ = std::make_unique<PeakLimiter>(frequency_, outputs);
+        Mix_SetPostMix(&SdlAudio::LimitMix, limiter_.get());
+    }
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
+    requests_.reserve(2 * kChannels);
     open_ = true;
     return true;
 }
 
 std::string SdlAudio::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fmt::format("No audio ({})", SDL_GetError());
+    audioStarted_ = true;
     constexpr int kFrequency = 44100;
     constexpr int kStereo = 2;
     constexpr int kBufferFrames = 1024;
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
-        std::string problem = fmt::format("No audio device ({})", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return problem;
-    }
+    // Mixed in floating point, which does not clip however many sounds add up; the limiter then
+    // brings the sum below full scale before SDL hands it to the device in its own format.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
+        return fmt::format("No audio device ({})", Mix_GetError());
     return "";
+}
+
+void SdlAudio::LimitMix(void* limiter, Uint8* stream, int bytes) {
+    // On the audio thread: only the limiter's own state is touched here.
+    const size_t samples = static_cast<size_t>(bytes) / sizeof(float);
+    auto& peakLimiter = *static_cast<PeakLimiter*>(limiter);
+    peakLimiter.Process(reinterpret_cast<float*>(stream),
+                        samples / static_cast<size_t>(peakLimiter.channels()));
 }
 
 Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
@@ -92,55 +118,102 @@ Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
     return chunk;
 }
 
+Mix_Chunk* SdlAudio::TailOf(const Mix_Chunk& chunk, float seconds) const {
+    const auto frames = static_cast<Uint32>(static_cast<double>(seconds) * frequency_);
+    const Uint32 offset = frames * static_cast<Uint32>(bytesPerFrame_);
+    if (bytesPerFrame_ <= 0 || offset >= chunk.alen) return nullptr;
+    // The tail only reads the clip's samples; the clip's chunk outlives every channel.
+    return Mix_QuickLoad_RAW(const_cast<Uint8*>(chunk.abuf) + offset, chunk.alen - offset);
+}
+
 int SdlAudio::VolumeOf(const AudioSource& source) const {
     const float gain = Mathf::Clamp01(source.volume) * mixer_.GroupGain(source.outputGroup);
     return static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
 }
 
-void SdlAudio::Play(AudioSource& source, const AudioClip& clip) {
+void SdlAudio::Play(AudioSource& source, const AudioClip& clip, float fromSeconds) {
     if (!open_) return;
     Stop(source);
-    Mix_Chunk* chunk = ChunkOf(clip);
+    requests_.push_back({.source = &source, .clip = &clip, .fromSeconds = fromSeconds});
+}
+
+void SdlAudio::Start(const Request& request) {
+    AudioSource* source = request.source.Get();
+    if (!source || !source->isPlaying()) return;  // gone, or its sound is over by now
+    Mix_Chunk* chunk = ChunkOf(*request.clip);
     if (!chunk) return;
-    const int channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
-    if (channel < 0 || channel >= kChannels) return;  // every channel is busy: this sound is dropped
-    Mix_Volume(channel, VolumeOf(source));
-    channels_[static_cast<size_t>(channel)].source = &source;
-    source.channel = channel;
+    Mix_Chunk* tail = nullptr;
+    if (request.fromSeconds > 0 && !source->loop) {
+        tail = TailOf(*chunk, request.fromSeconds);
+        if (!tail) return;
+    }
+    const int channel = Mix_PlayChannel(-1, tail ? tail : chunk, source->loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) {  // every channel is busy: this sound is dropped
+        if (tail) Mix_FreeChunk(tail);
+        return;
+    }
+    Mix_Volume(channel, VolumeOf(*source));
+    Channel& slot = channels_[static_cast<size_t>(channel)];
+    slot.source = source;
+    slot.tail = tail;
+    source->channel = channel;
+}
+
+void SdlAudio::DropRequest(const AudioSource& source) {
+    std::erase_if(requests_, [&](const Request& request) { return request.source.Get() == &source; });
+}
+
+void SdlAudio::ReleaseChannel(Channel& channel) {
+    channel.source.Reset();
+    if (channel.tail) Mix_FreeChunk(channel.tail);  // also halts the channel that plays it
+    channel.tail = nullptr;
 }
 
 void SdlAudio::Stop(AudioSource& source) {
     const int channel = source.channel;
     source.channel = -1;
-    if (!open_ || channel < 0 || channel >= kChannels) return;
+    if (!open_) return;
+    DropRequest(source);
+    if (channel < 0 || channel >= kChannels) return;
     Channel& slot = channels_[static_cast<size_t>(channel)];
     if (slot.source.Get() != &source) return;
     Mix_HaltChannel(channel);
-    slot.source.Reset();
+    ReleaseChannel(slot);
 }
 
 void SdlAudio::MixerChanged(const AudioMixer& mixer) {
     for (const auto& [name, decibels] : mixer.parameters()) mixer_.SetFloat(name, decibels);
-    Update();
+    FollowVolumes();
 }
 
-void SdlAudio::Update() {
+void SdlAudio::FollowVolumes() {
     if (!open_) return;
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        if (const AudioSource* source = channels_[i].source.Get())
+            Mix_Volume(static_cast<int>(i), VolumeOf(*source));
+    }
+}
+
+void SdlAudio::ReclaimChannels() {
     for (size_t i = 0; i < channels_.size(); ++i) {
         const int channel = static_cast<int>(i);
         AudioSource* source = channels_[i].source.Get();
         if (!source || source->channel != channel) {
             if (Mix_Playing(channel)) Mix_HaltChannel(channel);
-            channels_[i].source.Reset();
-            continue;
-        }
-        if (!Mix_Playing(channel)) {
+            ReleaseChannel(channels_[i]);
+        } else if (!Mix_Playing(channel)) {
             source->channel = -1;
-            channels_[i].source.Reset();
-            continue;
+            ReleaseChannel(channels_[i]);
         }
-        Mix_Volume(channel, VolumeOf(*source));
     }
+}
+
+void SdlAudio::Update() {
+    if (!open_) return;
+    ReclaimChannels();
+    for (const Request& request : requests_) Start(request);
+    requests_.clear();
+    FollowVolumes();
 }
 
 }  // namespace td::sdl

@@ -1,14 +1,19 @@
 #pragma once
 // The audio backend on SDL2_mixer: each playing source has a mixer channel (looping ones loop
 // until stopped), and the mixer's "master" and "music" parameters set the channel volumes of
-// their groups. Without an audio device Open fails, nothing is installed, and the game runs
-// silently with the sources' own timing.
+// their groups. The mix is made in floating point and limited below full scale, so it never
+// clips. Sounds asked for during a frame start at its end (Update), so a source that is
+// played and gone within one frame (the music of a duplicate application manager) never sounds.
+// Without an audio device Open fails, nothing is installed, and the game runs silently with the
+// sources' own timing.
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/core/Object.h"
 
 #include <SDL_mixer.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,25 +34,48 @@ class SdlAudio : public AudioBackend {
     bool Open();
     bool isOpen() const { return open_; }
 
-    void Play(AudioSource& source, const AudioClip& clip) override;
+    void Play(AudioSource& source, const AudioClip& clip, float fromSeconds) override;
     void Stop(AudioSource& source) override;
     void MixerChanged(const AudioMixer& mixer) override;
-    // Once a frame: silences channels whose source has gone and follows volume changes.
+    // Once a frame: starts the sounds asked for, silences channels whose source has gone and
+    // follows volume changes.
     void Update();
 
   private:
     // SDL audio and the mixer: "" when open, else what failed.
-    static std::string OpenDevice();
+    std::string OpenDevice();
     struct Channel {
         Ref<AudioSource> source;
+        // The tail of a clip started part-way through; it borrows the clip's samples.
+        Mix_Chunk* tail = nullptr;
     };
+    struct Request {
+        Ref<AudioSource> source;
+        const AudioClip* clip = nullptr;
+        float fromSeconds = 0;
+    };
+    // SDL_mixer's post-mix hook: the limiter over the finished float mix.
+    static void LimitMix(void* limiter, Uint8* stream, int bytes);
     Mix_Chunk* ChunkOf(const AudioClip& clip);
     int VolumeOf(const AudioSource& source) const;
+    void Start(const Request& request);
+    void DropRequest(const AudioSource& source);
+    static void ReleaseChannel(Channel& channel);
+    // Frees the channels that finished or whose source has gone.
+    void ReclaimChannels();
+    void FollowVolumes();
+    // The samples of `chunk` from `seconds` on, or null when nothing of it is left.
+    Mix_Chunk* TailOf(const Mix_Chunk& chunk, float seconds) const;
 
     bool open_ = false;
+    bool audioStarted_ = false;  // SDL's audio subsystem, kept up after a failed open (see ~SdlAudio)
+    int frequency_ = 0;
+    int bytesPerFrame_ = 0;
     AudioMixer mixer_;
+    std::unique_ptr<PeakLimiter> limiter_;
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
     std::vector<Channel> channels_;
+    std::vector<Request> requests_;
 };
 
 }  // namespace td::sdl

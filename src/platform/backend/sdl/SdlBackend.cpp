@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/core/WindowSettings.h"
 #include "platform/core/World.h"
 #include "platform/harness/Runner.h"
@@ -57,18 +58,21 @@ double FrameSeconds(Uint64& previous, double firstFrame) {
 }  // namespace
 
 int RunWindowed(Engine& engine, const RunOptions& options) {
+    StartupTimes untimed;
+    StartupTimes& startup = options.startup ? *options.startup : untimed;
     Runner runner(engine, options);
     std::string error;
     if (!runner.Prepare(error)) {
         Debug::LogError(error);
         return 2;
     }
+    startup.Mark("runner");
     SdlWindow window;
     if (!window.Open({.width = engine.screenWidth(),
                       .height = engine.screenHeight(),
                       .fullscreen = options.fullscreen,
                       .appId = TD_APP_ID,
-                      .icon = (engine.options().contentRoot / "Sprites" / "AppIcon.svg").string()},
+                      .startup = &startup},
                      error)) {
         std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
         return 2;
@@ -77,14 +81,19 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
     Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
     sdl::SdlAudio audio;
     if (audio.Open()) {
-        engine.audio().SetBackend(&audio);
-        audio.MixerChanged(engine.audio().mixer());
+        engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
     }
+    startup.Mark("audio");
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
+    startup.Mark("fonts");
     SdlInput input;
     sdl::SdlAppEvents app(engine.world());
     FollowWindowSize(engine, window, input);
     Uint64 previousFrame = 0;
+    bool presented = false;
+    const auto firstFrameStep = [&startup, &presented](std::string_view step) {
+        if (!presented) startup.Mark(step);
+    };
     while (!runner.ShouldStop()) {
         const double delta = FrameSeconds(previousFrame, options.frameTime);
         engine.input().BeginFrame();
@@ -94,10 +103,21 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
         engine.Frame(delta);
         runner.EndFrame();
         audio.Update();
+        firstFrameStep("first frame");
         renderer.Draw(engine);
-        if (runner.ShouldStop() && !options.screenshotFile.empty())
+        firstFrameStep("first draw");
+        if (runner.ShouldStop() && !options.screenshotFile.empty()) {
             window.SaveScreenshot(options.screenshotFile);
+            firstFrameStep("screenshot");
+        }
         window.Present();
+        if (!presented) {
+            startup.Mark("first present");
+            startup.WriteTrace();
+            presented = true;
+            // Rasterising the icon is time the first frame need not wait for.
+            window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
+        }
         if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
     }
     if (!options.windowSettingsFile.empty()) {

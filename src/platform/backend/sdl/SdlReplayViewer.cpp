@@ -59,8 +59,7 @@ int WatchReplay(Engine& engine, const RunOptions& options) {
     }
     sdl::SdlAudio audio;
     if (audio.Open()) {
-        engine.audio().SetBackend(&audio);
-        audio.MixerChanged(engine.audio().mixer());
+        engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
     }
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
     const double speed = std::clamp(options.replaySpeed, 1.0, 8.0);

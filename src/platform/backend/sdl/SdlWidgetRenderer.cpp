@@ -25,6 +25,10 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// How far outside the screen a widget must lie to be left out: a label's measured size may differ
+// by a pixel from the one it renders at.
+constexpr float kOffScreenMargin = 4;
+
 }  // namespace
 
 SdlWidgetRenderer::SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
@@ -55,6 +59,7 @@ Color SdlWidgetRenderer::ButtonTintOf(const Image& image) const {
 
 void SdlWidgetRenderer::Draw(Engine& engine) {
     screenHeight_ = static_cast<float>(engine.screenHeight());
+    SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y);
     CollectButtonTints(engine);
     const UISystem& ui = engine.ui();
     for (const Graphic* graphic : ui.DrawList()) {
@@ -69,6 +74,12 @@ void SdlWidgetRenderer::Draw(Engine& engine) {
             DrawText(*text, rect, scale, alpha);
         }
     }
+}
+
+bool SdlWidgetRenderer::OffScreen(const SDL_FRect& target) const {
+    return target.x >= static_cast<float>(output_.x) + kOffScreenMargin ||
+           target.y >= static_cast<float>(output_.y) + kOffScreenMargin ||
+           target.x + target.w <= -kOffScreenMargin || target.y + target.h <= -kOffScreenMargin;
 }
 
 void SdlWidgetRenderer::FillRect(SDL_FRect target, Color color) {
@@ -92,6 +103,10 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     // as their rect.
     const float drawnWidth =
         sliced ? static_cast<float>(image.sprite.pixelSize().x) * scale.x : screenRect.width;
+    if (OffScreen(target)) {
+        textures_.Note(*image.sprite.get(), drawnWidth);
+        return;
+    }
     const CachedTexture texture = textures_.Get(*image.sprite.get(), drawnWidth);
     if (!texture) return;
     Tint(texture.texture, color);
@@ -138,16 +153,23 @@ void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& im
 void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha) {
     const TextLayout layout{static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale.y)),
                             LineAlignOf(text.alignment), text.lineSpacing};
+    const TextSize measured = texts_.SizeOf(text.text, layout);
+    if (measured.width <= 0) return;
+    const Vector2 anchor = TextAnchorPoint(text.alignment);
+    const auto targetOf = [&](int width, int height) {
+        const Vector2 size{static_cast<float>(width), static_cast<float>(height)};
+        const Rect block{screenRect.x + (screenRect.width - size.x) * anchor.x,
+                         screenRect.y + (screenRect.height - size.y) * anchor.y, size.x, size.y};
+        SDL_FRect target = TopLeftRect(block, screenHeight_);
+        // Whole pixels keep glyphs sharp.
+        target.x = std::round(target.x);
+        target.y = std::round(target.y);
+        return target;
+    };
+    if (OffScreen(targetOf(measured.width, measured.height))) return;
     const CachedTexture texture = texts_.Get(text.text, layout);
     if (!texture) return;
-    const Vector2 anchor = TextAnchorPoint(text.alignment);
-    const Vector2 size{static_cast<float>(texture.width), static_cast<float>(texture.height)};
-    const Rect block{screenRect.x + (screenRect.width - size.x) * anchor.x,
-                     screenRect.y + (screenRect.height - size.y) * anchor.y, size.x, size.y};
-    SDL_FRect target = TopLeftRect(block, screenHeight_);
-    // Whole pixels keep glyphs sharp.
-    target.x = std::round(target.x);
-    target.y = std::round(target.y);
+    const SDL_FRect target = targetOf(texture.width, texture.height);
     Color color = text.color;
     color.a *= alpha;
     Tint(texture.texture, color);

@@ -2,7 +2,8 @@
 // Draws the screen-space widgets in the event system's drawing order, scaled with their canvas:
 // images (stretched, nine-sliced or filled; a plain colour without a sprite), tinted by the state
 // of the button they belong to (the disabled look when it is not interactable), and text labels.
-// Canvas groups fade everything below them.
+// Canvas groups fade everything below them. A widget wholly off the screen (a panel slid out of
+// view) is not drawn, so its sprites and labels are rasterised only once they come into view.
 
 #include "platform/backend/sdl/TextCache.h"
 #include "platform/backend/sdl/TextureCache.h"
@@ -38,11 +39,13 @@ class SdlWidgetRenderer {
     void DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target, Vector2 scale);
     void DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha);
     void FillRect(SDL_FRect target, Color color);
+    bool OffScreen(const SDL_FRect& target) const;
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& texts_;
     float screenHeight_ = 0;
+    SDL_Point output_{};  // the renderer's output size in pixels
     // The images that buttons tint this frame: a button's target graphic, or the image on its own
     // entity when it names none.
     std::vector<ButtonTint> buttonTints_;

@@ -22,15 +22,8 @@ bool VideoDriverIsDisplay() {
     return !showsNothing || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-void SetIcon(SDL_Window* window, const std::string& file) {
-    if (file.empty()) return;
-    SDL_Surface* icon = IMG_Load(file.c_str());
-    if (!icon) {
-        Debug::LogWarning(fmt::format("The window icon '{}' cannot be loaded: {}", file, IMG_GetError()));
-        return;
-    }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+void Mark(StartupTimes* startup, std::string_view step) {
+    if (startup) startup->Mark(step);
 }
 
 }  // namespace
@@ -59,6 +52,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    Mark(options.startup, "video");
     if (!VideoDriverIsDisplay()) {
         error = fmt::format(
             "No display to open a window on (SDL fell back to its '{}' driver). Set DISPLAY, "
@@ -70,6 +64,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
+    Mark(options.startup, "image and text libraries");
 
     fullscreen_ = options.fullscreen;
     openedSize_ = {options.width, options.height};
@@ -82,7 +77,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
                             SDL_GetError());
         return false;
     }
-    SetIcon(window_, options.icon);
+    Mark(options.startup, "window");
     if (!options.forceSoftwareRenderer)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -90,6 +85,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
         error = fmt::format("No renderer for the window ({}).", SDL_GetError());
         return false;
     }
+    Mark(options.startup, "renderer");
     return true;
 }
 
@@ -119,6 +115,16 @@ float SdlWindow::displayScale() const {
 
 Vector2Int SdlWindow::windowedSize() const {
     return fullscreen_ ? openedSize_ : pointSize();
+}
+
+void SdlWindow::SetIcon(const std::string& file) const {
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        Debug::LogWarning(fmt::format("The window icon '{}' cannot be loaded: {}", file, IMG_GetError()));
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlWindow::ToggleFullscreen() {

@@ -4,6 +4,7 @@
 // software renderer, so it works under Xvfb), full-screen toggling and screenshots.
 
 #include "platform/core/Math.h"
+#include "platform/core/StartupTimes.h"
 
 #include <SDL.h>
 
@@ -16,8 +17,8 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool forceSoftwareRenderer = false;
-    std::string appId{};  // the window class / application id the desktop matches the window by
-    std::string icon{};   // the window's icon (an image file); none when empty or unreadable
+    std::string appId{};              // the window class / application id the desktop matches the window by
+    StartupTimes* startup = nullptr;  // the steps of opening, when timed
 };
 
 class SdlWindow {
@@ -39,6 +40,8 @@ class SdlWindow {
     // Pixels per point; above 1 on high-density displays.
     float displayScale() const;
 
+    // The window's icon from an image file; none (logged) when it cannot be read.
+    void SetIcon(const std::string& file) const;
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     // The window's size in points when it is not full screen (while full screen: the size it had

@@ -54,20 +54,39 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture.texture);
+    for (auto& [key, entry] : entries_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture.texture);
+    }
     if (font_) TTF_CloseFont(font_);
 }
 
 CachedTexture TextCache::Get(std::string_view text, const TextLayout& layout) {
     if (!font_ || text.empty() || layout.pixelSize <= 0) return {};
     auto found = entries_.find(KeyView{text, layout});
-    if (found == entries_.end()) {
+    if (found == entries_.end() || !found->second.texture) {
         const CachedTexture texture = Render(text, layout);
         if (!texture) return {};
-        found = entries_.emplace(Key{std::string(text), layout}, Entry{texture, frame_}).first;
+        if (found == entries_.end())
+            found = entries_.emplace(Key{std::string(text), layout}, Entry{texture, frame_}).first;
+        found->second.texture = texture;
     }
     found->second.lastUsed = frame_;
     return found->second.texture;
+}
+
+TextSize TextCache::SizeOf(std::string_view text, const TextLayout& layout) {
+    if (!font_ || text.empty() || layout.pixelSize <= 0) return {};
+    auto found = entries_.find(KeyView{text, layout});
+    if (found == entries_.end()) {
+        const TextSize size = Measure(text, layout);
+        if (size.width <= 0) return {};
+        found = entries_
+                    .emplace(Key{std::string(text), layout},
+                             Entry{CachedTexture{nullptr, size.width, size.height}, frame_})
+                    .first;
+    }
+    found->second.lastUsed = frame_;
+    return {found->second.texture.width, found->second.texture.height};
 }
 
 void TextCache::EndFrame() {
@@ -75,7 +94,7 @@ void TextCache::EndFrame() {
     if (frame_ % 30 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.texture.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture.texture);
             it = entries_.erase(it);
         } else {
             ++it;

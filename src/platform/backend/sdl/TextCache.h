@@ -1,8 +1,10 @@
 #pragma once
 // Rendered text labels, cached by what shapes them: the text, the pixel size, the line alignment
 // and the line spacing. Labels are set every frame, so a texture is made only when one of these
-// changes; colour and alpha are applied as texture modulation and never re-render. Entries not
-// drawn for a while are dropped, so a label counting down does not pile up textures.
+// changes; colour and alpha are applied as texture modulation and never re-render. A label drawn
+// where it shows nothing (off the screen) is only measured; its texture is made when it comes into
+// view. Entries not drawn for a while are dropped, so a label counting down does not pile up
+// textures.
 //
 // Lines break at '\n' only (the widgets wrap nothing else).
 
@@ -49,6 +51,9 @@ class TextCache {
     bool hasFont() const { return font_ != nullptr; }
     // The white texture of a text; empty for empty text or without a font.
     CachedTexture Get(std::string_view text, const TextLayout& layout);
+    // The size of the texture Get makes for a text, kept like a texture but without making one
+    // until Get is called: for a label that may be drawn where it shows nothing.
+    TextSize SizeOf(std::string_view text, const TextLayout& layout);
     // The size in pixels of the texture Get makes for a text; zero for empty text or without a font.
     TextSize Measure(std::string_view text, const TextLayout& layout);
     // Ends a drawn frame: drops the entries that have not been drawn for kKeepFrames.
@@ -81,7 +86,7 @@ class TextCache {
         }
     };
     struct Entry {
-        CachedTexture texture;
+        CachedTexture texture;  // only its size until Get makes it
         uint64_t lastUsed = 0;
     };
 

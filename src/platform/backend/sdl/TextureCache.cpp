@@ -35,22 +35,38 @@ float TextureCache::ScaleFor(const Sprite& sprite, float drawnWidth, float displ
     return std::min(scale, static_cast<float>(kMaxTextureSide) / std::max(1.0f, largestSide));
 }
 
-CachedTexture TextureCache::Get(const Sprite& sprite, float drawnWidth) {
+Vector2Int TextureCache::RasterSize(const Sprite& sprite, float scale) {
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.pixelSize.x) * scale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.pixelSize.y) * scale)))};
+}
+
+TextureCache::Entry& TextureCache::Want(const Sprite& sprite, float drawnWidth) {
     auto found = entries_.find(std::string_view(sprite.path));
     if (found == entries_.end()) {
-        found = entries_.emplace(sprite.path, Entry{}).first;
-        Entry& entry = found->second;
+        Entry& entry = entries_.emplace(sprite.path, Entry{}).first->second;
         entry.vector = sprite.file.extension() == ".svg";
-        Load(sprite, entry, entry.vector ? ScaleFor(sprite, drawnWidth, displayScale_) : 1.0f);
-        return entry.texture;
+        entry.wantedScale = entry.vector ? ScaleFor(sprite, drawnWidth, displayScale_) : 1.0f;
+        return entry;
     }
     Entry& entry = found->second;
-    if (entry.vector && !entry.failed &&
-        drawnWidth > static_cast<float>(entry.texture.width) * kReRasteriseAbove) {
-        const float scale = ScaleFor(sprite, drawnWidth, displayScale_);
-        if (scale > entry.rasterScale) Load(sprite, entry, scale);
-    }
+    // The texture's own width once it is made at the wanted scale (the rasteriser may round it).
+    const int wantedWidth = entry.texture && entry.rasterScale == entry.wantedScale
+                                ? entry.texture.width
+                                : RasterSize(sprite, entry.wantedScale).x;
+    if (entry.vector && !entry.failed && drawnWidth > static_cast<float>(wantedWidth) * kReRasteriseAbove)
+        entry.wantedScale = std::max(entry.wantedScale, ScaleFor(sprite, drawnWidth, displayScale_));
+    return entry;
+}
+
+CachedTexture TextureCache::Get(const Sprite& sprite, float drawnWidth) {
+    Entry& entry = Want(sprite, drawnWidth);
+    if (!entry.failed && (!entry.texture || entry.rasterScale < entry.wantedScale))
+        Load(sprite, entry, entry.wantedScale);
     return entry.texture;
+}
+
+void TextureCache::Note(const Sprite& sprite, float drawnWidth) {
+    Want(sprite, drawnWidth);
 }
 
 SDL_Surface* TextureCache::LoadSurface(const Sprite& sprite, bool vector, float scale) const {
@@ -58,11 +74,8 @@ SDL_Surface* TextureCache::LoadSurface(const Sprite& sprite, bool vector, float 
     if (!vector) return IMG_Load(file.c_str());
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
     if (!stream) return nullptr;
-    const int width =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.pixelSize.x) * scale)));
-    const int height =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.pixelSize.y) * scale)));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, width, height);
+    const Vector2Int size = RasterSize(sprite, scale);
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, size.x, size.y);
     SDL_RWclose(stream);
     return surface;
 }
@@ -76,6 +89,7 @@ void TextureCache::Load(const Sprite& sprite, Entry& entry, float scale) {
                                         sprite.file.string(), SDL_GetError()));
             entry.failed = true;
         }
+        entry.wantedScale = entry.rasterScale;  // a larger raster that failed is not tried every frame
         if (surface) SDL_FreeSurface(surface);
         return;
     }

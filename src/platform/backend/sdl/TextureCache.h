@@ -1,8 +1,10 @@
 #pragma once
 // Sprite textures by resource path. PNGs load once. SVGs are rasterised once at their natural size
 // times the display scale, and again (at a power-of-two multiple) only when drawn much larger than
-// that, so they stay sharp without a texture being made per frame. A file that cannot be loaded
-// is logged once and then drawn as nothing.
+// that, so they stay sharp without a texture being made per frame. A sprite drawn where it shows
+// nothing (off the screen) is only noted: it is read and rasterised when it first comes into view,
+// at the size it would have had. A file that cannot be loaded is logged once and then drawn as
+// nothing.
 
 #include "platform/backend/sdl/SdlDraw.h"
 #include "platform/render/SpriteRef.h"
@@ -26,6 +28,9 @@ class TextureCache {
 
     // The texture of a sprite drawn `drawnWidth` screen pixels wide; empty when it cannot be loaded.
     CachedTexture Get(const Sprite& sprite, float drawnWidth);
+    // A draw of a sprite `drawnWidth` pixels wide that shows nothing: it sizes the sprite's texture
+    // as Get would, without loading it.
+    void Note(const Sprite& sprite, float drawnWidth);
     // Textures made since the start: the steady-state check of the renderer.
     size_t created() const { return created_; }
     size_t size() const { return entries_.size(); }
@@ -39,12 +44,15 @@ class TextureCache {
         CachedTexture texture;
         bool vector = false;
         bool failed = false;
-        float rasterScale = 0;
+        float rasterScale = 0;  // of the texture
+        float wantedScale = 0;  // what the draws so far need; above rasterScale until loaded
     };
 
+    Entry& Want(const Sprite& sprite, float drawnWidth);
     void Load(const Sprite& sprite, Entry& entry, float scale);
     SDL_Surface* LoadSurface(const Sprite& sprite, bool vector, float scale) const;
     static float ScaleFor(const Sprite& sprite, float drawnWidth, float displayScale);
+    static Vector2Int RasterSize(const Sprite& sprite, float scale);
 
     SDL_Renderer* renderer_;
     float displayScale_;
