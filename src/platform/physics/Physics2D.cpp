@@ -71,7 +71,7 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, co
 class Physics2D::PairFinder {
   public:
     PairFinder(Physics2D& physics, Collider2D& trigger, const b2DynamicTree& tree)
-        : physics_(physics), trigger_(trigger), tree_(tree) {}
+        : physics_(physics), trigger_(trigger), triggerShape_(trigger.Shape()), tree_(tree) {}
 
     // The tree searched is one of a layer that the trigger's layer meets.
     bool QueryCallback(int proxy) {
@@ -79,7 +79,7 @@ class Physics2D::PairFinder {
         if (other == &trigger_) return true;
         // Two triggers find each other twice; keep the pair once.
         if (other->isTrigger && other->serial() < trigger_.serial()) return true;
-        if (!ShapesOverlap(trigger_.Shape(), trigger_.stepTransform_, other->Shape(),
+        if (!ShapesOverlap(triggerShape_, trigger_.stepTransform_, other->Shape(),
                            other->stepTransform_)) {
             return true;
         }
@@ -94,6 +94,7 @@ class Physics2D::PairFinder {
   private:
     Physics2D& physics_;
     Collider2D& trigger_;
+    const b2Shape& triggerShape_;
     const b2DynamicTree& tree_;
 };
 
