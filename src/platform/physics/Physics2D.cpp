@@ -79,8 +79,7 @@ class Physics2D::PairFinder {
         if (other == &trigger_) return true;
         // Two triggers find each other twice; keep the pair once.
         if (other->isTrigger && other->serial() < trigger_.serial()) return true;
-        if (!ShapesOverlap(triggerShape_, trigger_.stepTransform_, other->Shape(),
-                           other->stepTransform_)) {
+        if (!ShapesOverlap(triggerShape_, trigger_.stepTransform_, other->Shape(), other->stepTransform_)) {
             return true;
         }
         const bool triggerFirst = trigger_.serial() < other->serial();
