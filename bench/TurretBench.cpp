@@ -1,8 +1,8 @@
 // A frame of a busy match: 60 built turrets of every kind round a looping road that 600 units
 // (ground units and aircraft, too tough to die) walk, with missiles flying and every coin
-// collector pulling a coin. The second benchmark takes the explosion off the missiles: without the
-// effects that a missile hit creates by design, a frame allocates nothing. The scaling benchmark
-// runs the same match with 150 to 9,600 units and 15 to 240 turrets and reports the cost per unit.
+// collector pulling a coin. The second benchmark takes the explosion off the missiles (each hit
+// makes one, a reused instance once the first ones are gone). The scaling benchmark runs the same
+// match with 150 to 9,600 units and 15 to 240 turrets and reports the cost per unit.
 
 #include "AllocationCounter.h"
 #include "enemies/PathController.h"

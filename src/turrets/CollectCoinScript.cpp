@@ -92,7 +92,8 @@ void CollectCoinScript::Register(td::Registry& registry) {
         .Property("targetPosition", &CollectCoinScript::TargetPosition)
         .Property("isGrabbed", &CollectCoinScript::IsGrabbed)
         .Operation("DestroyCoin", &CollectCoinScript::DestroyCoin)
-        .Operation("DisableCollider", &CollectCoinScript::DisableCollider);
+        .Operation("DisableCollider", &CollectCoinScript::DisableCollider)
+        .Reusable();
 }
 
 }  // namespace game

@@ -16,7 +16,9 @@ td::Routine AutoDestroyScript::DestroyAfterTime() {
 }
 
 void AutoDestroyScript::Register(td::Registry& registry) {
-    registry.Component<AutoDestroyScript>("AutoDestroyScript").Field("time", &AutoDestroyScript::time);
+    registry.Component<AutoDestroyScript>("AutoDestroyScript")
+        .Field("time", &AutoDestroyScript::time)
+        .Reusable();
 }
 
 }  // namespace game

@@ -56,7 +56,8 @@ void RegisterAudioTypes(Registry& registry) {
         .Property("isPlaying", &AudioSource::isPlaying)
         .Property("playCount", &AudioSource::playCount)
         .Operation("Play", &AudioSource::Play)
-        .Operation("Stop", &AudioSource::Stop);
+        .Operation("Stop", &AudioSource::Stop)
+        .Reusable();
 }
 
 }  // namespace td

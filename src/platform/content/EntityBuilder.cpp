@@ -2,11 +2,14 @@
 
 #include "platform/content/Resources.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics2D.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace td {
 namespace {
@@ -107,6 +110,21 @@ std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, c
 
 Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3 position, float rotation,
                                    Entity* parent) {
+    World& world = world_;
+    RecycleBin scratch;  // templates made on the spot are not reused
+    scratch.judged = true;
+    RecycleBin& bin = entityTemplate.keptForTheRun ? world.RecycleBinFor(&entityTemplate) : scratch;
+    if (bin.reusable) {
+        if (Entity* root = world.Readmit(
+                bin, parent, parent ? parent->scene() : 0,
+                [](Component& to, const Component& from) { to.Type()->takeFreshState(to, from); })) {
+            root->SetPosition(position);
+            root->SetRotation(rotation);
+            world.FinishConstruction(*root);
+            return root;
+        }
+    }
+    const uint64_t messagesBefore = Debug::MessageCount();
     contexts_.clear();
     pending_.clear();
     createdRoots_.clear();
@@ -121,12 +139,58 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
         Abandon();
         throw;
     }
+    if (!bin.judged) JudgeReuse(bin, entityTemplate, *root, messagesBefore == Debug::MessageCount());
     contexts_.clear();
     pending_.clear();
+    if (bin.reusable) World::KeepForReuse(*root, bin);
     root->SetPosition(position);
     root->SetRotation(rotation);
     world_.FinishConstruction(*root);
     return root;
+}
+
+void EntityBuilder::JudgeReuse(RecycleBin& bin, const EntityTemplate& entityTemplate, const Entity& built,
+                               bool builtQuietly) const {
+    bin.judged = true;
+    if (!builtQuietly || !AllReusable(built) || PendingFieldsNameTheFile()) return;
+    EntityBuilder freshBuilder(world_);
+    freshBuilder.outside_ = &bin.fresh;
+    FileContext& context = freshBuilder.NewContext(entityTemplate.file);
+    try {
+        context.templateRoot = freshBuilder.BuildEntity(entityTemplate.root, nullptr, 0, context);
+        freshBuilder.ReadPendingFields();
+    } catch (const ContentError&) {
+        bin.fresh.clear();  // cannot happen: the same content has just been built
+        return;
+    }
+    for (const std::unique_ptr<Entity>& entity : bin.fresh) {
+        const auto parent = std::find_if(bin.fresh.begin(), bin.fresh.end(), [&](const auto& candidate) {
+            return candidate.get() == entity->parent();
+        });
+        bin.freshParents.push_back(
+            parent == bin.fresh.end() ? 0 : static_cast<uint32_t>(parent - bin.fresh.begin()));
+    }
+    bin.reusable = true;
+}
+
+bool EntityBuilder::AllReusable(const Entity& entity) {
+    for (const auto& component : entity.components()) {
+        if (!component->Type() || !component->Type()->takeFreshState) return false;
+    }
+    for (const Entity* child : entity.children()) {
+        if (!AllReusable(*child)) return false;
+    }
+    return true;
+}
+
+bool EntityBuilder::PendingFieldsNameTheFile() const {
+    for (const PendingFields& pending : pending_) {
+        for (const auto& [name, value] : pending.fields->items()) {
+            const FieldInfo* field = pending.type->FindField(name);
+            if (!field || field->type->HoldsFileReferences()) return true;
+        }
+    }
+    return false;
 }
 
 void EntityBuilder::BuildEntry(const Json& json, Entity* parent, SceneId scene, FileContext& context,
@@ -178,8 +242,8 @@ Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId sce
         ExpectType(*activeKey, Json::value_t::boolean, "a boolean", context);
         active = activeKey->get<bool>();
     }
-    Entity* entity =
-        world_.CreateUnderConstruction(name ? name->get<std::string>() : "Entity", parent, scene, active);
+    Entity* entity = world_.CreateUnderConstruction(name ? name->get<std::string>() : "Entity", parent, scene,
+                                                    active, outside_);
     if (parent == topParent_) createdRoots_.push_back(entity);
     ApplyEntityKeys(*entity, json, context);
     if (const Json* components = Member(json, "components")) {

@@ -17,6 +17,7 @@ class World;
 class Registry;
 class Resources;
 struct EntityTemplate;
+struct RecycleBin;
 
 class EntityBuilder {
   public:
@@ -31,7 +32,8 @@ class EntityBuilder {
     std::vector<Entity*> BuildSceneUnfinished(const Json& document, const std::string& file, SceneId scene);
 
     // Creates an instance of a template at a world position and rotation, under `parent` if
-    // given. Throws ContentError on bad content (nothing is left behind).
+    // given. Throws ContentError on bad content (nothing is left behind). A destroyed instance
+    // of the same template is reset and reused when the template allows it (see JudgeReuse).
     Entity* Instantiate(const EntityTemplate& entityTemplate, Vector3 position, float rotation,
                         Entity* parent);
 
@@ -56,6 +58,13 @@ class EntityBuilder {
     void AddComponents(Entity& entity, const Json& list, FileContext& context);
     void AddOverrides(Entity& root, const Json& list, FileContext& context);
     void ReadPendingFields();
+    // A template is reused when its first instance was built without a message in the log, every
+    // component type is reusable and no field that the template sets names part of the file. It
+    // then gets its fresh instance, built outside the world.
+    void JudgeReuse(RecycleBin& bin, const EntityTemplate& entityTemplate, const Entity& built,
+                    bool builtQuietly) const;
+    bool PendingFieldsNameTheFile() const;
+    static bool AllReusable(const Entity& entity);
     // Destroys everything this build made so far.
     void Abandon();
     FileContext& NewContext(const std::string& file);
@@ -66,8 +75,9 @@ class EntityBuilder {
     std::vector<std::unique_ptr<FileContext>> contexts_;
     std::vector<PendingFields> pending_;
     int depth_ = 0;
-    Entity* topParent_ = nullptr;        // the parent the whole build goes under
-    std::vector<Entity*> createdRoots_;  // entities made directly under it
+    Entity* topParent_ = nullptr;                              // the parent the whole build goes under
+    std::vector<Entity*> createdRoots_;                        // entities made directly under it
+    std::vector<std::unique_ptr<Entity>>* outside_ = nullptr;  // builds a fresh instance outside the world
 };
 
 }  // namespace td

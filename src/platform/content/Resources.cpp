@@ -85,7 +85,7 @@ const EntityTemplate& Resources::Template(std::string_view path) {
     if (const auto found = templates_.find(key); found != templates_.end()) return *found->second;
     const Json& document = Document(path);
     if (!document.is_object()) throw ContentError(DisplayName(path), "", "expected an entity object");
-    auto made = std::make_unique<EntityTemplate>(EntityTemplate{key, DisplayName(path), document});
+    auto made = std::make_unique<EntityTemplate>(EntityTemplate{key, DisplayName(path), document, true});
     return *templates_.emplace(key, std::move(made)).first->second;
 }
 

@@ -23,6 +23,8 @@ struct EntityTemplate {
     std::string path;  // resource path, without extension
     std::string file;  // file name for error messages
     Json root;         // the template's root entity
+    // Loaded by the resources, which keep it for the whole run: its instances may be reused.
+    bool keptForTheRun = false;
 };
 
 class Resources {

@@ -13,6 +13,19 @@ World& Component::world() const {
     return entity_->world();
 }
 
+Component& Component::operator=(const Component& fresh) {
+    // entity_, type_ and engineKinds_ stay (same type); the steps known to have no handler are
+    // facts of the type, so they stay as well.
+    enabled_ = fresh.enabled_;
+    awoken_ = false;
+    started_ = false;
+    enabledCalled_ = false;
+    destroyed_ = false;
+    startWaiting_ = false;
+    startOrder_ = 0;
+    return *this;
+}
+
 const std::string& Component::name() const {
     return entity_->name();
 }

@@ -86,6 +86,9 @@ class Component : public Object {
 
   protected:
     void AddEngineKind(uint32_t kind) { engineKinds_ |= kind; }
+    // Reuse of a destroyed component (see World::Readmit): it takes a fresh one's state, as
+    // content built it and before any engine call, but stays on its own entity.
+    Component& operator=(const Component& fresh);
 
   private:
     friend class Entity;

@@ -11,6 +11,7 @@ struct LogState {
     Observers<LogLevel, std::string_view> sinks;
     bool stderrEnabled = true;
     LogLevel stderrMinimum = LogLevel::Info;
+    uint64_t written = 0;
 };
 
 LogState& State() {
@@ -32,8 +33,13 @@ std::string_view LogLevelName(LogLevel level) {
     return "info";
 }
 
+uint64_t Debug::MessageCount() {
+    return State().written;
+}
+
 void Debug::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
+    ++state.written;
     if (state.stderrEnabled && level >= state.stderrMinimum) {
         std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
                      LogLevelName(level).data(), static_cast<int>(text.size()), text.data());

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ class Debug {
     static void LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void LogError(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
+    // How many messages were written so far in this run.
+    static uint64_t MessageCount();
 
     template <typename... Args>
     static void Logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {

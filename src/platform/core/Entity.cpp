@@ -52,12 +52,37 @@ void Entity::SetActiveInHierarchyFlag(bool active) {
     world_->NoteActiveInHierarchy(*this);
 }
 
+void Entity::NoteTransformChanged() {
+    transformStamp_ = world_->NextTransformStamp();
+}
+
+void Entity::SetLocalPosition(Vector3 position) {
+    localPosition_ = position;
+    NoteTransformChanged();
+}
+
+void Entity::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    NoteTransformChanged();
+}
+
+void Entity::SetLocalScale(Vector3 scale) {
+    localScale_ = scale;
+    NoteTransformChanged();
+}
+
+uint64_t Entity::TransformStamp() const {
+    uint64_t latest = transformStamp_;
+    for (const Entity* e = parent_; e; e = e->parent_) latest = std::max(latest, e->transformStamp_);
+    return latest;
+}
+
 Vector3 Entity::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Entity::SetPosition(Vector3 position) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
 }
 
 float Entity::rotation() const {
@@ -65,7 +90,7 @@ float Entity::rotation() const {
 }
 
 void Entity::SetRotation(float degrees) {
-    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+    SetLocalRotation(parent_ ? degrees - parent_->rotation() : degrees);
 }
 
 Vector3 Entity::lossyScale() const {
@@ -109,6 +134,7 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
     const float worldRotation = rotation();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    NoteTransformChanged();  // new ancestors
     if (parent_) {
         parent_->children_.push_back(this);
         scene_ = parent_->scene_;

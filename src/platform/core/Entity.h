@@ -14,6 +14,7 @@
 namespace td {
 
 class World;
+struct RecycleBin;
 using SceneId = uint32_t;
 // The scene of entities kept alive across scene loads.
 inline constexpr SceneId kPersistentScene = 0xFFFFFFFFu;
@@ -36,11 +37,14 @@ class Entity : public Object {
 
     // Transform. Rotation is the angle about the view axis in degrees, counter-clockwise.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position);
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees);
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale);
+    // Grows whenever the world transform of this entity may have changed: the latest stamp of any
+    // change to its own or an ancestor's transform or parent (stamps only grow within a world).
+    uint64_t TransformStamp() const;
 
     Vector3 position() const;
     void SetPosition(Vector3 position);
@@ -121,12 +125,18 @@ class Entity : public Object {
     bool persistent() const { return persistent_; }
     bool destroyRequested() const { return destroyRequested_; }
 
+    // Overlap reports: once every component is known to have no handler for a report, the
+    // physics skips the entity for it until the entity gets another component.
+    bool KnownIdleAt(Component::TriggerStep step) const { return (idleSteps_ & step) != 0; }
+    void NoteIdleAt(Component::TriggerStep step) { idleSteps_ |= step; }
+
   private:
     friend class World;
     explicit Entity(World& world) : world_(&world) {}
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parentActive);
     void SetActiveInHierarchyFlag(bool active);
+    void NoteTransformChanged();
 
     World* world_;
     std::string name_;
@@ -144,6 +154,11 @@ class Entity : public Object {
     Vector3 localPosition_;
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};
+    uint64_t transformStamp_ = 0;  // the world's stamp of the last change to the local transform
+    // Of a template instance kept for reuse: its bin, the instance and the place in it.
+    RecycleBin* recycleBin_ = nullptr;
+    uint64_t recycleInstance_ = 0;
+    uint32_t recyclePlace_ = 0;
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;

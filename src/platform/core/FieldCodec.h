@@ -116,6 +116,8 @@ class FieldType {
     virtual Json Write(const void* address, WriteContext& context) const = 0;
     // Folds what Write shows into `digest`, allocating nothing.
     virtual uint64_t Digest(const void* address, uint64_t digest, WriteContext& context) const = 0;
+    // Whether a value may name entities or components of the file it is read from.
+    virtual bool HoldsFileReferences() const = 0;
 
   private:
     std::string name_;
@@ -355,6 +357,17 @@ struct FieldCodec {
     }
 };
 
+// Entity and component refs name things of their file; records may hold them (conservatively).
+template <typename T>
+struct CodecHoldsFileReferences {
+    static constexpr std::string_view kName = FieldCodec<T>::name;
+    static constexpr bool value = kName == "Entity" || kName == "ComponentRef" || kName == "record";
+};
+template <typename T>
+struct CodecHoldsFileReferences<std::vector<T>> : CodecHoldsFileReferences<T> {};
+template <typename T, size_t N>
+struct CodecHoldsFileReferences<std::array<T, N>> : CodecHoldsFileReferences<T> {};
+
 template <typename T>
 class CodecFieldType final : public FieldType {
   public:
@@ -368,6 +381,7 @@ class CodecFieldType final : public FieldType {
     uint64_t Digest(const void* address, uint64_t digest, WriteContext& context) const override {
         return FieldCodec<T>::Digest(*static_cast<const T*>(address), digest, context);
     }
+    bool HoldsFileReferences() const override { return CodecHoldsFileReferences<T>::value; }
 };
 
 template <typename T>

@@ -16,6 +16,12 @@ Object::Object() {
     generation_ = slots[slot_].generation;
 }
 
+void Object::Renew() {
+    auto& slot = ObjectTable::slots_[slot_];
+    if (++slot.generation == 0) slot.generation = 1;
+    generation_ = slot.generation;
+}
+
 Object::~Object() {
     auto& slot = ObjectTable::slots_[slot_];
     slot.object = nullptr;

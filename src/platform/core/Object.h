@@ -14,12 +14,19 @@ class Object {
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
 
     uint32_t SlotIndex() const { return slot_; }
     uint32_t Generation() const { return generation_; }
 
+  protected:
+    // Taking over another object's state never takes its identity.
+    Object& operator=(const Object&) { return *this; }
+
   private:
+    friend class World;
+    // The object is kept for reuse: refs taken so far read as none from now on.
+    void Renew();
+
     uint32_t slot_;
     uint32_t generation_;
 };

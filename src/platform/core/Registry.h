@@ -58,6 +58,9 @@ struct TypeInfo {
     std::type_index cppType = typeid(void);
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::unique_ptr<DataAsset>()> createAsset;
+    // Gives a destroyed component of this type the state of a fresh one (`from`, built from the
+    // same content and never started); null for types that are not reused.
+    void (*takeFreshState)(Component& to, const Component& from) = nullptr;
     // Casts the most-derived object (as Component* or DataAsset*) to this type's address space.
     std::function<void*(void*)> self;
     std::vector<FieldInfo> fields;
@@ -129,6 +132,18 @@ class TypeBuilder {
                                     [method](Component& c, const OperationArgument& a) {
                                         (static_cast<T&>(c).*method)(a.stringValue);
                                     }});
+        return *this;
+    }
+
+    // Destroyed instances of templates made only of reusable types are kept and reset for the next
+    // instantiation instead of being built again. A type is reusable when copying a fresh
+    // instance over a used one gives exactly a fresh one: every member a plain value, a resource
+    // handle or a ref (null in a fresh instance), and nothing registered elsewhere on construction.
+    TypeBuilder& Reusable() {
+        static_assert(std::is_copy_assignable_v<T>, "a reusable component is reset by copy assignment");
+        info_.takeFreshState = [](td::Component& to, const td::Component& from) {
+            static_cast<T&>(to) = static_cast<const T&>(from);
+        };
         return *this;
     }
 

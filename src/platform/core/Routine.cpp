@@ -2,9 +2,47 @@
 
 #include "platform/core/Debug.h"
 
+#include <array>
 #include <exception>
+#include <new>
 
 namespace td {
+namespace {
+
+// Free routine frames by size in steps of 64 bytes, each holding the next free one of its size.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kPooledSizes = 32;  // frames up to 2 KiB
+struct FreeFrame {
+    FreeFrame* next;
+};
+std::array<FreeFrame*, kPooledSizes> freeFrames{};
+
+std::size_t SizeClass(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = SizeClass(size);
+    if (sizeClass >= kPooledSizes) return ::operator new(size);
+    if (FreeFrame* frame = freeFrames[sizeClass]) {
+        freeFrames[sizeClass] = frame->next;
+        return frame;
+    }
+    return ::operator new(sizeClass* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = SizeClass(size);
+    if (sizeClass >= kPooledSizes) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* freed = static_cast<FreeFrame*>(frame);
+    freed->next = freeFrames[sizeClass];
+    freeFrames[sizeClass] = freed;
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

@@ -11,6 +11,7 @@
 // the owner stops them.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -38,6 +39,11 @@ class Routine {
         double deadline = 0;
         int64_t suspendedOnFrame = 0;
         std::function<bool()> condition;
+
+        // Routine frames come from a pool by size: starting a routine in steady play allocates
+        // nothing (routines run on the frame-loop thread only).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -29,7 +29,8 @@ Entity* World::CreateEntity(std::string name, Entity* parent, SceneId scene) {
     return entity;
 }
 
-Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId scene, bool activeSelf) {
+Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId scene, bool activeSelf,
+                                       std::vector<std::unique_ptr<Entity>>* outside) {
     auto owned = std::unique_ptr<Entity>(new Entity(*this));
     Entity* entity = owned.get();
     entity->name_ = std::move(name);
@@ -43,13 +44,74 @@ Entity* World::CreateUnderConstruction(std::string name, Entity* parent, SceneId
         entity->persistent_ = parent->persistent_;
         parent->children_.push_back(entity);
     }
-    entity->index_ = static_cast<uint32_t>(entities_.size());
+    if (outside) {
+        outside->push_back(std::move(owned));
+        return entity;
+    }
+    AppendEntity(std::move(owned));
+    return entity;
+}
+
+void World::AppendEntity(std::unique_ptr<Entity> owned) {
+    owned->index_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(std::move(owned));
     if (activeBits_.size() * 64 < entities_.size()) {
         activeBits_.push_back(0);
         for (std::vector<uint64_t>& bits : idleBits_) bits.push_back(0);
     }
-    return entity;
+}
+
+RecycleBin& World::RecycleBinFor(const void* key) {
+    for (auto& [binKey, bin] : recycleBins_) {
+        if (binKey == key) return *bin;
+    }
+    recycleBins_.emplace_back(key, std::make_unique<RecycleBin>());
+    return *recycleBins_.back().second;
+}
+
+Entity* World::Readmit(RecycleBin& bin, Entity* parent, SceneId scene, TakeFreshState takeFreshState) {
+    if (bin.idle.empty()) return nullptr;
+    std::vector<std::unique_ptr<Entity>> tree = std::move(bin.idle.back());
+    bin.idle.pop_back();
+    Entity* const root = tree.front().get();
+    const uint64_t instance = bin.nextInstance++;
+    for (size_t i = 0; i < tree.size(); ++i) {
+        Entity& entity = *tree[i];
+        const Entity& fresh = *bin.fresh[i];
+        entity.name_ = fresh.name_;
+        entity.tag_ = fresh.tag_;
+        entity.layer_ = fresh.layer_;
+        entity.activeSelf_ = fresh.activeSelf_;
+        entity.activeInHierarchy_ = false;
+        entity.destroyRequested_ = false;
+        entity.dead_ = false;
+        entity.constructing_ = true;
+        entity.idleSteps_ = 0;
+        entity.localPosition_ = fresh.localPosition_;
+        entity.localRotation_ = fresh.localRotation_;
+        entity.localScale_ = fresh.localScale_;
+        entity.NoteTransformChanged();
+        for (size_t c = 0; c < entity.components_.size(); ++c)
+            takeFreshState(*entity.components_[c], *fresh.components_[c]);
+        if (&entity == root) {
+            entity.parent_ = parent;
+            entity.scene_ = scene ? scene : activeScene_;
+            entity.persistent_ = entity.scene_ == kPersistentScene;
+            if (parent) {
+                entity.scene_ = parent->scene_;
+                entity.persistent_ = parent->persistent_;
+                parent->children_.push_back(&entity);
+            }
+        } else {
+            entity.scene_ = entity.parent_->scene_;
+            entity.persistent_ = entity.parent_->persistent_;
+        }
+        entity.recycleInstance_ = instance;
+        AppendEntity(std::move(tree[i]));
+    }
+    tree.clear();
+    bin.spare.push_back(std::move(tree));
+    return root;
 }
 
 void World::NoteActiveInHierarchy(const Entity& entity) {
@@ -411,21 +473,123 @@ void World::RunOnDestroyRecursive(Entity& entity) {
 void World::MarkDeadRecursive(Entity& entity) {
     entity.dead_ = true;
     anyDead_ = true;
+    firstDead_ = std::min(firstDead_, static_cast<size_t>(entity.index_));
     for (Entity* child : entity.children_) MarkDeadRecursive(*child);
 }
 
 void World::CollectDead() {
     if (!anyDead_ || iterating_ > 0) return;
     anyDead_ = false;
+    // Entities before the first dead one keep their places: only the rest is looked at again.
+    const size_t from = std::min(firstDead_, entities_.size());
+    firstDead_ = SIZE_MAX;
+    KeepDeadInstances(from);
     // Children die with their parents, so the whole dead set can go at once.
-    std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead_; });
-    std::fill(activeBits_.begin(), activeBits_.end(), 0);
-    for (std::vector<uint64_t>& bits : idleBits_) std::fill(bits.begin(), bits.end(), 0);
-    for (size_t i = 0; i < entities_.size(); ++i) {
+    entities_.erase(std::remove_if(entities_.begin() + static_cast<std::ptrdiff_t>(from), entities_.end(),
+                                   [](const std::unique_ptr<Entity>& e) { return !e || e->dead_; }),
+                    entities_.end());
+    ClearBitsFrom(activeBits_, from);
+    for (std::vector<uint64_t>& bits : idleBits_) ClearBitsFrom(bits, from);
+    for (size_t i = from; i < entities_.size(); ++i) {
         entities_[i]->index_ = static_cast<uint32_t>(i);
         NoteActiveInHierarchy(*entities_[i]);
         NoteIdleSteps(*entities_[i]);
     }
+}
+
+void World::ClearBitsFrom(std::vector<uint64_t>& bits, size_t from) {
+    size_t word = from / 64;
+    if (word >= bits.size()) return;
+    bits[word] &= (uint64_t{1} << (from % 64)) - 1;
+    std::fill(bits.begin() + static_cast<std::ptrdiff_t>(word + 1), bits.end(), 0);
+}
+
+void World::KeepForReuse(Entity& root, RecycleBin& bin) {
+    const uint64_t instance = bin.nextInstance++;
+    uint32_t place = 0;
+    auto mark = [&](auto& self, Entity& entity) -> void {
+        entity.recycleBin_ = &bin;
+        entity.recycleInstance_ = instance;
+        entity.recyclePlace_ = place++;
+        for (Entity* child : entity.children_) self(self, *child);
+    };
+    mark(mark, root);
+}
+
+// The dead entities of instances kept for reuse go to their bins, each with the dead members of
+// its instance below it, leaving holes in the list that CollectDead closes. Refs to them read as
+// none from now on, as they would once freed. Other entities below them are freed as usual.
+void World::KeepDeadInstances(size_t from) {
+    for (size_t i = from; i < entities_.size(); ++i) {
+        Entity* entity = entities_[i].get();
+        if (!entity || !entity->dead_ || !entity->recycleBin_) continue;
+        const Entity* parent = entity->parent_;
+        const bool goesWithParent = parent && parent->recycleBin_ == entity->recycleBin_ &&
+                                    parent->recycleInstance_ == entity->recycleInstance_;
+        if (!goesWithParent) KeepDeadPart(*entity);
+    }
+}
+
+void World::KeepDeadPart(Entity& top) {
+    RecycleBin& bin = *top.recycleBin_;
+    const uint64_t instance = top.recycleInstance_;
+    RecycleBin::Assembly& assembly = AssemblyFor(bin, instance);
+    auto keep = [&](auto& self, Entity& entity) -> void {
+        entity.Renew();
+        for (const auto& component : entity.components_) component->Renew();
+        std::unique_ptr<Entity>& slot = assembly.byPlace[entity.recyclePlace_];
+        if (slot) return;  // cannot happen: one entity a place
+        slot = std::move(entities_[entity.index_]);
+        ++assembly.count;
+        for (Entity* child : entity.children_) {
+            if (child->recycleBin_ == &bin && child->recycleInstance_ == instance) self(self, *child);
+        }
+    };
+    keep(keep, top);
+    if (assembly.count == bin.fresh.size())
+        FinishAssembly(bin, static_cast<size_t>(&assembly - bin.assembling.data()));
+}
+
+RecycleBin::Assembly& World::AssemblyFor(RecycleBin& bin, uint64_t instance) {
+    for (RecycleBin::Assembly& assembly : bin.assembling) {
+        if (assembly.instance == instance) return assembly;
+    }
+    RecycleBin::Assembly& assembly = bin.assembling.emplace_back();
+    assembly.instance = instance;
+    if (!bin.spare.empty()) {
+        assembly.byPlace = std::move(bin.spare.back());
+        bin.spare.pop_back();
+    }
+    assembly.byPlace.resize(bin.fresh.size());
+    return assembly;
+}
+
+// A whole instance: reusable when every entity still has the fresh one's components. Its
+// entities are linked again as in the fresh instance (whatever was moved or added meanwhile).
+void World::FinishAssembly(RecycleBin& bin, size_t which) {
+    std::vector<std::unique_ptr<Entity>> tree = std::move(bin.assembling[which].byPlace);
+    bin.assembling[which] = std::move(bin.assembling.back());
+    bin.assembling.pop_back();
+    bool whole = true;
+    for (size_t place = 0; place < tree.size() && whole; ++place) {
+        const Entity& entity = *tree[place];
+        const Entity& fresh = *bin.fresh[place];
+        whole = entity.components_.size() == fresh.components_.size();
+        for (size_t c = 0; whole && c < entity.components_.size(); ++c)
+            whole = entity.components_[c]->Type() == fresh.components_[c]->Type();
+    }
+    if (!whole) {
+        tree.clear();  // freed
+        bin.spare.push_back(std::move(tree));
+        return;
+    }
+    for (const std::unique_ptr<Entity>& entity : tree) entity->children_.clear();
+    for (size_t place = 1; place < tree.size(); ++place) {
+        Entity& parent = *tree[bin.freshParents[place]];
+        tree[place]->parent_ = &parent;
+        parent.children_.push_back(tree[place].get());
+    }
+    bin.idle.push_back(std::move(tree));
 }
 
 }  // namespace td

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,30 @@
 #include <vector>
 
 namespace td {
+
+// Destroyed instances of one template, kept to be reset for the next instantiation (the Object
+// Pool pattern): entities and components keep their memory, so a coin or an effect made again
+// allocates nothing. Each entity of an instance has a place: its index in the fresh instance.
+struct RecycleBin {
+    bool judged = false;  // whether the template has been judged reusable or not
+    bool reusable = false;
+    // A fresh instance outside the world, never started: what a reused one is reset to. Its
+    // entities in creation order (parents before children), and the place of each one's parent.
+    std::vector<std::unique_ptr<Entity>> fresh;
+    std::vector<uint32_t> freshParents;
+    // An instance whose parts (an effect's child may go before the effect) are being gathered, by
+    // place, as they are destroyed.
+    struct Assembly {
+        uint64_t instance = 0;
+        size_t count = 0;
+        std::vector<std::unique_ptr<Entity>> byPlace;
+    };
+    std::vector<Assembly> assembling;
+    // Whole destroyed instances, by place; emptied lists wait in `spare`.
+    std::vector<std::vector<std::unique_ptr<Entity>>> idle;
+    std::vector<std::vector<std::unique_ptr<Entity>>> spare;
+    uint64_t nextInstance = 1;
+};
 
 class World {
   public:
@@ -30,8 +55,22 @@ class World {
 
     // Content building: entities made between Begin and End get no lifecycle calls until End,
     // which then runs creation and enabling, parent first, for those active in the hierarchy.
-    Entity* CreateUnderConstruction(std::string name, Entity* parent, SceneId scene, bool activeSelf);
+    // With `outside`, the entity is kept there instead of in the world: it is never visited,
+    // found or started (a fresh instance that reused ones are reset to).
+    Entity* CreateUnderConstruction(std::string name, Entity* parent, SceneId scene, bool activeSelf,
+                                    std::vector<std::unique_ptr<Entity>>* outside = nullptr);
     void FinishConstruction(Entity& root);
+
+    // Reuse of destroyed template instances. The bin of a template (by its address) lives as long
+    // as the world. The entities of an instance marked here go to its bin as they are destroyed;
+    // once all are there, with the components the fresh instance has, it can be reused.
+    RecycleBin& RecycleBinFor(const void* key);
+    static void KeepForReuse(Entity& root, RecycleBin& bin);
+    // A destroyed instance from the bin, reset to the fresh one's state (`takeFreshState` does
+    // the components) and under construction in the world under `parent`, as
+    // CreateUnderConstruction leaves its entities; null when the bin is empty.
+    using TakeFreshState = void (*)(Component& to, const Component& from);
+    Entity* Readmit(RecycleBin& bin, Entity* parent, SceneId scene, TakeFreshState takeFreshState);
 
     // Deferred to the end of the frame, or after `delay` seconds of game time.
     void Destroy(Entity* entity, float delay = 0);
@@ -102,6 +141,8 @@ class World {
     void NoteActiveInHierarchy(const Entity& entity);
     // A new component may have work at any step: the entity is visited again.
     void NoteComponentAdded(Entity& entity);
+    // Ever larger stamps for the changes of entities' transforms.
+    uint64_t NextTransformStamp() { return ++transformClock_; }
 
   private:
     void EnableComponent(Component& component);
@@ -111,6 +152,12 @@ class World {
     void RunOnDestroyRecursive(Entity& entity);
     void MarkDeadRecursive(Entity& entity);
     void CollectDead();
+    void KeepDeadInstances(size_t from);
+    static void ClearBitsFrom(std::vector<uint64_t>& bits, size_t from);
+    void KeepDeadPart(Entity& top);
+    static RecycleBin::Assembly& AssemblyFor(RecycleBin& bin, uint64_t instance);
+    static void FinishAssembly(RecycleBin& bin, size_t which);
+    void AppendEntity(std::unique_ptr<Entity> owned);
     // The first entity index in [from, end) that is active in the hierarchy and not idle, or end.
     size_t NextActiveEntity(size_t from, size_t end, const std::vector<uint64_t>* idle = nullptr) const {
         if (from >= end) return end;
@@ -142,6 +189,7 @@ class World {
     Services services_;
     Observers<Entity&> deactivated_;
     std::vector<std::unique_ptr<Entity>> entities_;
+    std::vector<std::pair<const void*, std::unique_ptr<RecycleBin>>> recycleBins_;
     std::vector<uint64_t> activeBits_;  // one bit per entity of entities_: active in the hierarchy
     std::array<std::vector<uint64_t>, 3> idleBits_;  // per pass: every component does nothing then
     struct ReturningStart {
@@ -167,8 +215,10 @@ class World {
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
     SceneId activeScene_ = 1;
+    uint64_t transformClock_ = 0;
     bool anyDead_ = false;
-    int iterating_ = 0;  // inside a pass over entities_: freeing waits
+    size_t firstDead_ = SIZE_MAX;  // the lowest place of an entity that died since the last collection
+    int iterating_ = 0;            // inside a pass over entities_: freeing waits
 };
 
 }  // namespace td

@@ -7,8 +7,7 @@
 
 namespace td {
 
-bool BoxCollider2D::RefreshShape() {
-    const Vector3 scale = entity().lossyScale();
+bool BoxCollider2D::RefreshShape(Vector3 scale) {
     const Vector2 scaled{std::max(std::fabs(size.x * scale.x), 1e-4f),
                          std::max(std::fabs(size.y * scale.y), 1e-4f)};
     const Vector2 center{offset.x * scale.x, offset.y * scale.y};

@@ -11,7 +11,7 @@ class BoxCollider2D : public Collider2D {
     Vector2 size{1, 1};  // in the entity's units, scaled by its scale
 
     const b2Shape& Shape() const override { return shape_; }
-    bool RefreshShape() override;
+    bool RefreshShape(Vector3 scale) override;
 
   private:
     b2PolygonShape shape_;

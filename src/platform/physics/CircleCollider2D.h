@@ -11,7 +11,7 @@ class CircleCollider2D : public Collider2D {
     float radius = 0.5f;  // in the entity's units; scaled by the larger of its x and y scale
 
     const b2Shape& Shape() const override { return shape_; }
-    bool RefreshShape() override;
+    bool RefreshShape(Vector3 scale) override;
 
   private:
     b2CircleShape shape_;

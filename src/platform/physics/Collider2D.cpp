@@ -26,10 +26,15 @@ void Collider2D::WorldTransform(b2Transform& transform) const {
     transform.Set({position.x, position.y}, entity().rotation() * Mathf::Deg2Rad);
 }
 
-void Collider2D::UpdatePlacement() {
-    RefreshShape();
+bool Collider2D::UpdatePlacement(bool always) {
+    const uint64_t stamp = entity().TransformStamp();
+    if (!always && stamp == placedStamp_ && !RefreshShape(placedScale_)) return false;
+    placedStamp_ = stamp;
+    placedScale_ = entity().lossyScale();
+    RefreshShape(placedScale_);
     WorldTransform(stepTransform_);
     Shape().ComputeAABB(&stepBounds_, stepTransform_, 0);
+    return true;
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const {

@@ -36,8 +36,9 @@ class Collider2D : public Component {
     // The shape in the entity's frame and where it stands now (for the physics).
     virtual const b2Shape& Shape() const = 0;
     void WorldTransform(b2Transform& transform) const;
-    // Brings the shape up to date with the entity's scale; false if nothing changed.
-    virtual bool RefreshShape() = 0;
+    // Brings the shape up to date with its fields at the entity's world scale; false if nothing
+    // changed.
+    virtual bool RefreshShape(Vector3 scale) = 0;
 
     // Registered with the physics under this serial (a re-registered collider is a new party).
     bool IsRegisteredAs(uint64_t serial) const { return proxyIndex_ >= 0 && serial_ == serial; }
@@ -50,10 +51,16 @@ class Collider2D : public Component {
     uint32_t place_ = 0;  // index in the physics' registration order
     uint64_t serial_ = 0;
     // Where the collider stood at the last physics step; every test of that step reads these.
-    void UpdatePlacement();
+    // Recomputed only when the entity's transform or the shape's fields changed (or `always`);
+    // false when it stands as before.
+    bool UpdatePlacement(bool always);
     b2Transform stepTransform_;
     b2AABB stepBounds_;
+    uint64_t placedStamp_ = 0;  // the entity's transform stamp that stepTransform_ follows
+    Vector3 placedScale_;
     b2Vec2 lastPosition_{0, 0};  // where the proxy was last placed, for the broadphase's prediction
+    // The proxy was last moved by nothing to the bounds it has now: moving it again changes nothing.
+    bool settled_ = false;
 };
 
 }  // namespace td

@@ -70,7 +70,7 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, co
 class Physics2D::PairFinder {
   public:
     PairFinder(Physics2D& physics, Collider2D& trigger, const b2DynamicTree& tree)
-        : physics_(physics), trigger_(trigger), tree_(tree) {}
+        : physics_(physics), trigger_(trigger), triggerShape_(trigger.Shape()), tree_(tree) {}
 
     // The tree searched is one of a layer that the trigger's layer meets.
     bool QueryCallback(int proxy) {
@@ -78,21 +78,21 @@ class Physics2D::PairFinder {
         if (other == &trigger_) return true;
         // Two triggers find each other twice; keep the pair once.
         if (other->isTrigger && other->serial() < trigger_.serial()) return true;
-        if (!ShapesOverlap(trigger_.Shape(), trigger_.stepTransform_, other->Shape(),
-                           other->stepTransform_)) {
+        if (!ShapesOverlap(triggerShape_, trigger_.stepTransform_, other->Shape(), other->stepTransform_)) {
             return true;
         }
         const bool triggerFirst = trigger_.serial() < other->serial();
         Collider2D* first = triggerFirst ? &trigger_ : other;
         Collider2D* second = triggerFirst ? other : &trigger_;
         physics_.current_.push_back(
-            {first->serial(), second->serial(), first, second, first->place_, second->place_});
+            {first->serial(), second->serial(), first, second, first, second, first->place_, second->place_});
         return true;
     }
 
   private:
     Physics2D& physics_;
     Collider2D& trigger_;
+    const b2Shape& triggerShape_;
     const b2DynamicTree& tree_;
 };
 
@@ -184,13 +184,14 @@ void Physics2D::PlaceProxy(Collider2D& collider) {
     collider.tree_ = tree;
     collider.proxyIndex_ = trees_[static_cast<size_t>(tree)].CreateProxy(collider.stepBounds_, &collider);
     collider.lastPosition_ = collider.stepTransform_.p;
+    collider.settled_ = true;
     ++proxyCounts_[static_cast<size_t>(tree)];
 }
 
 void Physics2D::Add(Collider2D& collider) {
     if (collider.proxyIndex_ >= 0) return;
     collider.serial_ = nextSerial_++;
-    collider.UpdatePlacement();
+    collider.UpdatePlacement(true);
     PlaceProxy(collider);
     collider.place_ = static_cast<uint32_t>(colliders_.size());
     colliders_.push_back(&collider);
@@ -226,7 +227,7 @@ void Physics2D::RunStep() {
 
 void Physics2D::RefreshProxies() {
     for (Collider2D* collider : colliders_) {
-        collider->UpdatePlacement();
+        const bool placementChanged = collider->UpdatePlacement(false);
         if (TreeOf(collider->entity().layer()) != collider->tree_) {
             // Its entity changed layer: the same registration, in the new layer's tree.
             trees_[static_cast<size_t>(collider->tree_)].DestroyProxy(collider->proxyIndex_);
@@ -234,12 +235,15 @@ void Physics2D::RefreshProxies() {
             PlaceProxy(*collider);
             continue;
         }
+        // A collider that stood still since its proxy last moved by nothing leaves the tree as it is.
+        if (!placementChanged && collider->settled_) continue;
         // The movement since the last step stretches the fat box ahead, so a collider moving
         // steadily is re-inserted into the tree only now and then.
         const b2Vec2 moved = collider->stepTransform_.p - collider->lastPosition_;
         collider->lastPosition_ = collider->stepTransform_.p;
         trees_[static_cast<size_t>(collider->tree_)].MoveProxy(collider->proxyIndex_, collider->stepBounds_,
                                                                moved);
+        collider->settled_ = moved.x == 0 && moved.y == 0;
     }
 }
 
@@ -259,23 +263,19 @@ void Physics2D::FindPairs() {
     SortFoundPairs();
 }
 
-// Registration order is serial order, so sorting by places sorts by serials: a counting sort on
-// the first collider, then each first collider's few pairs by the second.
+// Registration order is serial order, so sorting by places sorts by serials: a counting sort by
+// the second collider, then a stable one by the first (a turret's range may hold hundreds).
 void Physics2D::SortFoundPairs() {
+    SortByPlace(current_, sorting_, &Pair::secondPlace);
+    SortByPlace(sorting_, current_, &Pair::firstPlace);
+}
+
+void Physics2D::SortByPlace(const std::vector<Pair>& from, std::vector<Pair>& to, uint32_t Pair::*place) {
     bucketEnds_.assign(colliders_.size() + 1, 0);
-    for (const Pair& pair : current_) ++bucketEnds_[pair.firstPlace + 1];
+    for (const Pair& pair : from) ++bucketEnds_[pair.*place + 1];
     for (size_t i = 1; i < bucketEnds_.size(); ++i) bucketEnds_[i] += bucketEnds_[i - 1];
-    sorting_.resize(current_.size());
-    for (const Pair& pair : current_) sorting_[bucketEnds_[pair.firstPlace]++] = pair;
-    size_t begin = 0;
-    for (const uint32_t end : bucketEnds_) {
-        for (size_t i = begin + 1; i < end; ++i) {
-            for (size_t j = i; j > begin && sorting_[j].secondPlace < sorting_[j - 1].secondPlace; --j)
-                std::swap(sorting_[j], sorting_[j - 1]);
-        }
-        begin = std::max(begin, static_cast<size_t>(end));
-    }
-    current_.swap(sorting_);
+    to.resize(from.size());
+    for (const Pair& pair : from) to[bucketEnds_[pair.*place]++] = pair;
 }
 
 Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
@@ -289,33 +289,49 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
                                                         Component::kTriggerExit};
     const Component::TriggerStep step = kSteps[static_cast<int>(report)];
     Entity& entity = self.entity();
+    if (entity.KnownIdleAt(step)) return true;
+    bool idle = true;
+    // Index loop: a handler may add components.
     for (size_t i = 0; i < entity.components().size(); ++i) {
         Component& component = *entity.components()[i];
         // Skipping a component without a handler skips a call that would do nothing.
-        if (!component.MayHandle(step) || !component.IsActiveAndEnabled()) continue;
-        switch (report) {
-            case Report::Begin:
-                component.OnTriggerEnter2D(other);
-                break;
-            case Report::Stay:
-                component.OnTriggerStay2D(other);
-                break;
-            case Report::End:
-                component.OnTriggerExit2D(other);
-                break;
+        if (!component.MayHandle(step)) continue;
+        if (component.IsActiveAndEnabled()) {
+            switch (report) {
+                case Report::Begin:
+                    component.OnTriggerEnter2D(other);
+                    break;
+                case Report::Stay:
+                    component.OnTriggerStay2D(other);
+                    break;
+                case Report::End:
+                    component.OnTriggerExit2D(other);
+                    break;
+            }
+            // A handler may have dropped either collider: stop delivering this pair. (Memory stays
+            // valid during delivery: Deliver holds the world's iteration guard.)
+            if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
         }
-        // A handler may have dropped either collider: stop delivering this pair. (Memory stays
-        // valid during delivery: Deliver holds the world's iteration guard.)
-        if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
+        // A default handler that has just run noted that the component has none.
+        idle = idle && !component.MayHandle(step);
     }
+    if (idle) entity.NoteIdleAt(step);
     return true;
 }
 
+Collider2D* Physics2D::Live(Collider2D* found, uint64_t serial) {
+    return found->IsRegisteredAs(serial) ? found : nullptr;
+}
+
 void Physics2D::SendBoth(const Pair& pair, Report report) {
-    Collider2D* first = Live(pair.first, pair.a);
-    Collider2D* second = Live(pair.second, pair.b);
+    SendBoth(Live(pair.first, pair.a), pair.a, Live(pair.second, pair.b), pair.b, report);
+}
+
+void Physics2D::SendBoth(Collider2D* first, uint64_t firstSerial, Collider2D* second, uint64_t secondSerial,
+                         Report report) {
     if (!first || !second) return;
-    if (Send(*first, pair.a, *second, pair.b, report)) Send(*second, pair.b, *first, pair.a, report);
+    if (Send(*first, firstSerial, *second, secondSerial, report))
+        Send(*second, secondSerial, *first, firstSerial, report);
 }
 
 void Physics2D::Deliver() {
@@ -330,12 +346,15 @@ void Physics2D::Deliver() {
             SendBoth(current_[before], Report::End);
         ++before;
     }
+    const auto sendFound = [](const Pair& pair, Report report) {
+        SendBoth(Live(pair.foundFirst, pair.a), pair.a, Live(pair.foundSecond, pair.b), pair.b, report);
+    };
     before = 0;
     for (const Pair& pair : pairs_) {
         while (before < current_.size() && current_[before] < pair) ++before;
-        if (before >= current_.size() || !current_[before].SameAs(pair)) SendBoth(pair, Report::Begin);
+        if (before >= current_.size() || !current_[before].SameAs(pair)) sendFound(pair, Report::Begin);
     }
-    for (const Pair& pair : pairs_) SendBoth(pair, Report::Stay);
+    for (const Pair& pair : pairs_) sendFound(pair, Report::Stay);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
@@ -373,11 +392,13 @@ void RegisterPhysicsTypes(Registry& registry) {
     registry.Component<CircleCollider2D>("CircleCollider2D")
         .Field("isTrigger", &CircleCollider2D::isTrigger)
         .Field("offset", &CircleCollider2D::offset)
-        .Field("radius", &CircleCollider2D::radius);
+        .Field("radius", &CircleCollider2D::radius)
+        .Reusable();
     registry.Component<BoxCollider2D>("BoxCollider2D")
         .Field("isTrigger", &BoxCollider2D::isTrigger)
         .Field("offset", &BoxCollider2D::offset)
-        .Field("size", &BoxCollider2D::size);
+        .Field("size", &BoxCollider2D::size)
+        .Reusable();
 }
 
 }  // namespace td

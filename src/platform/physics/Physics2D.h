@@ -69,6 +69,9 @@ class Physics2D {
         uint64_t b;
         Ref<Collider2D> first;
         Ref<Collider2D> second;
+        // Valid only during the step that found the pair (delivery keeps the memory alive).
+        Collider2D* foundFirst;
+        Collider2D* foundSecond;
         uint32_t firstPlace;  // the colliders' places in the registration order at the step
         uint32_t secondPlace;
         bool SameAs(const Pair& o) const { return a == o.a && b == o.b; }
@@ -84,12 +87,17 @@ class Physics2D {
     void FindPairs();
     // Sorts this step's pairs by their colliders' registration places, in time linear in the pairs.
     void SortFoundPairs();
+    void SortByPlace(const std::vector<Pair>& from, std::vector<Pair>& to, uint32_t Pair::*place);
     void Deliver();
     static Collider2D* Live(const Ref<Collider2D>& ref, uint64_t serial);
+    static Collider2D* Live(Collider2D* found, uint64_t serial);
     // False when a handler dropped either collider.
     static bool Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
                      Report report);
+    // Pairs found by an earlier step go by their refs; this step's by the colliders found.
     void SendBoth(const Pair& pair, Report report);
+    static void SendBoth(Collider2D* first, uint64_t firstSerial, Collider2D* second, uint64_t secondSerial,
+                         Report report);
 
     const TimeState& time_;
     World& world_;

@@ -31,7 +31,8 @@ void RegisterAnimation(Registry& registry) {
     registry.Component<Animator>("Animator")
         .Field("controller", &Animator::controller)
         .Field("updateMode", &Animator::updateMode)
-        .Field("speed", &Animator::speed);
+        .Field("speed", &Animator::speed)
+        .Reusable();
 }
 
 }  // namespace
@@ -43,7 +44,8 @@ void RegisterRenderTypes(Registry& registry) {
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
-        .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
+        .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+        .Reusable();
     registry.Component<LineRenderer>("LineRenderer")
         .Field("positions", &LineRenderer::positions)
         .Field("startWidth", &LineRenderer::startWidth)

@@ -250,5 +250,66 @@ TEST_F(TriggerTest, ComponentsWithoutAHandlerForAReportDoNotHideTheOthers) {
                                              "stay:Enemy", "begin:Enemy", "stay:Enemy", "stay:Enemy"));
 }
 
+TEST_F(TriggerTest, AHandlerAddedToAnEntityThatHadNoneGetsTheReports) {
+    Entity& turret = Trigger("Turret", {0, 0, 0}, 1);
+    Entity& enemy = Body("Enemy", {0, 0, 0});
+    Frames(3, 0.02);  // no component of either side handles a report
+    auto* turretStays = turret.AddComponent<StayCounter>();
+    auto* enemyStays = enemy.AddComponent<StayCounter>();
+    Frames(2, 0.02);
+    EXPECT_EQ(turretStays->stays, 2);
+    EXPECT_EQ(enemyStays->stays, 2);
+}
+
+// A collider that does not move itself still follows every change to where it stands: through
+// its ancestors' moves, turns and scales, and a new parent. It starts at the origin, 5 away from
+// the trigger; each change brings it into the trigger's reach.
+TEST_F(TriggerTest, StillCollidersFollowTheirAncestors) {
+    struct Case {
+        const char* what;
+        std::function<void(Entity& carrier, Entity& elsewhere)> change;
+    };
+    const Case cases[] = {
+        {"the parent moves",
+         [](Entity& carrier, Entity&) {
+             carrier.SetPosition({7.5f, 0, 0});
+         }},
+        {"the grandparent moves",
+         [](Entity& carrier, Entity&) {
+             carrier.parent()->SetPosition({5, 0, 0});
+         }},
+        {"the parent turns", [](Entity& carrier, Entity&) { carrier.SetRotation(180); }},
+        {"the parent mirrors",
+         [](Entity& carrier, Entity&) {
+             carrier.SetLocalScale({-1, 1, 1});
+         }},
+        {"the grandparent grows the box",
+         [](Entity& carrier, Entity&) {
+             carrier.parent()->SetLocalScale({18, 18, 1});
+         }},
+        {"a new parent",
+         [](Entity& carrier, Entity& elsewhere) { carrier.GetChild(0)->SetParent(&elsewhere, false); }},
+    };
+    for (const Case& c : cases) {
+        Entity* root = world().CreateEntity("Root");
+        Entity* carrier = world().CreateEntity("Carrier", root);
+        carrier->SetLocalPosition({2.5f, 0, 0});
+        Entity* elsewhere = world().CreateEntity("Elsewhere");
+        elsewhere->SetPosition({7.5f, 0, 0});
+        Entity& enemy = Body("Enemy", {0, 0, 0});
+        enemy.SetParent(carrier, true);
+        Entity& turret = Trigger("Turret", {5, 0, 0}, 1);
+        OverlapRecorder& reports = Recorder(turret);
+        Frames(3, 0.02);
+        EXPECT_TRUE(reports.reports.empty()) << c.what;
+        c.change(*carrier, *elsewhere);
+        Frames(1, 0.02);
+        EXPECT_THAT(reports.reports, ElementsAre("begin:Enemy", "stay:Enemy")) << c.what;
+        world().DestroyImmediate(root);
+        world().DestroyImmediate(elsewhere);
+        world().DestroyImmediate(&turret);
+    }
+}
+
 }  // namespace
 }  // namespace td::test
