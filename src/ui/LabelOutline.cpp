@@ -18,7 +18,10 @@ void LabelOutline::LateUpdate() {
     td::Text* to = stroke.Get();
     if (!from || !to) return;
     if (to->text != from->text) to->text = from->text;
-    to->color.a = from->color.a;
+    // The strokes lie under the label's fill: fading them at the fill's own rate lets them show
+    // through the half-faded fill as a grey smudge, so they fade out ahead of it.
+    const float a = from->color.a;
+    to->color.a = a * a * a * a;
 }
 
 void LabelOutline::Register(td::Registry& registry) {

@@ -1,6 +1,6 @@
 #pragma once
-// One stroke of a label's outline: a copy of the `source` label's text, in this label's own colour
-// at the source's alpha, drawn behind it at a small offset. A few of them around a label (the
+// One stroke of a label's outline: a copy of the `source` label's text, in this label's own colour,
+// drawn behind it at a small offset; it fades out ahead of the source. A few of them around a label (the
 // countdown) keep its digits readable over any map. Copied after the frame's other updates, so a
 // routine that fades the source is followed in the same frame.
 

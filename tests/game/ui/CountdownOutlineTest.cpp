@@ -1,5 +1,6 @@
 // The countdown of every level is outlined in ink: eight strokes behind the digits follow its text
-// and its fading, so the digits stand out over grass, sand and road alike.
+// and its fading (ahead of it, so no grey shows through half-faded digits), so the digits stand out
+// over grass, sand and road alike.
 
 #include "game/app/ShellTest.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace game::test {
@@ -30,7 +32,8 @@ TEST_F(CountdownOutlineTest, EveryLevelOutlinesItsCountdownInInk) {
             ASSERT_NE(outline, nullptr) << stroke;
             const td::Text* text = outline->GetComponent<td::Text>();
             EXPECT_EQ(text->text, digits->text);
-            EXPECT_FLOAT_EQ(text->color.a, digits->color.a);
+            EXPECT_FLOAT_EQ(text->color.a, std::pow(digits->color.a, 4.0f));
+            EXPECT_LT(text->color.a, digits->color.a) << "the strokes fade ahead of the digits";
             EXPECT_LT(text->color.r + text->color.g + text->color.b, 0.6f) << "a dark stroke";
             EXPECT_LT(outline->GetSiblingIndex(), digits->entity().GetSiblingIndex())
                 << "drawn behind the digits";
