@@ -47,17 +47,18 @@ class ZombieMovementBehavior : public td::Component {
     static constexpr float kTintRecoveryPerSecond = 0.8f;
     static constexpr td::Color kHitTint{1, 0.5f, 0.5f, 1};
 
+    // What a walking unit reads every frame comes first, next to the engine's flags.
     float zombieSpeed = 0;  // world units per second of game time
+    td::Ref<TurretDefenseGameMode> tdgm;
+    td::Ref<td::SpriteRenderer> mySpriteRenderer;
+    td::Vector3 currentTarget;
+    bool ended = false;
     float health = 0;
     std::int32_t points = kDefaultPoints;
     float originHealth = 0;
     td::Ref<PathController> path;
     PositionsQueue positionsQueue;
-    td::Vector3 currentTarget;
-    bool ended = false;
-    td::Ref<td::SpriteRenderer> mySpriteRenderer;
     const td::EntityTemplate* coinPrefab = nullptr;
-    td::Ref<TurretDefenseGameMode> tdgm;
     td::Ref<EnemyHealthBar> healthBar;  // the child "HealthBar", if the template has one
 
     // Puts the unit at the path's spawn point and starts it on the path.

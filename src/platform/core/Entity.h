@@ -19,7 +19,7 @@ using SceneId = uint32_t;
 // The scene of entities kept alive across scene loads.
 inline constexpr SceneId kPersistentScene = 0xFFFFFFFFu;
 
-class Entity : public Object {
+class alignas(64) Entity : public Object {
   public:
     ~Entity() override;
 
@@ -138,30 +138,34 @@ class Entity : public Object {
     void SetActiveInHierarchyFlag(bool active);
     void NoteTransformChanged();
 
-    World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
+    // What the per-frame passes and the physics read of every entity comes first, so that it
+    // fills the object's first two cache lines (the entity is aligned to them): the walk over
+    // entities reads the components and the flags, transforms the parent, the stamp and the local
+    // transform. Names, tags and the hierarchy below come after.
+    std::vector<std::unique_ptr<Component>> components_;
+    Entity* parent_ = nullptr;
+    uint64_t transformStamp_ = 0;  // the world's stamp of the last change to the local transform
     bool activeInHierarchy_ = false;
+    bool dead_ = false;      // destroyed; freed at the end of the destroy pass
+    uint8_t idleSteps_ = 0;  // per-frame steps at which every component is known to do nothing
+    bool activeSelf_ = true;
     bool persistent_ = false;
     bool destroyRequested_ = false;
-    bool dead_ = false;          // destroyed; freed at the end of the destroy pass
     bool constructing_ = false;  // being built from content: no lifecycle calls yet
-    SceneId scene_ = 0;
-    uint32_t index_ = 0;     // place in the world's creation order
-    uint8_t idleSteps_ = 0;  // per-frame steps at which every component is known to do nothing
     Vector3 localPosition_;
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};
-    uint64_t transformStamp_ = 0;  // the world's stamp of the last change to the local transform
+    World* world_;
+    uint32_t index_ = 0;  // place in the world's creation order
+    int layer_ = 0;
+    SceneId scene_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<Entity*> children_;
     // Of a template instance kept for reuse: its bin, the instance and the place in it.
     RecycleBin* recycleBin_ = nullptr;
     uint64_t recycleInstance_ = 0;
     uint32_t recyclePlace_ = 0;
-    Entity* parent_ = nullptr;
-    std::vector<Entity*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <typename T>

@@ -312,6 +312,67 @@ void World::NoteIdleSteps(const Entity& entity) {
     }
 }
 
+// Entities, their component lists and their components lie scattered over the heap, and with
+// thousands of units the pass would wait on memory at each of them in turn. The entities a few
+// places ahead are fetched while the current one runs, each level a few places behind the one it
+// depends on. Only hints: the places ahead may change meanwhile, and nothing read here is acted on.
+class World::PassPrefetcher {
+  public:
+    PassPrefetcher(const World& world, size_t count, const std::vector<uint64_t>* idle)
+        : world_(world), count_(count), idle_(idle) {
+        for (size_t k = 0; k < kEntityAhead; ++k) {
+            Step(entityCursor_);
+            if (k + kListAhead >= kEntityAhead) Step(listCursor_);
+            if (k + kComponentsAhead >= kEntityAhead) Step(componentCursor_);
+        }
+    }
+    void Advance() {
+        FetchEntity(Step(entityCursor_));
+        FetchList(Step(listCursor_));
+        FetchComponents(Step(componentCursor_));
+    }
+
+  private:
+    static constexpr size_t kEntityAhead = 12;
+    static constexpr size_t kListAhead = 6;
+    static constexpr size_t kComponentsAhead = 2;
+
+    size_t Step(size_t& cursor) const {
+        cursor = world_.NextActiveEntity(cursor == SIZE_MAX ? 0 : cursor + 1, count_, idle_);
+        return cursor;
+    }
+    const Entity* At(size_t place) const { return place < count_ ? world_.entities_[place].get() : nullptr; }
+    // An entity's first two lines: the walk's flags and components, and the transform that most
+    // per-frame steps read.
+    void FetchEntity(size_t place) const {
+        if (const Entity* entity = At(place)) {
+            __builtin_prefetch(entity);
+            __builtin_prefetch(reinterpret_cast<const char*>(entity) + 64);
+        }
+    }
+    void FetchList(size_t place) const {
+        if (const Entity* entity = At(place)) __builtin_prefetch(entity->components_.data());
+    }
+    void FetchComponents(size_t place) const {
+        const Entity* entity = At(place);
+        if (!entity) return;
+        const size_t fetched = std::min<size_t>(entity->components_.size(), 4);
+        for (size_t c = 0; c < fetched; ++c) {
+            // The engine's flags and the first fields of the component's own.
+            const auto* component = reinterpret_cast<const char*>(entity->components_[c].get());
+            __builtin_prefetch(component);
+            __builtin_prefetch(component + 64);
+        }
+    }
+
+    const World& world_;
+    const size_t count_;
+    const std::vector<uint64_t>* const idle_;
+    size_t entityCursor_ = SIZE_MAX;
+    size_t listCursor_ = SIZE_MAX;
+    size_t componentCursor_ = SIZE_MAX;
+};
+
 template <typename Call>
 void World::ForEachRunningComponent(Call call, int pass) {
     // Entities made during the pass wait for the next frame; dead ones are freed after it.
@@ -323,7 +384,9 @@ void World::ForEachRunningComponent(Call call, int pass) {
     const size_t count = entities_.size();
     const Component::Step step = pass >= 0 ? kPassSteps[static_cast<size_t>(pass)] : Component::Step{};
     const std::vector<uint64_t>* idle = pass >= 0 ? &idleBits_[static_cast<size_t>(pass)] : nullptr;
+    PassPrefetcher prefetcher(*this, count, idle);
     for (size_t i = NextActiveEntity(0, count, idle); i < count; i = NextActiveEntity(i + 1, count, idle)) {
+        prefetcher.Advance();
         Entity& entity = *entities_[i];
         if (entity.dead_) continue;
         bool idleHere = pass >= 0;

@@ -179,6 +179,7 @@ class World {
     // `pass` -1: every running component (application pause and quit).
     template <typename Call>
     void ForEachRunningComponent(Call call, int pass = -1);
+    class PassPrefetcher;
     void NoteIdleSteps(const Entity& entity);
 
     struct DelayedDestroy {
