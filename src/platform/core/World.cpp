@@ -320,27 +320,29 @@ class World::PassPrefetcher {
   public:
     PassPrefetcher(const World& world, size_t count, const std::vector<uint64_t>* idle)
         : world_(world), count_(count), idle_(idle) {
-        for (size_t k = 0; k < kEntityAhead; ++k) {
-            Step(entityCursor_);
-            if (k + kListAhead >= kEntityAhead) Step(listCursor_);
-            if (k + kComponentsAhead >= kEntityAhead) Step(componentCursor_);
-        }
+        for (size_t k = 0; k < kEntityAhead; ++k) StepAhead();
     }
+    // Called as the pass reaches its next entity.
     void Advance() {
-        FetchEntity(Step(entityCursor_));
-        FetchList(Step(listCursor_));
-        FetchComponents(Step(componentCursor_));
+        FetchEntity(StepAhead());
+        FetchList(Ahead(kListAhead));
+        FetchComponents(Ahead(kComponentsAhead));
     }
 
   private:
     static constexpr size_t kEntityAhead = 12;
     static constexpr size_t kListAhead = 6;
     static constexpr size_t kComponentsAhead = 2;
+    static constexpr size_t kRing = 16;  // at least kEntityAhead, a power of two
+    static_assert(kRing >= kEntityAhead && (kRing & (kRing - 1)) == 0);
 
-    size_t Step(size_t& cursor) const {
-        cursor = world_.NextActiveEntity(cursor == SIZE_MAX ? 0 : cursor + 1, count_, idle_);
-        return cursor;
+    // The places of the next active entities, the farthest last.
+    size_t StepAhead() {
+        cursor_ = world_.NextActiveEntity(steps_ == 0 ? 0 : cursor_ + 1, count_, idle_);
+        ring_[steps_++ % kRing] = cursor_;
+        return cursor_;
     }
+    size_t Ahead(size_t places) const { return ring_[(steps_ - 1 - (kEntityAhead - places)) % kRing]; }
     const Entity* At(size_t place) const { return place < count_ ? world_.entities_[place].get() : nullptr; }
     // An entity's first two lines: the walk's flags and components, and the transform that most
     // per-frame steps read.
@@ -353,24 +355,23 @@ class World::PassPrefetcher {
     void FetchList(size_t place) const {
         if (const Entity* entity = At(place)) __builtin_prefetch(entity->components_.data());
     }
+    // The engine's flags of each component, and the first fields of the first one's own (an
+    // entity's first component is mostly the one that runs).
     void FetchComponents(size_t place) const {
         const Entity* entity = At(place);
-        if (!entity) return;
+        if (!entity || entity->components_.empty()) return;
+        const auto* first = reinterpret_cast<const char*>(entity->components_.front().get());
+        __builtin_prefetch(first + 64);
         const size_t fetched = std::min<size_t>(entity->components_.size(), 4);
-        for (size_t c = 0; c < fetched; ++c) {
-            // The engine's flags and the first fields of the component's own.
-            const auto* component = reinterpret_cast<const char*>(entity->components_[c].get());
-            __builtin_prefetch(component);
-            __builtin_prefetch(component + 64);
-        }
+        for (size_t c = 0; c < fetched; ++c) __builtin_prefetch(entity->components_[c].get());
     }
 
     const World& world_;
     const size_t count_;
     const std::vector<uint64_t>* const idle_;
-    size_t entityCursor_ = SIZE_MAX;
-    size_t listCursor_ = SIZE_MAX;
-    size_t componentCursor_ = SIZE_MAX;
+    std::array<size_t, kRing> ring_{};
+    size_t steps_ = 0;
+    size_t cursor_ = 0;
 };
 
 template <typename Call>
