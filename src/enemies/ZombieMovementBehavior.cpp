@@ -115,8 +115,13 @@ void ZombieMovementBehavior::LeaveField() {
 }
 
 void ZombieMovementBehavior::RecoverFromHitTint() {
+    if (!mayShowHitTint) return;
     td::SpriteRenderer* renderer = mySpriteRenderer.Get();
-    if (!renderer || renderer->color == td::Color::White()) return;
+    if (!renderer) return;
+    if (renderer->color == td::Color::White()) {
+        mayShowHitTint = false;
+        return;
+    }
     const float recovered = kTintRecoveryPerSecond * td::Time::deltaTime();
     renderer->color = {1, std::min(1.0f, renderer->color.g + recovered),
                        std::min(1.0f, renderer->color.b + recovered), 1};
@@ -127,7 +132,10 @@ void ZombieMovementBehavior::TakeDamage(float damage) {
         OnEnemyKilled();
         return;
     }
-    if (td::SpriteRenderer* renderer = mySpriteRenderer.Get()) renderer->color = kHitTint;
+    if (td::SpriteRenderer* renderer = mySpriteRenderer.Get()) {
+        renderer->color = kHitTint;
+        mayShowHitTint = true;
+    }
     health -= damage;
     if (EnemyHealthBar* bar = healthBar.Get(); bar && originHealth > 0) bar->Show(health / originHealth);
 }

@@ -89,6 +89,9 @@ class ZombieMovementBehavior : public td::Component {
     td::Entity* SpriteChild() const;
 
     std::uint32_t spawnGeneration = 0;
+    // False once the sprite has been seen white: only a hit tints it, so until the next one the
+    // renderer (elsewhere in memory) is not looked at every frame.
+    bool mayShowHitTint = true;
 };
 
 }  // namespace game

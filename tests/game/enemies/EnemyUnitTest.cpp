@@ -169,6 +169,42 @@ TEST_F(EnemyUnitTest, TheTintFadesBackToWhiteInAboutSixTenthsOfASecondOfGameTime
     EXPECT_EQ(Tint(unit), td::Color::White());
 }
 
+// A unit looks at its sprite's tint only while a hit may still show: each later hit, also one
+// taken after the last tint has gone or before the unit went back to the pool, fades the same.
+TEST_F(EnemyUnitTest, EveryHitFadesTheSameAfterAnEarlierTintHasGoneOrAcrossThePool) {
+    BuildLevel(40);
+    ZombieMovementBehavior& unit = Spawn();
+    Frames(1);
+    const auto secondsToWhite = [&] {
+        const double from = td::Time::timeAsDouble();
+        while (Tint(unit) != td::Color::White() && td::Time::timeAsDouble() < from + 2) Frames(1);
+        return td::Time::timeAsDouble() - from;
+    };
+    const struct {
+        const char* when;
+        int whiteFramesBefore;
+    } hits[] = {{"first hit", 0},
+                {"a hit a few frames after the tint had gone", 3},
+                {"a hit two seconds later", 120}};
+    for (const auto& hit : hits) {
+        Frames(hit.whiteFramesBefore);
+        ASSERT_EQ(Tint(unit), td::Color::White()) << hit.when;
+        unit.TakeDamage(1);
+        EXPECT_EQ(Tint(unit), (td::Color{1, 0.5f, 0.5f, 1})) << hit.when;
+        Frames(18);  // 0.3 s: part of the way back
+        EXPECT_GT(Tint(unit).g, 0.6f) << hit.when;
+        EXPECT_LT(Tint(unit).g, 0.9f) << hit.when;
+        EXPECT_NEAR(0.3 + secondsToWhite(), 0.625, td::test::kFrame + 1e-6) << hit.when;
+    }
+
+    unit.TakeDamage(1);
+    unit.entity().SetActive(false);  // back in the pool still tinted
+    ZombieMovementBehavior& again = Spawn();
+    ASSERT_EQ(&again, &unit) << "the pool sends the same unit out again";
+    EXPECT_EQ(Tint(unit), (td::Color{1, 0.5f, 0.5f, 1}));
+    EXPECT_NEAR(secondsToWhite(), 0.625, td::test::kFrame + 1e-6) << "sent out again while tinted";
+}
+
 TEST_F(EnemyUnitTest, WalkingSpeedDoesNotDependOnTheFrameRate) {
     BuildLevel(20);
     for (const double frameTime : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
