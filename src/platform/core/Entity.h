@@ -138,27 +138,28 @@ class alignas(64) Entity : public Object {
     void SetActiveInHierarchyFlag(bool active);
     void NoteTransformChanged();
 
-    // What the per-frame passes and the physics read of every entity comes first, so that it
-    // fills the object's first two cache lines (the entity is aligned to them): the walk over
-    // entities reads the components and the flags, transforms the parent, the stamp and the local
-    // transform. Names, tags and the hierarchy below come after.
-    std::vector<std::unique_ptr<Component>> components_;
+    // What the per-frame passes and the physics read of every entity comes first, in the object's
+    // first two cache lines (the entity is aligned to them). The first holds the transform with
+    // the flags that the walk over entities and the overlap reports test, so placing a moved
+    // collider reads one line of its entity and one of each ancestor; the second the components.
+    // Names, tags and the hierarchy below come after.
     Entity* parent_ = nullptr;
     uint64_t transformStamp_ = 0;  // the world's stamp of the last change to the local transform
+    Vector3 localPosition_;
+    float localRotation_ = 0;
+    Vector3 localScale_{1, 1, 1};
     bool activeInHierarchy_ = false;
     bool dead_ = false;      // destroyed; freed at the end of the destroy pass
     uint8_t idleSteps_ = 0;  // per-frame steps at which every component is known to do nothing
     bool activeSelf_ = true;
-    bool persistent_ = false;
-    bool destroyRequested_ = false;
-    bool constructing_ = false;  // being built from content: no lifecycle calls yet
-    Vector3 localPosition_;
-    float localRotation_ = 0;
-    Vector3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
     World* world_;
     uint32_t index_ = 0;  // place in the world's creation order
     int layer_ = 0;
     SceneId scene_ = 0;
+    bool persistent_ = false;
+    bool destroyRequested_ = false;
+    bool constructing_ = false;  // being built from content: no lifecycle calls yet
     std::string name_;
     std::string tag_ = "Untagged";
     std::vector<Entity*> children_;

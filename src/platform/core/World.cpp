@@ -344,8 +344,8 @@ class World::PassPrefetcher {
     }
     size_t Ahead(size_t places) const { return ring_[(steps_ - 1 - (kEntityAhead - places)) % kRing]; }
     const Entity* At(size_t place) const { return place < count_ ? world_.entities_[place].get() : nullptr; }
-    // An entity's first two lines: the walk's flags and components, and the transform that most
-    // per-frame steps read.
+    // An entity's first two lines: its flags and transform (which most per-frame steps read), and
+    // its components.
     void FetchEntity(size_t place) const {
         if (const Entity* entity = At(place)) {
             __builtin_prefetch(entity);
