@@ -157,9 +157,8 @@ class DumpWriter {
     // Text of printable ASCII without quotes or backslashes is written as it is, which is what the
     // serializer would write; anything else goes through the serializer's escaping.
     void String(std::string_view text) {
-        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
-        });
+        const bool plain = std::all_of(
+            text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
         if (!plain) {
             Value(Json(text), 0);
             return;

@@ -68,9 +68,9 @@ TEST_F(StateDumpTest, AnEmptyWorldIsWrittenAsItsTree) {
 TEST_F(StateDumpTest, TextsOfEveryKindAndEveryShapeOfEntityAreWrittenAsTheTreeWritesThem) {
     // Quotes, backslashes, control characters, DEL, accented letters, invalid UTF-8 (replaced),
     // empty texts: in names, tags and fields.
-    const std::vector<std::string> texts = {"plain", "",          "say \"hi\"", "back\\slash", "line\nbreak",
-                                            "tab\t", "bell\x07",  "del\x7f",    "Ñandú 🐦",    "bad \xff\xfe",
-                                            "cut \xc3"};
+    const std::vector<std::string> texts = {
+        "plain",    "",        "say \"hi\"", "back\\slash",  "line\nbreak", "tab\t",
+        "bell\x07", "del\x7f", "Ñandú 🐦",    "bad \xff\xfe", "cut \xc3"};
     Entity* root = world().CreateEntity("Root");
     world().CreateEntity("Bare");  // no components at all beyond what every entity has
     for (size_t i = 0; i < texts.size(); ++i) {
