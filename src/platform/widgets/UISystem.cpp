@@ -46,7 +46,7 @@ UISystem::Frame UISystem::ScreenFrame() const {
 
 UISystem::Frame UISystem::CanvasFrame(const Canvas& canvas) {
     const float factor = canvas.scaleFactor();
-    return {{0, 0}, {factor, factor}, {0, 0}, canvas.size()};
+    return {{0, 0}, {factor, factor}, {0, 0}, canvas.SizeAt(factor)};
 }
 
 UISystem::Frame UISystem::ChildFrame(const Frame& parent, const RectTransform& rectTransform) {
@@ -151,7 +151,10 @@ Graphic* UISystem::Raycast(Vector2 screen) const {
         const Entity& root = entry.canvas->entity();
         if (!root.activeInHierarchy()) continue;
         const bool allowedAbove = !root.parent() || CanvasGroup::AllowsRaycasts(*root.parent());
-        RaycastTree(root, FrameOf(root), false, allowedAbove, screen, hit);
+        // The entity of a root canvas is laid out by its first canvas, a root one too (they share
+        // the entity's parents), without asking its parents again as FrameOf would.
+        const Frame frame = CanvasFrame(*root.GetComponentOfKind<Canvas>(WidgetKind::kCanvas));
+        RaycastTree(root, frame, false, allowedAbove, screen, hit);
     }
     return hit;
 }
@@ -170,7 +173,7 @@ void UISystem::RaycastTree(const Entity& entity, const Frame& given, bool inPare
         }
         if (component->IsKind(WidgetKind::kGraphic)) {
             auto* graphic = static_cast<Graphic*>(component.get());
-            if (graphic->IsActiveAndEnabled() && graphic->raycastTarget) target = graphic;
+            if (graphic->raycastTarget && graphic->IsActiveAndEnabled()) target = graphic;
         }
     }
     const bool mayHit = allowed && target;
