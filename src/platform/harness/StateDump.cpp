@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace td {
 
@@ -24,8 +26,9 @@ constexpr Json::error_handler_t kOnInvalidText = Json::error_handler_t::replace;
 // Writes the dump's text straight into one buffer, byte for byte what DumpState(engine).dump()
 // with the dump's settings gives, without building the tree of every entity first: the tree, its
 // maps and their destruction were most of what writing the dump of a level cost. The members of
-// each object are written in the sorted order the tree would give them; each component's fields
-// (a small tree from the field codecs) and every number go through the same serializer.
+// each object are written in the sorted order the tree would give them; each field's value (a
+// small tree from the field codecs for lists and records) and every number go through the same
+// serializer.
 class DumpWriter {
   public:
     DumpWriter() : serializer_(nlohmann::detail::output_adapter<char>(text_), ' ', kOnInvalidText) {}
@@ -115,7 +118,11 @@ class DumpWriter {
             Member("enabled", Json(component->enabled()), inner);
             Key("fields", inner);
             const TypeInfo* type = component->Type();
-            Value(type ? context.WriteFields(*type, type->self(component.get())) : Json::object(), inner);
+            if (type) {
+                WriteFields(context, *type, type->self(component.get()), inner);
+            } else {
+                text_ += "{}";
+            }
             text_ += ",\n";
             Key("type", inner);
             String(component->TypeName());
@@ -126,6 +133,48 @@ class DumpWriter {
         text_ += '\n';
         Indent(indent);
         text_ += ']';
+    }
+
+    // What WriteContext::WriteFields makes of the fields, written without the object: its members
+    // in the order of their names, the last of a repeated name.
+    void WriteFields(WriteContext& context, const TypeInfo& type, const void* typedObject, int indent) {
+        const std::vector<const FieldInfo*>& fields = FieldsByName(type);
+        if (fields.empty()) {
+            text_ += "{}";
+            return;
+        }
+        text_ += "{\n";
+        const int inner = indent + kIndentStep;
+        bool first = true;
+        for (const FieldInfo* field : fields) {
+            if (!first) text_ += ",\n";
+            first = false;
+            Indent(inner);
+            String(field->name);
+            text_ += ": ";
+            Value(field->property
+                      ? field->property(typedObject, context)
+                      : field->type->Write(field->address(const_cast<void*>(typedObject)), context),
+                  inner);
+        }
+        text_ += '\n';
+        Indent(indent);
+        text_ += '}';
+    }
+
+    const std::vector<const FieldInfo*>& FieldsByName(const TypeInfo& type) {
+        const auto known = fieldsByName_.find(&type);
+        if (known != fieldsByName_.end()) return known->second;
+        std::vector<const FieldInfo*> fields;
+        for (auto field = type.fields.rbegin(); field != type.fields.rend(); ++field)
+            fields.push_back(&*field);
+        // Stable from the last field back, so of a repeated name the last field comes first.
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](const FieldInfo* a, const FieldInfo* b) { return a->name < b->name; });
+        fields.erase(std::unique(fields.begin(), fields.end(),
+                                 [](const FieldInfo* a, const FieldInfo* b) { return a->name == b->name; }),
+                     fields.end());
+        return fieldsByName_.emplace(&type, std::move(fields)).first->second;
     }
 
     void Indent(int indent) { text_.append(static_cast<size_t>(indent), ' '); }
@@ -170,6 +219,7 @@ class DumpWriter {
 
     std::string text_;
     nlohmann::detail::serializer<Json> serializer_;
+    std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> fieldsByName_;
 };
 
 }  // namespace

@@ -29,7 +29,11 @@ class Sign : public Component {
     std::vector<float> weights;
     Place place;
     Ref<Entity> target;
+    int LineCount() const { return static_cast<int>(lines.size()); }
+    std::string Shouted() const { return text + "!"; }
 
+    // Fields out of the order of their names, a read-only property, and a name given twice (the
+    // dump shows the last).
     static void Register(Registry& registry) {
         registry.Record<Place>("Place").Field("at", &Place::at).Field("label", &Place::label);
         registry.Component<Sign>("Sign")
@@ -37,7 +41,9 @@ class Sign : public Component {
             .Field("lines", &Sign::lines)
             .Field("weights", &Sign::weights)
             .Field("place", &Sign::place)
-            .Field("target", &Sign::target);
+            .Field("target", &Sign::target)
+            .Property("lineCount", &Sign::LineCount)
+            .Property("text", &Sign::Shouted);
     }
 };
 
@@ -96,6 +102,7 @@ TEST_F(StateDumpTest, TextsOfEveryKindAndEveryShapeOfEntityAreWrittenAsTheTreeWr
     EXPECT_NE(tree.find("\\\"hi\\\""), std::string::npos);
     EXPECT_NE(tree.find("\xef\xbf\xbd"), std::string::npos) << "invalid UTF-8 is replaced";
     EXPECT_EQ(tree.find("Doomed"), std::string::npos);
+    EXPECT_NE(tree.find("\"text\": \"plain!\""), std::string::npos) << "the last of a repeated name";
 }
 
 TEST_F(StateDumpTest, AFileThatCannotBeWrittenIsAFailure) {
