@@ -176,7 +176,9 @@ void UISystem::RaycastTree(const Entity& entity, const Frame& given, bool inPare
             if (graphic->raycastTarget && graphic->IsActiveAndEnabled()) target = graphic;
         }
     }
-    const bool mayHit = allowed && target;
+    // Below a group that lets rays through nothing takes them: the verdict only narrows downwards.
+    if (!allowed) return;
+    const bool mayHit = target != nullptr;
     if (!mayHit && entity.children().empty()) return;
     const Frame frame = inParent ? FrameInParent(entity, given) : given;
     if (mayHit && frame.ScreenRect().Contains(screen)) hit = target;
