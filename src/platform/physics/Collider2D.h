@@ -48,7 +48,7 @@ class Collider2D : public Component {
     Physics2D* physics_ = nullptr;  // the physics it registers with, kept for its destruction
     int proxyIndex_ = -1;
     int tree_ = -1;       // the layer tree holding the proxy
-    uint32_t place_ = 0;  // index in the physics' registration order
+    uint32_t slot_ = 0;   // its place in the physics' dense data while registered
     uint64_t serial_ = 0;
     // Where the collider stood at the last physics step; every test of that step reads these.
     // Recomputed only when the entity's transform or the shape's fields changed (or `always`);
