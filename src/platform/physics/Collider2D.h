@@ -47,8 +47,8 @@ class Collider2D : public Component {
     friend class Physics2D;
     Physics2D* physics_ = nullptr;  // the physics it registers with, kept for its destruction
     int proxyIndex_ = -1;
-    int tree_ = -1;       // the layer tree holding the proxy
-    uint32_t slot_ = 0;   // its place in the physics' dense data while registered
+    int tree_ = -1;      // the layer tree holding the proxy
+    uint32_t slot_ = 0;  // its place in the physics' dense data while registered
     uint64_t serial_ = 0;
     // Where the collider stood at the last physics step; every test of that step reads these.
     // Recomputed only when the entity's transform or the shape's fields changed (or `always`);

@@ -334,8 +334,9 @@ void Physics2D::FindNewCandidates() {
     moved_.clear();
     // Two colliders that both moved find each other twice.
     std::sort(fresh_.begin(), fresh_.end());
-    fresh_.erase(std::unique(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
-                 fresh_.end());
+    fresh_.erase(
+        std::unique(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+        fresh_.end());
 }
 
 bool Physics2D::MayMeet(const Proxy& first, const Proxy& second) const {
@@ -353,7 +354,8 @@ bool Physics2D::Overlap(const Proxy& first, const Proxy& second) const {
     }
     const Proxy& tester = first.trigger ? first : second;
     const Proxy& tested = first.trigger ? second : first;
-    return ShapesOverlap(tester.collider->Shape(), tester.transform, tested.collider->Shape(), tested.transform);
+    return ShapesOverlap(tester.collider->Shape(), tester.transform, tested.collider->Shape(),
+                         tested.transform);
 }
 
 void Physics2D::FindPairs() {
@@ -436,7 +438,8 @@ void Physics2D::Deliver() {
     size_t now = 0;
     while (before < current_.size()) {
         while (now < pairs_.size() && pairs_[now] < current_[before]) ++now;
-        if (now >= pairs_.size() || !pairs_[now].SameAs(current_[before])) SendBoth(current_[before], Report::End);
+        if (now >= pairs_.size() || !pairs_[now].SameAs(current_[before]))
+            SendBoth(current_[before], Report::End);
         ++before;
     }
     before = 0;

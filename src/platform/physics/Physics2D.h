@@ -128,7 +128,7 @@ class Physics2D {
     std::vector<Proxy> proxies_;  // by slot
     std::vector<uint32_t> freeSlots_;
     size_t colliderCount_ = 0;
-    std::vector<uint32_t> moved_;  // slots whose fat bounds changed since the last step
+    std::vector<uint32_t> moved_;   // slots whose fat bounds changed since the last step
     bool candidatesStale_ = false;  // the layer matrix changed: every collider looks again
     std::vector<Pair> candidates_;  // fat bounds overlapping, at least one a trigger, sorted
     std::vector<Pair> nextCandidates_;
