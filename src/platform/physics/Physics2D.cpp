@@ -101,8 +101,8 @@ Physics2D::Physics2D(const TimeState& time, World& world) : time_(time), world_(
     candidates_.reserve(4096);
     nextCandidates_.reserve(4096);
     fresh_.reserve(4096);
-    pairs_.reserve(4096);
     current_.reserve(4096);
+    ended_.reserve(1024);
 }
 
 Physics2D::~Physics2D() = default;
@@ -197,13 +197,12 @@ void Physics2D::Queue(uint32_t slot) {
 }
 
 void Physics2D::CopyPlacement(const Collider2D& collider, Proxy& proxy) const {
-    proxy.transform = collider.stepTransform_;
     proxy.fat = trees_[static_cast<size_t>(proxy.tree)].GetFatAABB(proxy.treeProxy);
     const b2Shape& shape = collider.Shape();
     proxy.circle = shape.GetType() == b2Shape::e_circle;
     if (proxy.circle) {
         const auto& circle = static_cast<const b2CircleShape&>(shape);
-        proxy.centre = b2Mul(proxy.transform, circle.m_p);
+        proxy.centre = b2Mul(collider.stepTransform_, circle.m_p);
         proxy.radius = circle.m_radius;
     }
 }
@@ -217,7 +216,7 @@ void Physics2D::PlaceProxy(Collider2D& collider) {
     collider.lastPosition_ = collider.stepTransform_.p;
     collider.settled_ = true;
     ++proxyCounts_[static_cast<size_t>(tree)];
-    proxy.tree = tree;
+    proxy.tree = static_cast<int8_t>(tree);
     proxy.treeProxy = collider.proxyIndex_;
     proxy.trigger = collider.isTrigger;
     if (proxy.trigger) ++triggerCounts_[static_cast<size_t>(tree)];
@@ -310,9 +309,9 @@ void Physics2D::RefreshProxies() {
 void Physics2D::FindNewCandidates() {
     fresh_.clear();
     if (candidatesStale_) {
-        // Which layers meet changed: every collider looks for its candidates again.
+        // Which layers meet changed: every collider looks for its candidates again (those kept
+        // are held to the new matrix).
         candidatesStale_ = false;
-        candidates_.clear();
         for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
             if (proxies_[slot].serial != 0) Queue(slot);
         }
@@ -354,19 +353,29 @@ bool Physics2D::Overlap(const Proxy& first, const Proxy& second) const {
     }
     const Proxy& tester = first.trigger ? first : second;
     const Proxy& tested = first.trigger ? second : first;
-    return ShapesOverlap(tester.collider->Shape(), tester.transform, tested.collider->Shape(),
-                         tested.transform);
+    return ShapesOverlap(tester.collider->Shape(), tester.collider->stepTransform_, tested.collider->Shape(),
+                         tested.collider->stepTransform_);
 }
 
 void Physics2D::FindPairs() {
     nextCandidates_.clear();
     current_.clear();
-    const auto test = [&](const Pair& pair) {
-        const Proxy& first = proxies_[pair.slotA];
-        const Proxy& second = proxies_[pair.slotB];
-        if (first.serial != pair.a || second.serial != pair.b || !MayMeet(first, second)) return;
-        nextCandidates_.push_back(pair);
-        if (Overlap(first, second)) current_.push_back(pair);
+    ended_.clear();
+    const auto test = [&](Pair candidate) {
+        const Proxy& first = proxies_[candidate.slotA];
+        const Proxy& second = proxies_[candidate.slotB];
+        // A collider dropped since the last step ends its pairs without a report.
+        if (first.serial != candidate.a || second.serial != candidate.b) return;
+        const bool overlapped = candidate.flag;
+        const bool meet = MayMeet(first, second);
+        const bool overlaps = meet && Overlap(first, second);
+        if (overlapped && !overlaps) ended_.push_back(candidate);
+        if (!meet) return;
+        candidate.flag = overlaps;
+        nextCandidates_.push_back(candidate);
+        if (!overlaps) return;
+        candidate.flag = !overlapped;
+        current_.push_back(candidate);
     };
     // Both lists are sorted: walk them together, so the pairs come out in registration order.
     size_t kept = 0;
@@ -374,8 +383,10 @@ void Physics2D::FindPairs() {
     while (kept < candidates_.size() || found < fresh_.size()) {
         if (found == fresh_.size() || (kept < candidates_.size() && candidates_[kept] < fresh_[found])) {
             test(candidates_[kept++]);
+        } else if (kept < candidates_.size() && candidates_[kept].SameAs(fresh_[found])) {
+            ++found;
+            test(candidates_[kept++]);
         } else {
-            if (kept < candidates_.size() && candidates_[kept].SameAs(fresh_[found])) ++kept;
             test(fresh_[found++]);
         }
     }
@@ -432,22 +443,11 @@ void Physics2D::SendBoth(const Pair& pair, Report report) const {
 
 void Physics2D::Deliver() {
     const World::IterationGuard guard(world_);
-    // Both lists are sorted: walk them together for the ends and the begins.
-    pairs_.swap(current_);  // pairs_ = now, current_ = before
-    size_t before = 0;
-    size_t now = 0;
-    while (before < current_.size()) {
-        while (now < pairs_.size() && pairs_[now] < current_[before]) ++now;
-        if (now >= pairs_.size() || !pairs_[now].SameAs(current_[before]))
-            SendBoth(current_[before], Report::End);
-        ++before;
+    for (const Pair& pair : ended_) SendBoth(pair, Report::End);
+    for (const Pair& pair : current_) {
+        if (pair.flag) SendBoth(pair, Report::Begin);
     }
-    before = 0;
-    for (const Pair& pair : pairs_) {
-        while (before < current_.size() && current_[before] < pair) ++before;
-        if (before >= current_.size() || !current_[before].SameAs(pair)) SendBoth(pair, Report::Begin);
-    }
-    for (const Pair& pair : pairs_) SendBoth(pair, Report::Stay);
+    for (const Pair& pair : current_) SendBoth(pair, Report::Stay);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {

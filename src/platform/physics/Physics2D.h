@@ -63,7 +63,7 @@ class Physics2D {
     void Add(Collider2D& collider);
     void Remove(Collider2D& collider);
     size_t ColliderCount() const { return colliderCount_; }
-    size_t PairCount() const { return pairs_.size(); }
+    size_t PairCount() const { return current_.size(); }
 
   private:
     static constexpr int kUnsearchedTree = kLayerCount;
@@ -73,24 +73,26 @@ class Physics2D {
     struct Proxy {
         Collider2D* collider = nullptr;
         uint64_t serial = 0;
-        b2Transform transform;  // where it stood at the step
-        b2AABB fat;             // its fat bounds in its tree
-        b2Vec2 centre{0, 0};    // a circle's centre in the world and its radius
+        b2AABB fat;           // its fat bounds in its tree
+        b2Vec2 centre{0, 0};  // a circle's centre in the world at the step, and its radius
         float radius = 0;
-        int tree = kUnsearchedTree;
         int treeProxy = -1;
+        int8_t tree = kUnsearchedTree;
         bool trigger = false;
         bool circle = false;
         bool queued = false;  // in moved_
     };
     // Two colliders, identified by the serial each got when it was registered (a re-registered
-    // collider is a new party) and the slot it holds while registered. Both lists of them are
+    // collider is a new party) and the slot it holds while registered. Every list of them is
     // sorted by serials, which is the order of registration.
     struct Pair {
         uint64_t a;  // a < b
         uint64_t b;
         uint32_t slotA;
         uint32_t slotB;
+        // As a candidate: the shapes overlapped at the last step. As a pair found at this step:
+        // they did not (the pair begins).
+        bool flag = false;
         bool SameAs(const Pair& o) const { return a == o.a && b == o.b; }
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
@@ -110,7 +112,7 @@ class Physics2D {
     bool MayMeet(const Proxy& first, const Proxy& second) const;
     bool Overlap(const Proxy& first, const Proxy& second) const;
     // Drops the candidates that can no longer meet, adds the new ones and keeps, in order, the
-    // pairs whose shapes overlap now.
+    // pairs whose shapes overlap now and those whose overlap ended.
     void FindPairs();
     void Deliver();
     Collider2D* Live(uint32_t slot, uint64_t serial) const;
@@ -133,8 +135,8 @@ class Physics2D {
     std::vector<Pair> candidates_;  // fat bounds overlapping, at least one a trigger, sorted
     std::vector<Pair> nextCandidates_;
     std::vector<Pair> fresh_;    // found by moved colliders at this step, sorted
-    std::vector<Pair> pairs_;    // overlapping now, sorted
     std::vector<Pair> current_;  // overlapping at this step, sorted
+    std::vector<Pair> ended_;    // overlapping at the step before and no more, sorted
     uint64_t nextSerial_ = 1;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
