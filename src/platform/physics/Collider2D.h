@@ -58,9 +58,7 @@ class Collider2D : public Component {
     b2AABB stepBounds_;
     uint64_t placedStamp_ = 0;  // the entity's transform stamp that stepTransform_ follows
     Vector3 placedScale_;
-    b2Vec2 lastPosition_{0, 0};  // where the proxy was last placed, for the broadphase's prediction
-    // The proxy was last moved by nothing to the bounds it has now: moving it again changes nothing.
-    bool settled_ = false;
+    b2Vec2 lastPosition_{0, 0};  // where it stood at the step before, for the broadphase's prediction
 };
 
 }  // namespace td

@@ -98,11 +98,11 @@ Physics2D::Physics2D(const TimeState& time, World& world) : time_(time), world_(
     proxies_.reserve(1024);
     freeSlots_.reserve(1024);
     moved_.reserve(1024);
-    candidates_.reserve(4096);
-    nextCandidates_.reserve(4096);
     fresh_.reserve(4096);
-    current_.reserve(4096);
-    ended_.reserve(1024);
+    candidates_.MakeRoom(4096);
+    nextCandidates_.MakeRoom(4096);
+    current_.MakeRoom(4096);
+    ended_.MakeRoom(4096);
 }
 
 Physics2D::~Physics2D() = default;
@@ -214,7 +214,6 @@ void Physics2D::PlaceProxy(Collider2D& collider) {
     collider.proxyIndex_ = trees_[static_cast<size_t>(tree)].CreateProxy(
         collider.stepBounds_, reinterpret_cast<void*>(static_cast<uintptr_t>(collider.slot_)));
     collider.lastPosition_ = collider.stepTransform_.p;
-    collider.settled_ = true;
     ++proxyCounts_[static_cast<size_t>(tree)];
     proxy.tree = static_cast<int8_t>(tree);
     proxy.treeProxy = collider.proxyIndex_;
@@ -293,17 +292,31 @@ void Physics2D::RefreshProxies() {
             triggerCounts_[static_cast<size_t>(proxy.tree)] += proxy.trigger ? 1 : -1;
             Queue(slot);
         }
-        // A collider that stood still since its proxy last moved by nothing leaves the tree as it is.
-        if (!placementChanged && collider.settled_) continue;
-        // The movement since the last step stretches the fat box ahead, so a collider moving
-        // steadily is re-inserted into the tree only now and then.
+        if (!placementChanged) continue;
         const b2Vec2 moved = collider.stepTransform_.p - collider.lastPosition_;
         collider.lastPosition_ = collider.stepTransform_.p;
-        if (trees_[static_cast<size_t>(proxy.tree)].MoveProxy(proxy.treeProxy, collider.stepBounds_, moved))
-            Queue(slot);
-        collider.settled_ = moved.x == 0 && moved.y == 0;
         CopyPlacement(collider, proxy);
+        if (FitsItsFatBounds(proxy, collider.stepBounds_)) continue;
+        // The movement since the last step stretches the fat box ahead, so a collider moving
+        // steadily is re-inserted into the tree only now and then.
+        const b2Vec2 lead{std::clamp(kLeadSteps * moved.x, -kMaximumLead, kMaximumLead),
+                          std::clamp(kLeadSteps * moved.y, -kMaximumLead, kMaximumLead)};
+        b2DynamicTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+        tree.MoveProxy(proxy.treeProxy, collider.stepBounds_, lead);
+        proxy.fat = tree.GetFatAABB(proxy.treeProxy);
+        Queue(slot);
     }
+}
+
+// The bounds lie in the fat ones, which are not much larger than a collider standing there, or
+// moving, needs (after a jump, or once the collider has shrunk or stopped, they shrink again).
+bool Physics2D::FitsItsFatBounds(const Proxy& proxy, const b2AABB& bounds) {
+    constexpr float kSlack = b2_aabbExtension + b2_aabbMultiplier * kMaximumLead + 4 * b2_aabbExtension;
+    const b2AABB& fat = proxy.fat;
+    return fat.Contains(bounds) && bounds.lowerBound.x - fat.lowerBound.x <= kSlack &&
+           bounds.lowerBound.y - fat.lowerBound.y <= kSlack &&
+           fat.upperBound.x - bounds.upperBound.x <= kSlack &&
+           fat.upperBound.y - bounds.upperBound.y <= kSlack;
 }
 
 void Physics2D::FindNewCandidates() {
@@ -358,9 +371,13 @@ bool Physics2D::Overlap(const Proxy& first, const Proxy& second) const {
 }
 
 void Physics2D::FindPairs() {
-    nextCandidates_.clear();
-    current_.clear();
-    ended_.clear();
+    const size_t most = candidates_.size() + fresh_.size();
+    nextCandidates_.Clear();
+    nextCandidates_.MakeRoom(most);
+    current_.Clear();
+    current_.MakeRoom(most);
+    ended_.Clear();
+    ended_.MakeRoom(most);
     const auto test = [&](Pair candidate) {
         const Proxy& first = proxies_[candidate.slotA];
         const Proxy& second = proxies_[candidate.slotB];
@@ -369,28 +386,27 @@ void Physics2D::FindPairs() {
         const bool overlapped = candidate.flag;
         const bool meet = MayMeet(first, second);
         const bool overlaps = meet && Overlap(first, second);
-        if (overlapped && !overlaps) ended_.push_back(candidate);
+        if (overlapped && !overlaps) ended_.Push(candidate);
         if (!meet) return;
         candidate.flag = overlaps;
-        nextCandidates_.push_back(candidate);
+        nextCandidates_.Push(candidate);
         if (!overlaps) return;
         candidate.flag = !overlapped;
-        current_.push_back(candidate);
+        current_.Push(candidate);
     };
     // Both lists are sorted: walk them together, so the pairs come out in registration order.
-    size_t kept = 0;
-    size_t found = 0;
-    while (kept < candidates_.size() || found < fresh_.size()) {
-        if (found == fresh_.size() || (kept < candidates_.size() && candidates_[kept] < fresh_[found])) {
-            test(candidates_[kept++]);
-        } else if (kept < candidates_.size() && candidates_[kept].SameAs(fresh_[found])) {
-            ++found;
-            test(candidates_[kept++]);
+    const Pair* kept = candidates_.begin();
+    const Pair* const keptEnd = candidates_.end();
+    for (const Pair& found : fresh_) {
+        while (kept != keptEnd && *kept < found) test(*kept++);
+        if (kept != keptEnd && kept->SameAs(found)) {
+            test(*kept++);
         } else {
-            test(fresh_[found++]);
+            test(found);
         }
     }
-    candidates_.swap(nextCandidates_);
+    while (kept != keptEnd) test(*kept++);
+    candidates_.Swap(nextCandidates_);
 }
 
 Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
@@ -398,13 +414,12 @@ Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
     return proxy.serial == serial ? proxy.collider : nullptr;
 }
 
-bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
-                     Report report) {
-    static constexpr Component::TriggerStep kSteps[] = {Component::kTriggerEnter, Component::kTriggerStay,
-                                                        Component::kTriggerExit};
-    const Component::TriggerStep step = kSteps[static_cast<int>(report)];
+template <Physics2D::Report report>
+bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial) {
+    constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
+                                            : report == Report::Stay ? Component::kTriggerStay
+                                                                     : Component::kTriggerExit;
     Entity& entity = self.entity();
-    if (entity.KnownIdleAt(step)) return true;
     bool idle = true;
     // Index loop: a handler may add components.
     for (size_t i = 0; i < entity.components().size(); ++i) {
@@ -412,17 +427,9 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
         // Skipping a component without a handler skips a call that would do nothing.
         if (!component.MayHandle(step)) continue;
         if (component.IsActiveAndEnabled()) {
-            switch (report) {
-                case Report::Begin:
-                    component.OnTriggerEnter2D(other);
-                    break;
-                case Report::Stay:
-                    component.OnTriggerStay2D(other);
-                    break;
-                case Report::End:
-                    component.OnTriggerExit2D(other);
-                    break;
-            }
+            if constexpr (report == Report::Begin) component.OnTriggerEnter2D(other);
+            if constexpr (report == Report::Stay) component.OnTriggerStay2D(other);
+            if constexpr (report == Report::End) component.OnTriggerExit2D(other);
             // A handler may have dropped either collider: stop delivering this pair. (Memory stays
             // valid during delivery: Deliver holds the world's iteration guard.)
             if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
@@ -434,20 +441,26 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
     return true;
 }
 
-void Physics2D::SendBoth(const Pair& pair, Report report) const {
+template <Physics2D::Report report>
+void Physics2D::SendBoth(const Pair& pair) const {
+    constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
+                                            : report == Report::Stay ? Component::kTriggerStay
+                                                                     : Component::kTriggerExit;
     Collider2D* first = Live(pair.slotA, pair.a);
     Collider2D* second = Live(pair.slotB, pair.b);
     if (!first || !second) return;
-    if (Send(*first, pair.a, *second, pair.b, report)) Send(*second, pair.b, *first, pair.a, report);
+    // An entity known to have no handler for the report is passed over without a call.
+    if (!first->entity().KnownIdleAt(step) && !Send<report>(*first, pair.a, *second, pair.b)) return;
+    if (!second->entity().KnownIdleAt(step)) Send<report>(*second, pair.b, *first, pair.a);
 }
 
 void Physics2D::Deliver() {
     const World::IterationGuard guard(world_);
-    for (const Pair& pair : ended_) SendBoth(pair, Report::End);
+    for (const Pair& pair : ended_) SendBoth<Report::End>(pair);
     for (const Pair& pair : current_) {
-        if (pair.flag) SendBoth(pair, Report::Begin);
+        if (pair.flag) SendBoth<Report::Begin>(pair);
     }
-    for (const Pair& pair : current_) SendBoth(pair, Report::Stay);
+    for (const Pair& pair : current_) SendBoth<Report::Stay>(pair);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {

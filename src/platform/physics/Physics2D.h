@@ -19,11 +19,13 @@
 
 #include <box2d/b2_dynamic_tree.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace td {
@@ -64,6 +66,8 @@ class Physics2D {
     void Remove(Collider2D& collider);
     size_t ColliderCount() const { return colliderCount_; }
     size_t PairCount() const { return current_.size(); }
+    // Pairs whose fat bounds overlap, whose shapes each step tests.
+    size_t CandidateCount() const { return candidates_.size(); }
 
   private:
     static constexpr int kUnsearchedTree = kLayerCount;
@@ -96,6 +100,27 @@ class Physics2D {
         bool SameAs(const Pair& o) const { return a == o.a && b == o.b; }
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
+    // A list of pairs filled without a capacity check at each pair: room for the most that a step
+    // can add is made before it starts (memory grows only past the largest step so far).
+    class PairList {
+      public:
+        void Clear() { count_ = 0; }
+        void MakeRoom(size_t count) {
+            if (storage_.size() < count) storage_.resize(std::max(count, 2 * storage_.size()));
+        }
+        void Push(const Pair& pair) { storage_[count_++] = pair; }
+        size_t size() const { return count_; }
+        const Pair* begin() const { return storage_.data(); }
+        const Pair* end() const { return storage_.data() + count_; }
+        void Swap(PairList& other) {
+            storage_.swap(other.storage_);
+            std::swap(count_, other.count_);
+        }
+
+      private:
+        std::vector<Pair> storage_;
+        size_t count_ = 0;
+    };
     enum class Report { Begin, Stay, End };
     class CandidateFinder;
 
@@ -106,6 +131,11 @@ class Physics2D {
     void Queue(uint32_t slot);
     void CopyPlacement(const Collider2D& collider, Proxy& proxy) const;
     void RefreshProxies();
+    static bool FitsItsFatBounds(const Proxy& proxy, const b2AABB& bounds);
+    // A moving collider's fat bounds reach as far ahead as Box2D's multiple of this many steps'
+    // movement, and at most as far as its multiple of the maximum lead.
+    static constexpr float kLeadSteps = 4;
+    static constexpr float kMaximumLead = 0.5f;
     // Colliders whose fat bounds changed look for the colliders they may now meet: every other
     // candidate pair keeps the fat bounds it was found with.
     void FindNewCandidates();
@@ -117,9 +147,10 @@ class Physics2D {
     void Deliver();
     Collider2D* Live(uint32_t slot, uint64_t serial) const;
     // False when a handler dropped either collider.
-    static bool Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
-                     Report report);
-    void SendBoth(const Pair& pair, Report report) const;
+    template <Report report>
+    static bool Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial);
+    template <Report report>
+    void SendBoth(const Pair& pair) const;
 
     const TimeState& time_;
     World& world_;
@@ -132,11 +163,11 @@ class Physics2D {
     size_t colliderCount_ = 0;
     std::vector<uint32_t> moved_;   // slots whose fat bounds changed since the last step
     bool candidatesStale_ = false;  // the layer matrix changed: every collider looks again
-    std::vector<Pair> candidates_;  // fat bounds overlapping, at least one a trigger, sorted
-    std::vector<Pair> nextCandidates_;
-    std::vector<Pair> fresh_;    // found by moved colliders at this step, sorted
-    std::vector<Pair> current_;  // overlapping at this step, sorted
-    std::vector<Pair> ended_;    // overlapping at the step before and no more, sorted
+    PairList candidates_;           // fat bounds overlapping, at least one a trigger, sorted
+    PairList nextCandidates_;
+    std::vector<Pair> fresh_;  // found by moved colliders at this step, sorted
+    PairList current_;         // overlapping at this step, sorted
+    PairList ended_;           // overlapping at the step before and no more, sorted
     uint64_t nextSerial_ = 1;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
