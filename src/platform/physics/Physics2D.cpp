@@ -358,12 +358,17 @@ bool Physics2D::MayMeet(const Proxy& first, const Proxy& second) const {
     return b2TestOverlap(first.fat, second.fat);
 }
 
-// The trigger is tested first, the earlier registered one of two triggers, as it always was.
-bool Physics2D::Overlap(const Proxy& first, const Proxy& second) const {
-    if (first.circle && second.circle) {
+// Circles (ranges, units, missiles) are tested here; other shapes go through ShapesOverlap, the
+// trigger first, the earlier registered one of two triggers, as it always was.
+bool Physics2D::Overlap(const Proxy& first, const Proxy& second) {
+    if (first.circle && second.circle) [[likely]] {
         const float radius = first.radius + second.radius;
         return b2DistanceSquared(first.centre, second.centre) <= radius * radius;
     }
+    return OverlapOfShapes(first, second);
+}
+
+bool Physics2D::OverlapOfShapes(const Proxy& first, const Proxy& second) {
     const Proxy& tester = first.trigger ? first : second;
     const Proxy& tested = first.trigger ? second : first;
     return ShapesOverlap(tester.collider->Shape(), tester.collider->stepTransform_, tested.collider->Shape(),

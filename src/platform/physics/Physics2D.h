@@ -140,7 +140,8 @@ class Physics2D {
     // candidate pair keeps the fat bounds it was found with.
     void FindNewCandidates();
     bool MayMeet(const Proxy& first, const Proxy& second) const;
-    bool Overlap(const Proxy& first, const Proxy& second) const;
+    static bool Overlap(const Proxy& first, const Proxy& second);
+    [[gnu::noinline]] static bool OverlapOfShapes(const Proxy& first, const Proxy& second);
     // Drops the candidates that can no longer meet, adds the new ones and keeps, in order, the
     // pairs whose shapes overlap now and those whose overlap ended.
     void FindPairs();
