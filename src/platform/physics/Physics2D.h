@@ -132,8 +132,9 @@ class Physics2D {
     void CopyPlacement(const Collider2D& collider, Proxy& proxy) const;
     void RefreshProxies();
     static bool FitsItsFatBounds(const Proxy& proxy, const b2AABB& bounds);
-    // A moving collider's fat bounds reach as far ahead as Box2D's multiple of this many steps'
-    // movement, and at most as far as its multiple of the maximum lead.
+    // A moving collider's fat bounds reach ahead by Box2D's multiple (four) of this many steps of
+    // its movement, capped at that multiple of the maximum lead: a unit walking steadily is put
+    // back into its tree only every dozen steps or so, and a jump leaves it no huge box.
     static constexpr float kLeadSteps = 4;
     static constexpr float kMaximumLead = 0.5f;
     // Colliders whose fat bounds changed look for the colliders they may now meet: every other
