@@ -383,7 +383,7 @@ void Physics2D::FindPairs() {
     current_.MakeRoom(most);
     ended_.Clear();
     ended_.MakeRoom(most);
-    const auto test = [&](Pair candidate) {
+    const auto test = [&](const Pair& candidate) {
         const Proxy& first = proxies_[candidate.slotA];
         const Proxy& second = proxies_[candidate.slotB];
         // A collider dropped since the last step ends its pairs without a report.
@@ -391,13 +391,10 @@ void Physics2D::FindPairs() {
         const bool overlapped = candidate.flag;
         const bool meet = MayMeet(first, second);
         const bool overlaps = meet && Overlap(first, second);
-        if (overlapped && !overlaps) ended_.Push(candidate);
+        if (overlapped && !overlaps) ended_.Push(candidate, false);
         if (!meet) return;
-        candidate.flag = overlaps;
-        nextCandidates_.Push(candidate);
-        if (!overlaps) return;
-        candidate.flag = !overlapped;
-        current_.Push(candidate);
+        nextCandidates_.Push(candidate, overlaps);
+        if (overlaps) current_.Push(candidate, !overlapped);
     };
     // Both lists are sorted: walk them together, so the pairs come out in registration order.
     const Pair* kept = candidates_.begin();

@@ -108,7 +108,13 @@ class Physics2D {
         void MakeRoom(size_t count) {
             if (storage_.size() < count) storage_.resize(std::max(count, 2 * storage_.size()));
         }
-        void Push(const Pair& pair) { storage_[count_++] = pair; }
+        // The flag is written into the copy: a pair changed before it is copied whole would be
+        // read back from the store just made, which the processor forwards slowly.
+        void Push(const Pair& pair, bool flag) {
+            Pair& to = storage_[count_++];
+            to = pair;
+            to.flag = flag;
+        }
         size_t size() const { return count_; }
         const Pair* begin() const { return storage_.data(); }
         const Pair* end() const { return storage_.data() + count_; }
