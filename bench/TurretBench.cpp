@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +169,8 @@ void RunBusyMatch(benchmark::State& state, bool explosions, MatchSize size = {})
     state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
     state.counters["missilesInFlight"] = static_cast<double>(missileFrames) / frames;
     state.counters["entities"] = static_cast<double>(engine->world().EntityCount());
+    state.counters["pairs"] = static_cast<double>(engine->physics().PairCount());
+    state.counters["candidates"] = static_cast<double>(engine->physics().CandidateCount());
     state.counters["us/unit"] = frameMilliseconds[frameMilliseconds.size() / 2] * 1000 / size.units;
 }
 

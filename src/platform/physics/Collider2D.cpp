@@ -23,7 +23,15 @@ void Collider2D::OnEngineDeactivate() {
 
 void Collider2D::WorldTransform(b2Transform& transform) const {
     const Vector3 position = entity().position();
-    transform.Set({position.x, position.y}, entity().rotation() * Mathf::Deg2Rad);
+    const float radians = entity().rotation() * Mathf::Deg2Rad;
+    transform.p = {position.x, position.y};
+    // Most colliders never turn: sin(±0) is ±0 and cos(±0) is 1, without the calls.
+    if (radians == 0) {
+        transform.q.s = radians;
+        transform.q.c = 1;
+    } else {
+        transform.q.Set(radians);
+    }
 }
 
 bool Collider2D::UpdatePlacement(bool always) {

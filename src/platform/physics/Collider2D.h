@@ -47,8 +47,8 @@ class Collider2D : public Component {
     friend class Physics2D;
     Physics2D* physics_ = nullptr;  // the physics it registers with, kept for its destruction
     int proxyIndex_ = -1;
-    int tree_ = -1;       // the layer tree holding the proxy
-    uint32_t place_ = 0;  // index in the physics' registration order
+    int tree_ = -1;      // the layer tree holding the proxy
+    uint32_t slot_ = 0;  // its place in the physics' dense data while registered
     uint64_t serial_ = 0;
     // Where the collider stood at the last physics step; every test of that step reads these.
     // Recomputed only when the entity's transform or the shape's fields changed (or `always`);
@@ -58,9 +58,7 @@ class Collider2D : public Component {
     b2AABB stepBounds_;
     uint64_t placedStamp_ = 0;  // the entity's transform stamp that stepTransform_ follows
     Vector3 placedScale_;
-    b2Vec2 lastPosition_{0, 0};  // where the proxy was last placed, for the broadphase's prediction
-    // The proxy was last moved by nothing to the bounds it has now: moving it again changes nothing.
-    bool settled_ = false;
+    b2Vec2 lastPosition_{0, 0};  // where it stood at the step before, for the broadphase's prediction
 };
 
 }  // namespace td

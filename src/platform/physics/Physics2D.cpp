@@ -66,33 +66,28 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& ta, const b2Shape& b, co
 
 }  // namespace
 
-// Collects, for one trigger, the colliders whose shapes overlap it.
-class Physics2D::PairFinder {
+// Collects, for a collider whose fat bounds changed, the candidates it makes in one tree.
+class Physics2D::CandidateFinder {
   public:
-    PairFinder(Physics2D& physics, Collider2D& trigger, const b2DynamicTree& tree)
-        : physics_(physics), trigger_(trigger), triggerShape_(trigger.Shape()), tree_(tree) {}
+    CandidateFinder(Physics2D& physics, uint32_t slot, const b2DynamicTree& tree)
+        : physics_(physics), slot_(slot), self_(physics.proxies_[slot]), tree_(tree) {}
 
-    // The tree searched is one of a layer that the trigger's layer meets.
-    bool QueryCallback(int proxy) {
-        auto* other = static_cast<Collider2D*>(tree_.GetUserData(proxy));
-        if (other == &trigger_) return true;
-        // Two triggers find each other twice; keep the pair once.
-        if (other->isTrigger && other->serial() < trigger_.serial()) return true;
-        if (!ShapesOverlap(triggerShape_, trigger_.stepTransform_, other->Shape(), other->stepTransform_)) {
-            return true;
+    bool QueryCallback(int treeProxy) {
+        const auto slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tree_.GetUserData(treeProxy)));
+        const Proxy& other = physics_.proxies_[slot];
+        if (slot == slot_ || (!self_.trigger && !other.trigger)) return true;
+        if (self_.serial < other.serial) {
+            physics_.fresh_.push_back({self_.serial, other.serial, slot_, slot});
+        } else {
+            physics_.fresh_.push_back({other.serial, self_.serial, slot, slot_});
         }
-        const bool triggerFirst = trigger_.serial() < other->serial();
-        Collider2D* first = triggerFirst ? &trigger_ : other;
-        Collider2D* second = triggerFirst ? other : &trigger_;
-        physics_.current_.push_back(
-            {first->serial(), second->serial(), first, second, first, second, first->place_, second->place_});
         return true;
     }
 
   private:
     Physics2D& physics_;
-    Collider2D& trigger_;
-    const b2Shape& triggerShape_;
+    const uint32_t slot_;
+    const Proxy& self_;
     const b2DynamicTree& tree_;
 };
 
@@ -100,11 +95,14 @@ Physics2D::Physics2D(const TimeState& time, World& world) : time_(time), world_(
     layerNames_.fill("");
     layerNames_[0] = "Default";
     collisionMasks_.fill(0xFFFFFFFFu);
-    colliders_.reserve(1024);
-    pairs_.reserve(4096);
-    current_.reserve(4096);
-    sorting_.reserve(4096);
-    bucketEnds_.reserve(1024);
+    proxies_.reserve(1024);
+    freeSlots_.reserve(1024);
+    moved_.reserve(1024);
+    fresh_.reserve(4096);
+    candidates_.MakeRoom(4096);
+    nextCandidates_.MakeRoom(4096);
+    current_.MakeRoom(4096);
+    ended_.MakeRoom(4096);
 }
 
 Physics2D::~Physics2D() = default;
@@ -124,6 +122,7 @@ void Physics2D::LoadSettings(const Json& settings, const std::string& file) {
         layerNames_[i] = (*layers)[i].get<std::string>();
     }
     collisionMasks_.fill(0xFFFFFFFFu);
+    candidatesStale_ = true;
     if (const auto ignore = settings.find("ignore"); ignore != settings.end()) {
         if (!ignore->is_array()) fail("/ignore", "expected an array of [layer, layer] pairs");
         for (size_t i = 0; i < ignore->size(); ++i) {
@@ -173,38 +172,84 @@ void Physics2D::SetLayersCollide(int a, int b, bool collide) {
     };
     set(a, b);
     set(b, a);
+    candidatesStale_ = true;
 }
 
 int Physics2D::TreeOf(int layer) {
     return layer >= 0 && layer < kLayerCount ? layer : kUnsearchedTree;
 }
 
+uint32_t Physics2D::TakeSlot() {
+    if (freeSlots_.empty()) {
+        proxies_.emplace_back();
+        return static_cast<uint32_t>(proxies_.size() - 1);
+    }
+    const uint32_t slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    return slot;
+}
+
+void Physics2D::Queue(uint32_t slot) {
+    Proxy& proxy = proxies_[slot];
+    if (proxy.queued) return;
+    proxy.queued = true;
+    moved_.push_back(slot);
+}
+
+void Physics2D::CopyPlacement(const Collider2D& collider, Proxy& proxy) const {
+    proxy.fat = trees_[static_cast<size_t>(proxy.tree)].GetFatAABB(proxy.treeProxy);
+    const b2Shape& shape = collider.Shape();
+    proxy.circle = shape.GetType() == b2Shape::e_circle;
+    if (proxy.circle) {
+        const auto& circle = static_cast<const b2CircleShape&>(shape);
+        proxy.centre = b2Mul(collider.stepTransform_, circle.m_p);
+        proxy.radius = circle.m_radius;
+    }
+}
+
 void Physics2D::PlaceProxy(Collider2D& collider) {
     const int tree = TreeOf(collider.entity().layer());
+    Proxy& proxy = proxies_[collider.slot_];
     collider.tree_ = tree;
-    collider.proxyIndex_ = trees_[static_cast<size_t>(tree)].CreateProxy(collider.stepBounds_, &collider);
+    collider.proxyIndex_ = trees_[static_cast<size_t>(tree)].CreateProxy(
+        collider.stepBounds_, reinterpret_cast<void*>(static_cast<uintptr_t>(collider.slot_)));
     collider.lastPosition_ = collider.stepTransform_.p;
-    collider.settled_ = true;
     ++proxyCounts_[static_cast<size_t>(tree)];
+    proxy.tree = static_cast<int8_t>(tree);
+    proxy.treeProxy = collider.proxyIndex_;
+    proxy.trigger = collider.isTrigger;
+    if (proxy.trigger) ++triggerCounts_[static_cast<size_t>(tree)];
+    CopyPlacement(collider, proxy);
+    Queue(collider.slot_);
 }
 
 void Physics2D::Add(Collider2D& collider) {
     if (collider.proxyIndex_ >= 0) return;
     collider.serial_ = nextSerial_++;
     collider.UpdatePlacement(true);
+    collider.slot_ = TakeSlot();
+    Proxy& proxy = proxies_[collider.slot_];
+    proxy.collider = &collider;
+    proxy.serial = collider.serial_;
     PlaceProxy(collider);
-    collider.place_ = static_cast<uint32_t>(colliders_.size());
-    colliders_.push_back(&collider);
+    ++colliderCount_;
 }
 
 void Physics2D::Remove(Collider2D& collider) {
     if (collider.proxyIndex_ < 0) return;
-    trees_[static_cast<size_t>(collider.tree_)].DestroyProxy(collider.proxyIndex_);
-    --proxyCounts_[static_cast<size_t>(collider.tree_)];
+    const auto tree = static_cast<size_t>(collider.tree_);
+    trees_[tree].DestroyProxy(collider.proxyIndex_);
+    --proxyCounts_[tree];
+    Proxy& proxy = proxies_[collider.slot_];
+    if (proxy.trigger) --triggerCounts_[tree];
+    // A slot waiting in moved_ stays marked so, for whichever collider takes it next.
+    const bool queued = proxy.queued;
+    proxy = Proxy{};
+    proxy.queued = queued;
+    freeSlots_.push_back(collider.slot_);
     collider.proxyIndex_ = -1;
-    const auto removed = std::find(colliders_.begin(), colliders_.end(), &collider);
-    for (auto later = colliders_.erase(removed); later != colliders_.end(); ++later) --(*later)->place_;
-    // Its pairs simply stop: no end is reported (see Live).
+    --colliderCount_;
+    // Its pairs and candidates simply stop: no end is reported (see Live).
 }
 
 void Physics2D::Step() {
@@ -221,75 +266,162 @@ void Physics2D::Step() {
 
 void Physics2D::RunStep() {
     RefreshProxies();
+    FindNewCandidates();
     FindPairs();
     Deliver();
 }
 
 void Physics2D::RefreshProxies() {
-    for (Collider2D* collider : colliders_) {
-        const bool placementChanged = collider->UpdatePlacement(false);
-        if (TreeOf(collider->entity().layer()) != collider->tree_) {
+    for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+        Proxy& proxy = proxies_[slot];
+        if (proxy.serial == 0) continue;
+        Collider2D& collider = *proxy.collider;
+        const bool placementChanged = collider.UpdatePlacement(false);
+        if (TreeOf(collider.entity().layer()) != collider.tree_) {
             // Its entity changed layer: the same registration, in the new layer's tree.
-            trees_[static_cast<size_t>(collider->tree_)].DestroyProxy(collider->proxyIndex_);
-            --proxyCounts_[static_cast<size_t>(collider->tree_)];
-            PlaceProxy(*collider);
+            const auto tree = static_cast<size_t>(collider.tree_);
+            trees_[tree].DestroyProxy(collider.proxyIndex_);
+            --proxyCounts_[tree];
+            if (proxy.trigger) --triggerCounts_[tree];
+            PlaceProxy(collider);
             continue;
         }
-        // A collider that stood still since its proxy last moved by nothing leaves the tree as it is.
-        if (!placementChanged && collider->settled_) continue;
+        if (collider.isTrigger != proxy.trigger) {
+            // It became or stopped being a trigger: its candidates are to be found again.
+            proxy.trigger = collider.isTrigger;
+            triggerCounts_[static_cast<size_t>(proxy.tree)] += proxy.trigger ? 1 : -1;
+            Queue(slot);
+        }
+        if (!placementChanged) continue;
+        const b2Vec2 moved = collider.stepTransform_.p - collider.lastPosition_;
+        collider.lastPosition_ = collider.stepTransform_.p;
+        CopyPlacement(collider, proxy);
+        if (FitsItsFatBounds(proxy, collider.stepBounds_)) continue;
         // The movement since the last step stretches the fat box ahead, so a collider moving
         // steadily is re-inserted into the tree only now and then.
-        const b2Vec2 moved = collider->stepTransform_.p - collider->lastPosition_;
-        collider->lastPosition_ = collider->stepTransform_.p;
-        trees_[static_cast<size_t>(collider->tree_)].MoveProxy(collider->proxyIndex_, collider->stepBounds_,
-                                                               moved);
-        collider->settled_ = moved.x == 0 && moved.y == 0;
+        const b2Vec2 lead{std::clamp(kLeadSteps * moved.x, -kMaximumLead, kMaximumLead),
+                          std::clamp(kLeadSteps * moved.y, -kMaximumLead, kMaximumLead)};
+        b2DynamicTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+        tree.MoveProxy(proxy.treeProxy, collider.stepBounds_, lead);
+        proxy.fat = tree.GetFatAABB(proxy.treeProxy);
+        Queue(slot);
     }
+}
+
+// The bounds lie in the fat ones, which are not much larger than a collider standing there, or
+// moving, needs (after a jump, or once the collider has shrunk or stopped, they shrink again).
+bool Physics2D::FitsItsFatBounds(const Proxy& proxy, const b2AABB& bounds) {
+    constexpr float kSlack = b2_aabbExtension + b2_aabbMultiplier * kMaximumLead + 4 * b2_aabbExtension;
+    const b2AABB& fat = proxy.fat;
+    return fat.Contains(bounds) && bounds.lowerBound.x - fat.lowerBound.x <= kSlack &&
+           bounds.lowerBound.y - fat.lowerBound.y <= kSlack &&
+           fat.upperBound.x - bounds.upperBound.x <= kSlack &&
+           fat.upperBound.y - bounds.upperBound.y <= kSlack;
+}
+
+void Physics2D::FindNewCandidates() {
+    fresh_.clear();
+    if (candidatesStale_) {
+        // Which layers meet changed: every collider looks for its candidates again (those kept
+        // are held to the new matrix).
+        candidatesStale_ = false;
+        for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+            if (proxies_[slot].serial != 0) Queue(slot);
+        }
+    }
+    for (const uint32_t slot : moved_) {
+        Proxy& proxy = proxies_[slot];
+        proxy.queued = false;
+        if (proxy.serial == 0 || proxy.tree == kUnsearchedTree) continue;
+        const uint32_t meets = collisionMasks_[static_cast<size_t>(proxy.tree)];
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            const auto tree = static_cast<size_t>(layer);
+            if (!((meets >> layer) & 1u) || proxyCounts_[tree] == 0) continue;
+            // A collider that is no trigger meets only triggers.
+            if (!proxy.trigger && triggerCounts_[tree] == 0) continue;
+            CandidateFinder finder(*this, slot, trees_[tree]);
+            trees_[tree].Query(&finder, proxy.fat);
+        }
+    }
+    moved_.clear();
+    // Two colliders that both moved find each other twice.
+    std::sort(fresh_.begin(), fresh_.end());
+    fresh_.erase(
+        std::unique(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+        fresh_.end());
+}
+
+bool Physics2D::MayMeet(const Proxy& first, const Proxy& second) const {
+    if (first.tree == kUnsearchedTree || second.tree == kUnsearchedTree) return false;
+    if (!first.trigger && !second.trigger) return false;
+    if (!((collisionMasks_[static_cast<size_t>(first.tree)] >> second.tree) & 1u)) return false;
+    return b2TestOverlap(first.fat, second.fat);
+}
+
+// Circles (ranges, units, missiles) are tested here; other shapes go through ShapesOverlap, the
+// trigger first, the earlier registered one of two triggers, as it always was.
+bool Physics2D::Overlap(const Proxy& first, const Proxy& second) {
+    if (first.circle && second.circle) [[likely]] {
+        const float radius = first.radius + second.radius;
+        return b2DistanceSquared(first.centre, second.centre) <= radius * radius;
+    }
+    return OverlapOfShapes(first, second);
+}
+
+bool Physics2D::OverlapOfShapes(const Proxy& first, const Proxy& second) {
+    const Proxy& tester = first.trigger ? first : second;
+    const Proxy& tested = first.trigger ? second : first;
+    return ShapesOverlap(tester.collider->Shape(), tester.collider->stepTransform_, tested.collider->Shape(),
+                         tested.collider->stepTransform_);
 }
 
 void Physics2D::FindPairs() {
-    current_.clear();
-    for (Collider2D* collider : colliders_) {
-        if (!collider->isTrigger || collider->tree_ == kUnsearchedTree) continue;
-        const uint32_t meets = collisionMasks_[static_cast<size_t>(collider->tree_)];
-        for (int layer = 0; layer < kLayerCount; ++layer) {
-            if (!((meets >> layer) & 1u) || proxyCounts_[static_cast<size_t>(layer)] == 0) continue;
-            const b2DynamicTree& tree = trees_[static_cast<size_t>(layer)];
-            PairFinder finder(*this, *collider, tree);
-            tree.Query(&finder, collider->stepBounds_);
+    const size_t most = candidates_.size() + fresh_.size();
+    nextCandidates_.Clear();
+    nextCandidates_.MakeRoom(most);
+    current_.Clear();
+    current_.MakeRoom(most);
+    ended_.Clear();
+    ended_.MakeRoom(most);
+    const auto test = [&](const Pair& candidate) {
+        const Proxy& first = proxies_[candidate.slotA];
+        const Proxy& second = proxies_[candidate.slotB];
+        // A collider dropped since the last step ends its pairs without a report.
+        if (first.serial != candidate.a || second.serial != candidate.b) return;
+        const bool overlapped = candidate.flag;
+        const bool meet = MayMeet(first, second);
+        const bool overlaps = meet && Overlap(first, second);
+        if (overlapped && !overlaps) ended_.Push(candidate, false);
+        if (!meet) return;
+        nextCandidates_.Push(candidate, overlaps);
+        if (overlaps) current_.Push(candidate, !overlapped);
+    };
+    // Both lists are sorted: walk them together, so the pairs come out in registration order.
+    const Pair* kept = candidates_.begin();
+    const Pair* const keptEnd = candidates_.end();
+    for (const Pair& found : fresh_) {
+        while (kept != keptEnd && *kept < found) test(*kept++);
+        if (kept != keptEnd && kept->SameAs(found)) {
+            test(*kept++);
+        } else {
+            test(found);
         }
     }
-    // Delivery follows the registration order, whatever order the trees gave.
-    SortFoundPairs();
+    while (kept != keptEnd) test(*kept++);
+    candidates_.Swap(nextCandidates_);
 }
 
-// Registration order is serial order, so sorting by places sorts by serials: a counting sort by
-// the second collider, then a stable one by the first (a turret's range may hold hundreds).
-void Physics2D::SortFoundPairs() {
-    SortByPlace(current_, sorting_, &Pair::secondPlace);
-    SortByPlace(sorting_, current_, &Pair::firstPlace);
+Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
+    const Proxy& proxy = proxies_[slot];
+    return proxy.serial == serial ? proxy.collider : nullptr;
 }
 
-void Physics2D::SortByPlace(const std::vector<Pair>& from, std::vector<Pair>& to, uint32_t Pair::*place) {
-    bucketEnds_.assign(colliders_.size() + 1, 0);
-    for (const Pair& pair : from) ++bucketEnds_[pair.*place + 1];
-    for (size_t i = 1; i < bucketEnds_.size(); ++i) bucketEnds_[i] += bucketEnds_[i - 1];
-    to.resize(from.size());
-    for (const Pair& pair : from) to[bucketEnds_[pair.*place]++] = pair;
-}
-
-Collider2D* Physics2D::Live(const Ref<Collider2D>& ref, uint64_t serial) {
-    Collider2D* collider = ref.Get();
-    return collider && collider->IsRegisteredAs(serial) ? collider : nullptr;
-}
-
-bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial,
-                     Report report) {
-    static constexpr Component::TriggerStep kSteps[] = {Component::kTriggerEnter, Component::kTriggerStay,
-                                                        Component::kTriggerExit};
-    const Component::TriggerStep step = kSteps[static_cast<int>(report)];
+template <Physics2D::Report report>
+bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial) {
+    constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
+                                            : report == Report::Stay ? Component::kTriggerStay
+                                                                     : Component::kTriggerExit;
     Entity& entity = self.entity();
-    if (entity.KnownIdleAt(step)) return true;
     bool idle = true;
     // Index loop: a handler may add components.
     for (size_t i = 0; i < entity.components().size(); ++i) {
@@ -297,17 +429,9 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
         // Skipping a component without a handler skips a call that would do nothing.
         if (!component.MayHandle(step)) continue;
         if (component.IsActiveAndEnabled()) {
-            switch (report) {
-                case Report::Begin:
-                    component.OnTriggerEnter2D(other);
-                    break;
-                case Report::Stay:
-                    component.OnTriggerStay2D(other);
-                    break;
-                case Report::End:
-                    component.OnTriggerExit2D(other);
-                    break;
-            }
+            if constexpr (report == Report::Begin) component.OnTriggerEnter2D(other);
+            if constexpr (report == Report::Stay) component.OnTriggerStay2D(other);
+            if constexpr (report == Report::End) component.OnTriggerExit2D(other);
             // A handler may have dropped either collider: stop delivering this pair. (Memory stays
             // valid during delivery: Deliver holds the world's iteration guard.)
             if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
@@ -319,53 +443,39 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
     return true;
 }
 
-Collider2D* Physics2D::Live(Collider2D* found, uint64_t serial) {
-    return found->IsRegisteredAs(serial) ? found : nullptr;
-}
-
-void Physics2D::SendBoth(const Pair& pair, Report report) {
-    SendBoth(Live(pair.first, pair.a), pair.a, Live(pair.second, pair.b), pair.b, report);
-}
-
-void Physics2D::SendBoth(Collider2D* first, uint64_t firstSerial, Collider2D* second, uint64_t secondSerial,
-                         Report report) {
+template <Physics2D::Report report>
+void Physics2D::SendBoth(const Pair& pair) const {
+    constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
+                                            : report == Report::Stay ? Component::kTriggerStay
+                                                                     : Component::kTriggerExit;
+    Collider2D* first = Live(pair.slotA, pair.a);
+    Collider2D* second = Live(pair.slotB, pair.b);
     if (!first || !second) return;
-    if (Send(*first, firstSerial, *second, secondSerial, report))
-        Send(*second, secondSerial, *first, firstSerial, report);
+    // An entity known to have no handler for the report is passed over without a call.
+    if (!first->entity().KnownIdleAt(step) && !Send<report>(*first, pair.a, *second, pair.b)) return;
+    if (!second->entity().KnownIdleAt(step)) Send<report>(*second, pair.b, *first, pair.a);
 }
 
 void Physics2D::Deliver() {
     const World::IterationGuard guard(world_);
-    // Both lists are sorted: walk them together for the ends and the begins.
-    pairs_.swap(current_);  // pairs_ = now, current_ = before
-    size_t before = 0;
-    size_t now = 0;
-    while (before < current_.size()) {
-        while (now < pairs_.size() && pairs_[now] < current_[before]) ++now;
-        if (now >= pairs_.size() || !pairs_[now].SameAs(current_[before]))
-            SendBoth(current_[before], Report::End);
-        ++before;
+    for (const Pair& pair : ended_) SendBoth<Report::End>(pair);
+    for (const Pair& pair : current_) {
+        if (pair.flag) SendBoth<Report::Begin>(pair);
     }
-    const auto sendFound = [](const Pair& pair, Report report) {
-        SendBoth(Live(pair.foundFirst, pair.a), pair.a, Live(pair.foundSecond, pair.b), pair.b, report);
-    };
-    before = 0;
-    for (const Pair& pair : pairs_) {
-        while (before < current_.size() && current_[before] < pair) ++before;
-        if (before >= current_.size() || !current_[before].SameAs(pair)) sendFound(pair, Report::Begin);
-    }
-    for (const Pair& pair : pairs_) sendFound(pair, Report::Stay);
+    for (const Pair& pair : current_) SendBoth<Report::Stay>(pair);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
     // Every tree is searched and the layer read now: an entity may have changed layer since the step.
     struct PointQuery {
+        const std::vector<Proxy>& proxies;
         const b2DynamicTree& tree;
         b2Vec2 point;
         uint32_t mask;
         Collider2D* best = nullptr;
         bool QueryCallback(int proxy) {
-            auto* collider = static_cast<Collider2D*>(tree.GetUserData(proxy));
+            const auto slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tree.GetUserData(proxy)));
+            Collider2D* collider = proxies[slot].collider;
             const int layer = collider->entity().layer();
             if (layer < 0 || layer >= kLayerCount || !((mask >> layer) & 1u)) return true;
             if (best && best->serial() < collider->serial()) return true;
@@ -381,7 +491,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) const {
     Collider2D* best = nullptr;
     for (size_t tree = 0; tree < trees_.size(); ++tree) {
         if (proxyCounts_[tree] == 0) continue;
-        PointQuery query{trees_[tree], {point.x, point.y}, static_cast<uint32_t>(layerMask), best};
+        PointQuery query{proxies_, trees_[tree], {point.x, point.y}, static_cast<uint32_t>(layerMask), best};
         trees_[tree].Query(&query, bounds);
         best = query.best;
     }
