@@ -16,7 +16,11 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <cstdio>
+#include <exception>
+#include <thread>
+#include <utility>
 
 namespace td {
 namespace {
@@ -55,39 +59,59 @@ double FrameSeconds(Uint64& previous, double firstFrame) {
     return seconds;
 }
 
-}  // namespace
+// Runs a game's preparation on a thread of its own. The thread reads numbers in the "C" locale
+// of its own: SDL's X11 set-up switches the process's locale for a moment while it opens the input
+// method, and content read meanwhile must read as it always does. What it throws is thrown again
+// by Join.
+class PreparationThread {
+  public:
+    explicit PreparationThread(const GamePreparation& prepare)
+        : thread_([this, &prepare] { Run(prepare); }) {}
+    ~PreparationThread() {
+        if (thread_.joinable()) thread_.join();
+    }
+    PreparationThread(const PreparationThread&) = delete;
+    PreparationThread& operator=(const PreparationThread&) = delete;
 
-int RunWindowed(Engine& engine, const RunOptions& options) {
-    StartupTimes untimed;
-    StartupTimes& startup = options.startup ? *options.startup : untimed;
-    Runner runner(engine, options);
-    std::string error;
-    if (!runner.Prepare(error)) {
-        Debug::LogError(error);
-        return 2;
+    PreparedGame Join() {
+        thread_.join();
+        if (thrown_) std::rethrow_exception(thrown_);
+        return std::move(game_);
     }
-    startup.Mark("runner");
-    SdlWindow window;
-    if (!window.Open({.width = engine.screenWidth(),
-                      .height = engine.screenHeight(),
-                      .fullscreen = options.fullscreen,
-                      .appId = TD_APP_ID,
-                      .startup = &startup},
-                     error)) {
-        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
-        return 2;
+    const StartupTimes& steps() const { return steps_; }
+
+  private:
+    void Run(const GamePreparation& prepare) {
+        const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (c) uselocale(c);
+        steps_ = StartupTimes();
+        try {
+            game_ = prepare(steps_);
+        } catch (...) {
+            thrown_ = std::current_exception();
+        }
+        if (c) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(c);
+        }
     }
+
+    PreparedGame game_;
+    StartupTimes steps_;
+    std::exception_ptr thrown_;
+    std::thread thread_;  // last: it starts once the rest exists
+};
+
+// The frame loop in an open window, from the first frame to the end of the run.
+int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup) {
+    const RunOptions& options = runner.options();
     const Vector2Int pixels = window.pixelSize();
     Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
-    sdl::SdlAudio audio;
-    if (audio.Open()) {
-        engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
-    }
-    startup.Mark("audio");
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
     startup.Mark("fonts");
     SdlInput input;
     sdl::SdlAppEvents app(engine.world());
+    sdl::SdlAudio audio;
     FollowWindowSize(engine, window, input);
     Uint64 previousFrame = 0;
     bool presented = false;
@@ -115,7 +139,9 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
             startup.Mark("first present");
             startup.WriteTrace();
             presented = true;
-            // Rasterising the icon is time the first frame need not wait for.
+            // Time the first frame need not wait for: the audio device (a backend attached late
+            // picks up the sounds already playing, from where they are) and the icon.
+            if (audio.Open()) engine.audio().SetBackend(&audio);
             window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
         if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
@@ -128,6 +154,66 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
     const int status = runner.Finish();
     engine.audio().SetBackend(nullptr);
     return status;
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const RunOptions& options) {
+    StartupTimes untimed;
+    StartupTimes& startup = options.startup ? *options.startup : untimed;
+    Runner runner(engine, options);
+    std::string error;
+    if (!runner.Prepare(error)) {
+        Debug::LogError(error);
+        return 2;
+    }
+    startup.Mark("runner");
+    SdlWindow window;
+    if (!window.Open({.width = engine.screenWidth(),
+                      .height = engine.screenHeight(),
+                      .fullscreen = options.fullscreen,
+                      .appId = TD_APP_ID,
+                      .startup = &startup},
+                     error)) {
+        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
+        return 2;
+    }
+    return RunInWindow(engine, runner, window, startup);
+}
+
+int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
+    StartupTimes untimed;
+    StartupTimes& startup = request.startup ? *request.startup : untimed;
+    SdlWindow::NameApplication(TD_APP_ID);  // before a second thread runs
+    SdlWindow window;
+    std::string error;
+    bool opened = false;
+    PreparedGame game;
+    {
+        PreparationThread preparation(prepare);
+        opened = window.OpenWindow({.width = request.width,
+                                    .height = request.height,
+                                    .fullscreen = request.fullscreen,
+                                    .startup = &startup},
+                                   error);
+        game = preparation.Join();
+        startup.Mark("game ready");
+        startup.AddAlongside(preparation.steps());
+    }
+    if (!game.engine) return game.status;
+    if (!opened) {
+        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
+        return 2;
+    }
+    window.StartImageAndText();
+    startup.Mark("image and text libraries");
+    Runner runner(*game.engine, game.options);
+    if (!runner.Prepare(error)) {
+        Debug::LogError(error);
+        return 2;
+    }
+    startup.Mark("runner");
+    return RunInWindow(*game.engine, runner, window, startup);
 }
 
 }  // namespace td

@@ -37,14 +37,24 @@ SdlWindow::~SdlWindow() {
     if (sdlStarted_) SDL_Quit();
 }
 
+void SdlWindow::NameApplication(const std::string& appId) {
+    if (appId.empty()) return;
+    // Desktops match a window to its desktop entry by this name (X11 class, Wayland app id).
+    // SDL 2.26 reads these from the environment; a value the user set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
+    NameApplication(options.appId);
+    if (!OpenWindow(options, error)) return false;
+    StartImageAndText();
+    Mark(options.startup, "image and text libraries");
+    return true;
+}
+
+bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!options.appId.empty()) {
-        // Desktops match a window to its desktop entry by this name (X11 class, Wayland app id).
-        // SDL 2.26 reads these from the environment; a value the user set is kept.
-        setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
-    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format(
             "No display to open a window on ({}). Set DISPLAY, or run without a window with --headless.",
@@ -60,12 +70,6 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
             SDL_GetCurrentVideoDriver());
         return false;
     }
-    imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
-    ttfStarted_ = TTF_Init() == 0;
-    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
-    Mark(options.startup, "image and text libraries");
-
     fullscreen_ = options.fullscreen;
     openedSize_ = {options.width, options.height};
     const Uint32 flags =
@@ -87,6 +91,13 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     }
     Mark(options.startup, "renderer");
     return true;
+}
+
+void SdlWindow::StartImageAndText() {
+    imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
+    ttfStarted_ = TTF_Init() == 0;
+    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
 }
 
 const char* SdlWindow::rendererName() const {
