@@ -6,6 +6,8 @@
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/sdl/SpriteRasters.h"
+#include "platform/backend/sdl/ThreadLocale.h"
 #include "platform/core/Debug.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/core/WindowSettings.h"
@@ -16,9 +18,9 @@
 
 #include <SDL.h>
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -59,10 +61,12 @@ double FrameSeconds(Uint64& previous, double firstFrame) {
     return seconds;
 }
 
-// Runs a game's preparation on a thread of its own. The thread reads numbers in the "C" locale
-// of its own: SDL's X11 set-up switches the process's locale for a moment while it opens the input
-// method, and content read meanwhile must read as it always does. What it throws is thrown again
-// by Join.
+// At most this many threads rasterise the first frame's sprites ahead of it.
+constexpr int kRasterThreads = 4;
+
+// Runs a game's preparation on a thread of its own, then forecasts the sprites of its first frame
+// and starts rasterising them. The thread reads numbers in a "C" locale of its own (ThreadLocale).
+// What it throws is thrown again by Join.
 class PreparationThread {
   public:
     explicit PreparationThread(const GamePreparation& prepare)
@@ -79,35 +83,43 @@ class PreparationThread {
         return std::move(game_);
     }
     const StartupTimes& steps() const { return steps_; }
+    // The first frame's sprites being rasterised; null when the preparation failed.
+    std::unique_ptr<sdl::SpriteRasters> TakeRasters() { return std::move(rasters_); }
 
   private:
     void Run(const GamePreparation& prepare) {
-        const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-        if (c) uselocale(c);
+        const sdl::ThreadLocale c;
         steps_ = StartupTimes();
         try {
             game_ = prepare(steps_);
+            if (!game_.engine) return;
+            // The window's display scale is not known yet: the usual one. A sprite drawn at
+            // another size than forecast is rasterised when it is drawn, as without a forecast.
+            std::vector<sdl::RasterRequest> forecast = sdl::SdlRenderer::Forecast(*game_.engine, 1.0f);
+            rasters_ =
+                std::make_unique<sdl::SpriteRasters>(std::move(forecast), sdl::SpareThreads(kRasterThreads));
+            steps_.Mark("sprite forecast");
         } catch (...) {
             thrown_ = std::current_exception();
-        }
-        if (c) {
-            uselocale(LC_GLOBAL_LOCALE);
-            freelocale(c);
         }
     }
 
     PreparedGame game_;
     StartupTimes steps_;
+    std::unique_ptr<sdl::SpriteRasters> rasters_;
     std::exception_ptr thrown_;
     std::thread thread_;  // last: it starts once the rest exists
 };
 
 // The frame loop in an open window, from the first frame to the end of the run.
-int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup) {
+// `rasters`: the first frame's sprites rasterised ahead, or null.
+int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup,
+                std::unique_ptr<sdl::SpriteRasters> rasters) {
     const RunOptions& options = runner.options();
     const Vector2Int pixels = window.pixelSize();
     Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
+    renderer.UseRasters(rasters.get());
     startup.Mark("fonts");
     SdlInput input;
     sdl::SdlAppEvents app(engine.world());
@@ -139,6 +151,9 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
             startup.Mark("first present");
             startup.WriteTrace();
             presented = true;
+            // The rasters drawn are taken; the threads may still be making some the frame did not need.
+            renderer.UseRasters(nullptr);
+            rasters.reset();
             // Time the first frame need not wait for: the audio device (a backend attached late
             // picks up the sounds already playing, from where they are) and the icon.
             if (audio.Open()) engine.audio().SetBackend(&audio);
@@ -178,7 +193,7 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
         std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
         return 2;
     }
-    return RunInWindow(engine, runner, window, startup);
+    return RunInWindow(engine, runner, window, startup, nullptr);
 }
 
 int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
@@ -189,6 +204,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     std::string error;
     bool opened = false;
     PreparedGame game;
+    std::unique_ptr<sdl::SpriteRasters> rasters;
     {
         PreparationThread preparation(prepare);
         opened = window.OpenWindow({.width = request.width,
@@ -197,6 +213,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
                                     .startup = &startup},
                                    error);
         game = preparation.Join();
+        rasters = preparation.TakeRasters();
         startup.Mark("game ready");
         startup.AddAlongside(preparation.steps());
     }
@@ -213,7 +230,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
         return 2;
     }
     startup.Mark("runner");
-    return RunInWindow(*game.engine, runner, window, startup);
+    return RunInWindow(*game.engine, runner, window, startup, std::move(rasters));
 }
 
 }  // namespace td

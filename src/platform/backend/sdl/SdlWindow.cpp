@@ -74,8 +74,15 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
     openedSize_ = {options.width, options.height};
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    // Made for OpenGL from the start: SDL's OpenGL renderer would otherwise destroy the window and
+    // make it again. Without OpenGL on the machine the window is made plainly, for the software
+    // renderer.
+    if (!options.forceSoftwareRenderer)
+        window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags | SDL_WINDOW_OPENGL);
+    if (!window_)
+        window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
     if (!window_) {
         error = fmt::format("The window cannot be opened ({}). Run without a window with --headless.",
                             SDL_GetError());
