@@ -340,7 +340,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
         status = td::RunHeadless(*game.engine, run);
     } else {
 #ifdef TD_HAVE_SDL
-        status = replaying ? td::WatchReplay(*game.engine, run) : td::RunWindowed(*game.engine, run);
+        status = td::WatchReplay(*game.engine, run);
 #else
         std::fprintf(stderr, "This build has no window backend; run with --headless\n");
         status = 2;

@@ -173,29 +173,6 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const RunOptions& options) {
-    StartupTimes untimed;
-    StartupTimes& startup = options.startup ? *options.startup : untimed;
-    Runner runner(engine, options);
-    std::string error;
-    if (!runner.Prepare(error)) {
-        Debug::LogError(error);
-        return 2;
-    }
-    startup.Mark("runner");
-    SdlWindow window;
-    if (!window.Open({.width = engine.screenWidth(),
-                      .height = engine.screenHeight(),
-                      .fullscreen = options.fullscreen,
-                      .appId = TD_APP_ID,
-                      .startup = &startup},
-                     error)) {
-        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
-        return 2;
-    }
-    return RunInWindow(engine, runner, window, startup, nullptr);
-}
-
 int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     StartupTimes untimed;
     StartupTimes& startup = request.startup ? *request.startup : untimed;

@@ -11,11 +11,6 @@ namespace td {
 
 class Engine;
 
-// Runs until the window is closed, a signal asks to stop (SIGINT, SIGTERM), the game quits or a
-// limit of `options` is reached, always ending through the normal quit path. Returns the exit
-// status: 2 when there is no display to open a window on (the message points to --headless).
-int RunWindowed(Engine& engine, const RunOptions& options);
-
 // A game made ready to run: its engine with the first scene loaded and the options of its run,
 // or no engine and the exit status of a start that failed (its reason already said).
 struct PreparedGame {
@@ -34,10 +29,13 @@ struct WindowRequest {
     StartupTimes* startup = nullptr;  // the steps of the start, when timed
 };
 
-// RunWindowed for a game not yet loaded: `prepare` runs on a thread of its own while this one
-// opens the window and its renderer (SDL's, X's and the graphics driver's set-up take longer than
-// the game's content), then the game runs here. A preparation that fails ends the run with its
-// status before a window's failure is said.
+// Runs the game in a window until the window is closed, a signal asks to stop (SIGINT, SIGTERM),
+// the game quits or a limit of the options is reached, always ending through the normal quit
+// path. The game is not loaded yet: `prepare` runs on a thread of its own while this one opens
+// the window and its renderer (SDL's, X's and the graphics driver's set-up take longer than the
+// game's content), then the game runs here. Returns the exit status: a failed preparation's
+// (said before any window's failure), 2 when there is no display to open a window on (the
+// message points to --headless).
 int RunWindowed(const WindowRequest& window, const GamePreparation& prepare);
 
 }  // namespace td
