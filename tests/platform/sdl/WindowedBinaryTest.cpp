@@ -262,8 +262,8 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
         sum += step["ms"].get<double>();
     }
     EXPECT_THAT(steps, ::testing::ElementsAre("options", "video", "window", "renderer", "game ready",
-                                              "image and text libraries", "runner", "fonts", "first frame",
-                                              "first draw", "first present"));
+                                              "image and text libraries", "runner", "audio", "fonts",
+                                              "first frame", "first draw", "first present"));
     EXPECT_NEAR(startup["ms"].get<double>(), sum, 0.01);
     // The game loads on another thread while the window opens: its steps are timed alongside,
     // begin after the options and end before the main thread goes on ("game ready").
@@ -274,7 +274,8 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
         EXPECT_GE(step["ms"].get<double>(), 0) << step;
         alongsideSum += step["ms"].get<double>();
     }
-    EXPECT_THAT(alongside, ::testing::ElementsAre("engine", "recording", "scene", "sprite forecast"));
+    EXPECT_THAT(alongside,
+                ::testing::ElementsAre("engine", "recording", "scene", "sprite forecast", "sound library"));
     const auto stepMs = [&startup](std::string_view name) {
         for (const nlohmann::json& step : startup["steps"])
             if (step["step"] == name) return step["ms"].get<double>();

@@ -4,6 +4,7 @@
 #include "platform/backend/sdl/SdlAppEvents.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlInput.h"
+#include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/backend/sdl/SpriteRasters.h"
@@ -99,6 +100,11 @@ class PreparationThread {
             rasters_ =
                 std::make_unique<sdl::SpriteRasters>(std::move(forecast), sdl::SpareThreads(kRasterThreads));
             steps_.Mark("sprite forecast");
+            // Loaded here, the sound library costs the main thread nothing when it opens the
+            // audio device; what fails is said then.
+            std::string unused;
+            sdl::LoadMixer(unused);
+            steps_.Mark("sound library");
         } catch (...) {
             thrown_ = std::current_exception();
         }
@@ -118,12 +124,18 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
     const RunOptions& options = runner.options();
     const Vector2Int pixels = window.pixelSize();
     Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
+    // Before the first frame, whose end starts the first sounds: what is heard starts with it.
+    // Opening the device may start a sound server: no other thread of ours runs then (see
+    // SdlWindow::StartVideo).
+    if (rasters) rasters->Finish();
+    sdl::SdlAudio audio;
+    if (audio.Open()) engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
+    startup.Mark("audio");
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
     renderer.UseRasters(rasters.get());
     startup.Mark("fonts");
     SdlInput input;
     sdl::SdlAppEvents app(engine.world());
-    sdl::SdlAudio audio;
     FollowWindowSize(engine, window, input);
     Uint64 previousFrame = 0;
     bool presented = false;
@@ -154,9 +166,7 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
             // The rasters drawn are taken; the threads may still be making some the frame did not need.
             renderer.UseRasters(nullptr);
             rasters.reset();
-            // Time the first frame need not wait for: the audio device (a backend attached late
-            // picks up the sounds already playing, from where they are) and the icon.
-            if (audio.Open()) engine.audio().SetBackend(&audio);
+            // Rasterising the icon is time the first frame need not wait for.
             window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
         if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
@@ -179,16 +189,18 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     SdlWindow::NameApplication(TD_APP_ID);  // before a second thread runs
     SdlWindow window;
     std::string error;
-    bool opened = false;
+    // Before the second thread starts (see StartVideo); on failure the game still loads first, so
+    // that its own errors are said before this one.
+    bool opened = window.StartVideo(&startup, error);
     PreparedGame game;
     std::unique_ptr<sdl::SpriteRasters> rasters;
     {
         PreparationThread preparation(prepare);
-        opened = window.OpenWindow({.width = request.width,
-                                    .height = request.height,
-                                    .fullscreen = request.fullscreen,
-                                    .startup = &startup},
-                                   error);
+        opened = opened && window.OpenWindow({.width = request.width,
+                                              .height = request.height,
+                                              .fullscreen = request.fullscreen,
+                                              .startup = &startup},
+                                             error);
         game = preparation.Join();
         rasters = preparation.TakeRasters();
         startup.Mark("game ready");

@@ -1,7 +1,8 @@
 #pragma once
 // SDL2_mixer, loaded when the audio device is first opened rather than at launch: the library and
 // the codecs it links (some fifteen shared libraries, MIDI and trackers among them) cost the
-// launch several milliseconds, and the audio opens only after the first frame is on the screen.
+// launch several milliseconds; the windowed start loads it on its loading thread instead, while
+// the window opens.
 
 #include <SDL_mixer.h>
 
@@ -27,7 +28,7 @@ struct MixerLibrary {
 };
 
 // The library, loaded on the first call and kept for the run; null, with what is missing in
-// `error`, when it cannot be loaded. Main thread only.
+// `error`, when it cannot be loaded. One thread at a time (the loading thread, then the main one).
 const MixerLibrary* LoadMixer(std::string& error);
 
 }  // namespace td::sdl

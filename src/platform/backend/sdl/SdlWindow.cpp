@@ -53,7 +53,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
+bool SdlWindow::StartVideo(StartupTimes* startup, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format(
@@ -62,7 +62,12 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
-    Mark(options.startup, "video");
+    Mark(startup, "video");
+    return true;
+}
+
+bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
+    if (!sdlStarted_ && !StartVideo(options.startup, error)) return false;
     if (!VideoDriverIsDisplay()) {
         error = fmt::format(
             "No display to open a window on (SDL fell back to its '{}' driver). Set DISPLAY, "

@@ -36,8 +36,13 @@ class SdlWindow {
     // environment; a value the user set is kept). Sets environment variables: call it while no
     // other thread runs.
     static void NameApplication(const std::string& appId);
-    // SDL's video, the window and its renderer, without a word in the log, so that it may run
-    // while another thread loads the game; false with the reason in `error`.
+    // SDL's video and events; false with the reason in `error`. It may start a process (D-Bus's
+    // session launcher, when there is no session bus): call it while no other thread runs, as a
+    // child forked from a thread-busy process may find the allocator locked forever.
+    bool StartVideo(StartupTimes* startup, std::string& error);
+    // The window and its renderer (and SDL's video first, if not started), without a word in the
+    // log, so that it may run while another thread loads the game; false with the reason in
+    // `error`.
     bool OpenWindow(const WindowOptions& options, std::string& error);
     // The image and text libraries; what fails is logged.
     void StartImageAndText();

@@ -30,8 +30,14 @@ SpriteRasters::SpriteRasters(std::vector<RasterRequest> requests, int threads) {
     for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
 }
 
+void SpriteRasters::Finish() {
+    for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();
+    }
+}
+
 SpriteRasters::~SpriteRasters() {
-    for (std::thread& thread : threads_) thread.join();
+    Finish();
     for (const std::unique_ptr<Job>& job : jobs_) {
         if (job->surface && job->state.load() != kTaken) SDL_FreeSurface(job->surface);
     }

@@ -30,7 +30,7 @@ class SpriteRasters {
   public:
     // Starts rasterising `requests` on up to `threads` threads, the largest first.
     SpriteRasters(std::vector<RasterRequest> requests, int threads);
-    // Waits for the threads; frees the rasters nobody took.
+    // Finish, then frees the rasters nobody took.
     ~SpriteRasters();
     SpriteRasters(const SpriteRasters&) = delete;
     SpriteRasters& operator=(const SpriteRasters&) = delete;
@@ -38,6 +38,8 @@ class SpriteRasters {
     // The raster of `file` at exactly `size`, once, when it was requested (waiting for the thread
     // making it; made here when no thread has begun it); else null. The caller owns it.
     SDL_Surface* Take(const std::filesystem::path& file, Vector2Int size);
+    // Waits for the threads to make every raster; those not taken stay to be taken.
+    void Finish();
     size_t requested() const { return jobs_.size(); }
     size_t taken() const { return taken_; }
 
