@@ -274,8 +274,7 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
         EXPECT_GE(step["ms"].get<double>(), 0) << step;
         alongsideSum += step["ms"].get<double>();
     }
-    EXPECT_THAT(alongside,
-                ::testing::ElementsAre("engine", "recording", "scene", "sprite forecast", "sound library"));
+    EXPECT_THAT(alongside, ::testing::ElementsAre("engine", "recording", "scene", "sprite forecast"));
     const auto stepMs = [&startup](std::string_view name) {
         for (const nlohmann::json& step : startup["steps"])
             if (step["step"] == name) return step["ms"].get<double>();

@@ -4,7 +4,6 @@
 #include "platform/backend/sdl/SdlAppEvents.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlInput.h"
-#include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/backend/sdl/SpriteRasters.h"
@@ -100,11 +99,6 @@ class PreparationThread {
             rasters_ =
                 std::make_unique<sdl::SpriteRasters>(std::move(forecast), sdl::SpareThreads(kRasterThreads));
             steps_.Mark("sprite forecast");
-            // Loaded here, the sound library costs the main thread nothing when it opens the
-            // audio device; what fails is said then.
-            std::string unused;
-            sdl::LoadMixer(unused);
-            steps_.Mark("sound library");
         } catch (...) {
             thrown_ = std::current_exception();
         }

@@ -1,8 +1,8 @@
 #pragma once
 // SDL2_mixer, loaded when the audio device is first opened rather than at launch: the library and
-// the codecs it links (some fifteen shared libraries, MIDI and trackers among them) cost the
-// launch several milliseconds; the windowed start loads it on its loading thread instead, while
-// the window opens.
+// the codecs it links (some fifteen shared libraries, MIDI and trackers among them) are loaded
+// then, not before main. (Loaded on the loading thread while the window opens, it held the
+// dynamic loader the window's graphics driver was waiting for.)
 
 #include <SDL_mixer.h>
 
@@ -28,7 +28,7 @@ struct MixerLibrary {
 };
 
 // The library, loaded on the first call and kept for the run; null, with what is missing in
-// `error`, when it cannot be loaded. One thread at a time (the loading thread, then the main one).
+// `error`, when it cannot be loaded. Main thread only.
 const MixerLibrary* LoadMixer(std::string& error);
 
 }  // namespace td::sdl
