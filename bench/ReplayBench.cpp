@@ -9,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/StateDigest.h"
+#include "platform/harness/StateDump.h"
 #include "platform/input/Input.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,32 @@ void BM_StateDigest(benchmark::State& state) {
     Engine::SetGameRegistration(nullptr);
 }
 BENCHMARK(BM_StateDigest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The end dump's text of the level in play (what --dump writes): written straight from the
+// entities (0) and, for comparison in the same run, by building the whole tree first and printing
+// it, as it was written before (1).
+void BM_StateDump(benchmark::State& state) {
+    std::unique_ptr<Engine> engine = LevelInPlay();
+    const bool throughTree = state.range(0) == 1;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text =
+            throughTree
+                ? DumpState(*engine).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'
+                : DumpStateText(*engine);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    engine.reset();
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_StateDump)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A whole frame of the level, without (0) and with (1) recording.
 void BM_LevelFrame(benchmark::State& state) {

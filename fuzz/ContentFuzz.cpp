@@ -1,12 +1,14 @@
 // Feeds arbitrary text to the content pipeline as a scene or a data asset (level data), on the
 // shipped content: the JSON reader, the entity builder and the field codecs, then the creation
 // steps and a few frames of whatever the scene holds. Whatever the text, the result is a built
-// scene or a ContentError naming the file; never a crash, a sanitizer report or a hang.
+// scene or a ContentError naming the file; never a crash, a sanitizer report or a hang. Whatever
+// the quick JSON reader reads must be exactly what the full parser builds from the same text.
 
 #include "game/GameRegistry.h"
 
 #include "platform/content/EntityBuilder.h"
 #include "platform/content/JsonText.h"
+#include "platform/content/QuickJsonParser.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Application.h"
 #include "platform/core/ContentError.h"
@@ -20,7 +22,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +43,36 @@ td::Engine& TheEngine() {
             td::EngineOptions{.contentRoot = TD_FUZZ_CONTENT_DIR, .deterministicLoading = true, .seed = 1});
     }();
     return *engine;
+}
+
+// Equal in type (number types included) and in value, a double to the bit.
+bool SameJson(const td::Json& a, const td::Json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other) {
+            if (it.key() != other.key() || !SameJson(it.value(), other.value())) return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!SameJson(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_number_float()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+void CheckQuickReader(std::string_view text) {
+    const std::optional<td::Json> quick = td::QuickParseJson(text);
+    if (!quick) return;
+    const td::Json full = td::Json::parse(text.begin(), text.end(), nullptr, false);
+    Require(!full.is_discarded() && SameJson(*quick, full));
 }
 
 void ReadAsset(td::Engine& engine, const td::Json& document) {
@@ -88,6 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     td::Engine& engine = TheEngine();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckQuickReader(text);
     td::Json document;
     try {
         document = td::ParseJsonText(text);

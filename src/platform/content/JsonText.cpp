@@ -1,5 +1,7 @@
 #include "platform/content/JsonText.h"
 
+#include "platform/content/QuickJsonParser.h"
+
 #include <fmt/format.h>
 
 #include <optional>
@@ -77,6 +79,7 @@ Json ParseJsonText(std::string_view text, int maxDepth) {
         throw JsonTextError{*at, "JSON nested too deeply",
                             fmt::format("more than {} levels of arrays and objects", maxDepth)};
     }
+    if (std::optional<Json> quick = QuickParseJson(text)) return std::move(*quick);
     Json root;
     DomBuilder builder(root);
     if (!Json::sax_parse(text.begin(), text.end(), &builder)) throw builder.failure;

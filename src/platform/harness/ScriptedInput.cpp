@@ -16,7 +16,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 
 namespace td {
@@ -140,12 +139,14 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
 bool ScriptedInput::LoadText(const std::string& text, const std::string& displayName, std::string& error) {
     actions_.clear();
     next_ = 0;
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
-    while (std::getline(lines, line)) {
+    // Line by line as getline splits them: at each '\n', the last line with or without one.
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
         ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
         try {
             ScriptedAction action = ReadAction(ParseJsonText(line));
             action.line = number;

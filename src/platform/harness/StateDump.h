@@ -13,6 +13,9 @@ class Entity;
 
 nlohmann::json DumpState(Engine& engine);
 nlohmann::json DumpEntity(Engine& engine, const Entity& entity);
+// The text of DumpState as the dump file holds it (one space a level, keys sorted), written
+// without building the tree.
+std::string DumpStateText(Engine& engine);
 // False (and an error in the log) when the file cannot be written.
 bool WriteStateDump(Engine& engine, const std::string& file);
 

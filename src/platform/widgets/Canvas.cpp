@@ -17,8 +17,11 @@ float Canvas::scaleFactor() const {
 }
 
 Vector2 Canvas::size() const {
+    return SizeAt(scaleFactor());
+}
+
+Vector2 Canvas::SizeAt(float factor) const {
     const ScreenSize& screen = world().services().Get<ScreenSize>();
-    const float factor = scaleFactor();
     return {static_cast<float>(screen.width) / factor, static_cast<float>(screen.height) / factor};
 }
 

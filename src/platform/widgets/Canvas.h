@@ -24,6 +24,8 @@ class Canvas : public Component {
     float scaleFactor() const;
     // The canvas rect in canvas units: the screen size / scaleFactor.
     Vector2 size() const;
+    // The same for a scale factor already worked out.
+    Vector2 SizeAt(float factor) const;
 
     void Awake() override;
     void OnDestroy() override;

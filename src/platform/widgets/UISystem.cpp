@@ -46,7 +46,7 @@ UISystem::Frame UISystem::ScreenFrame() const {
 
 UISystem::Frame UISystem::CanvasFrame(const Canvas& canvas) {
     const float factor = canvas.scaleFactor();
-    return {{0, 0}, {factor, factor}, {0, 0}, canvas.size()};
+    return {{0, 0}, {factor, factor}, {0, 0}, canvas.SizeAt(factor)};
 }
 
 UISystem::Frame UISystem::ChildFrame(const Frame& parent, const RectTransform& rectTransform) {
@@ -149,33 +149,41 @@ Graphic* UISystem::Raycast(Vector2 screen) const {
     Graphic* hit = nullptr;
     for (const CanvasEntry& entry : sortedCanvases_) {
         const Entity& root = entry.canvas->entity();
+        if (!root.activeInHierarchy()) continue;
         const bool allowedAbove = !root.parent() || CanvasGroup::AllowsRaycasts(*root.parent());
-        RaycastTree(root, FrameOf(root), allowedAbove, screen, hit);
+        // The entity of a root canvas is laid out by its first canvas, a root one too (they share
+        // the entity's parents), without asking its parents again as FrameOf would.
+        const Frame frame = CanvasFrame(*root.GetComponentOfKind<Canvas>(WidgetKind::kCanvas));
+        RaycastTree(root, frame, false, allowedAbove, screen, hit);
     }
     return hit;
 }
 
-void UISystem::RaycastTree(const Entity& entity, const Frame& frame, bool allowedAbove, Vector2 screen,
-                           Graphic*& hit) {
-    if (!entity.activeInHierarchy()) return;
+// `given` is the entity's own frame, or its parent's when `inParent` (its own is then laid out
+// only when it is needed: for a graphic that takes rays or for children). One pass over the
+// components finds the groups' verdict and the last graphic that would take the ray.
+void UISystem::RaycastTree(const Entity& entity, const Frame& given, bool inParent, bool allowedAbove,
+                           Vector2 screen, Graphic*& hit) {
     bool allowed = allowedAbove;
+    Graphic* target = nullptr;
     for (const auto& component : entity.components()) {
-        if (!component->IsKind(WidgetKind::kCanvasGroup)) continue;
-        const auto& group = static_cast<const CanvasGroup&>(*component);
-        if (group.IsActiveAndEnabled()) allowed = allowed && group.blocksRaycasts;
-    }
-    if (allowed) {
-        for (const auto& component : entity.components()) {
-            if (!component->IsKind(WidgetKind::kGraphic)) continue;
+        if (component->IsKind(WidgetKind::kCanvasGroup)) {
+            const auto& group = static_cast<const CanvasGroup&>(*component);
+            if (group.IsActiveAndEnabled()) allowed = allowed && group.blocksRaycasts;
+        }
+        if (component->IsKind(WidgetKind::kGraphic)) {
             auto* graphic = static_cast<Graphic*>(component.get());
-            if (graphic->IsActiveAndEnabled() && graphic->raycastTarget &&
-                frame.ScreenRect().Contains(screen))
-                hit = graphic;
+            if (graphic->raycastTarget && graphic->IsActiveAndEnabled()) target = graphic;
         }
     }
+    // Below a group that lets rays through nothing takes them: the verdict only narrows downwards.
+    if (!allowed) return;
+    const bool mayHit = target != nullptr;
+    if (!mayHit && entity.children().empty()) return;
+    const Frame frame = inParent ? FrameInParent(entity, given) : given;
+    if (mayHit && frame.ScreenRect().Contains(screen)) hit = target;
     for (const Entity* child : entity.children()) {
-        if (child->activeInHierarchy())
-            RaycastTree(*child, FrameInParent(*child, frame), allowed, screen, hit);
+        if (child->activeInHierarchy()) RaycastTree(*child, frame, true, allowed, screen, hit);
     }
 }
 
@@ -201,25 +209,34 @@ Button* UISystem::ButtonOf(const Graphic* hit) {
     return nullptr;
 }
 
+// A press and a release in this update land on what the pointer is over: a press only notes the
+// pressed and selected buttons, which no raycast looks at, so one raycast serves all three.
 void UISystem::Update() {
     pointer_ = input_.pointer();
-    pointerOver_ = Raycast(pointer_) != nullptr;
-    if (input_.buttonDown(0)) PointerDown(pointer_);
-    if (input_.buttonUp(0)) PointerUp(pointer_);
+    const Graphic* hit = Raycast(pointer_);
+    pointerOver_ = hit != nullptr;
+    if (input_.buttonDown(0)) PressAt(pointer_, hit);
+    if (input_.buttonUp(0)) ReleaseAt(pointer_, hit);
 }
 
 void UISystem::PointerDown(Vector2 screen) {
+    PressAt(screen, Raycast(screen));
+}
+
+void UISystem::PointerUp(Vector2 screen) {
+    ReleaseAt(screen, Raycast(screen));
+}
+
+void UISystem::PressAt(Vector2 screen, const Graphic* hit) {
     pointer_ = screen;
-    const Graphic* hit = Raycast(screen);
     pointerOver_ = hit != nullptr;
     Button* button = ButtonOf(hit);
     pressed_ = button;
     selected_ = button && button->IsInteractable() ? &button->entity() : nullptr;
 }
 
-void UISystem::PointerUp(Vector2 screen) {
+void UISystem::ReleaseAt(Vector2 screen, const Graphic* hit) {
     pointer_ = screen;
-    const Graphic* hit = Raycast(screen);
     pointerOver_ = hit != nullptr;
     Button* pressed = pressed_.Get();
     pressed_ = nullptr;

@@ -102,8 +102,11 @@ class UISystem {
     static Frame CanvasFrame(const Canvas& canvas);
     static Frame ChildFrame(const Frame& parent, const RectTransform& rectTransform);
     static Frame FrameInParent(const Entity& entity, const Frame& parent);
-    static void RaycastTree(const Entity& entity, const Frame& frame, bool allowedAbove, Vector2 screen,
-                            Graphic*& hit);
+    static void RaycastTree(const Entity& entity, const Frame& given, bool inParent, bool allowedAbove,
+                            Vector2 screen, Graphic*& hit);
+    // A press and a release at a screen point whose raycast hit `hit`.
+    void PressAt(Vector2 screen, const Graphic* hit);
+    void ReleaseAt(Vector2 screen, const Graphic* hit);
     static bool IsRootCanvas(const Canvas& canvas);
     static Button* ButtonOf(const Graphic* hit);
     void SortedRootCanvases() const;

@@ -84,6 +84,7 @@ TEST_F(RaycastTest, OneWalkHitsWhatASearchOverTheDrawingOrderFinds) {
     Image& wide = MakeImage(held.entity(), "Wide", {40, 40, 500, 300});
     Entity* plain = world().CreateEntity("NoRect", &wide.entity());  // no layout of its own
     Image& inPlain = MakeImage(*plain, "InPlain", {10, 10, 120, 120});
+    auto* plainGroup = plain->AddComponent<CanvasGroup>();  // on an entity without a graphic
     Image& scaled = MakeImage(wide.entity(), "Scaled", {200, 50, 100, 100});
     scaled.entity().SetLocalScale({1.5f, 0.5f, 1});
     MakeImage(scaled.entity(), "UnderScaled", {50, 50, 80, 80});
@@ -119,6 +120,9 @@ TEST_F(RaycastTest, OneWalkHitsWhatASearchOverTheDrawingOrderFinds) {
         {"a graphic opts out", [&] { inPlain.raycastTarget = false; }},
         {"the nested canvas is disabled (it still draws as part of its parent)",
          [&] { nested.SetEnabled(false); }},
+        {"a group on an entity without a graphic lets rays through",
+         [&] { plainGroup->blocksRaycasts = false; }},
+        {"a widget that takes no rays still lays out what it holds", [&] { wide.raycastTarget = false; }},
         {"a widget moves",
          [&] {
              wide.entity().SetLocalPosition({-60, 120, 0});
