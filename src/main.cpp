@@ -192,10 +192,78 @@ void ApplyWindowSettings(const CommandLine& line, int& width, int& height, td::R
     run.windowSettingsFile = file->string();
 }
 
+// What a run builds before its first frame.
+struct Game {
+    td::ReplayRecorder recorder;  // first: it outlives the engine it records
+    std::optional<td::Engine> engine;
+};
+
+// The engine, the recording (or the replay's player attached) and the first scene, or the exit
+// status of what failed, said on stderr. `run` gains the recorder and the replay.
+std::optional<int> PrepareGame(const CommandLine& line, const std::string& content, int width, int height,
+                               bool recording, td::ReplayPlayer* replay, td::StartupTimes& steps, Game& game,
+                               td::RunOptions& run) {
+    td::Engine::SetGameRegistration(&game::RegisterGameTypes);
+    try {
+        game.engine.emplace(td::EngineOptions{.contentRoot = content,
+                                              .screenWidth = width,
+                                              .screenHeight = height,
+                                              .deterministicLoading = line.headless,
+                                              .seed = line.seed,
+                                              .ads = line.ads});
+    } catch (const td::ContentError& error) {
+        std::fprintf(stderr, "Content cannot be loaded from %s: %s\n", content.c_str(), error.what());
+        return 3;
+    }
+    td::Engine& engine = *game.engine;
+    if (line.checkContent) return game::RunContentCheck(engine);
+    steps.Mark("engine");
+    td::SceneManager& scenes = engine.scenes();
+    scenes.AddActiveSceneChanged([](const td::Scene&, const td::Scene& next) {
+        td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
+    });
+    std::string start = line.scene;
+    if (start.empty()) {
+        if (scenes.sceneIndex().empty()) {
+            std::fprintf(stderr,
+                         "No start scene: %s/Scenes/Index.json lists no scenes and --scene is not given\n",
+                         content.c_str());
+            return 3;
+        }
+        start = scenes.sceneIndex().front();
+    }
+    if (recording) {
+        std::string error;
+        const td::SessionSettings settings{.seed = line.seed,
+                                           .screenWidth = engine.screenWidth(),
+                                           .screenHeight = engine.screenHeight(),
+                                           .ads = line.ads,
+                                           .startScene = scenes.ResolvePath(start)};
+        if (!td::StartRecording(
+                game.recorder, engine, Facts(), td::ContentDigest(content), settings,
+                {.file = line.record, .keepLevelReplays = !line.headless, .isLevel = &IsLevelScene}, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    steps.Mark("recording");
+    if (game.recorder.recording()) run.recorder = &game.recorder;
+    if (replay) {
+        replay->Attach(engine);
+        run.replay = replay;
+    }
+    if (game::LogLevelDataProblems(start, engine.resources()) || !scenes.LoadSceneNow(start)) {
+        std::fprintf(stderr, "The scene '%s' cannot be loaded from %s (see the error above)\n", start.c_str(),
+                     content.c_str());
+        return 3;
+    }
+    steps.Mark("scene");
+    return std::nullopt;
+}
+
 int Run(CommandLine line, td::StartupTimes& startup) {
     td::ReplayPlayer player;
     td::PrivateDirectory replaySaves;
-    td::ReplayRecorder recorder;
     const bool replaying = !line.replay.empty();
     const bool recording = !replaying && (!line.record.empty() || !line.headless);
     if (replaying) {
@@ -243,73 +311,42 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     if (line.headless) td::QuitSignals::Install();
 
     startup.Mark("options");
-    td::Engine::SetGameRegistration(&game::RegisterGameTypes);
-    std::optional<td::Engine> engine;
-    try {
-        engine.emplace(td::EngineOptions{.contentRoot = *content,
-                                         .screenWidth = width,
-                                         .screenHeight = height,
-                                         .deterministicLoading = line.headless,
-                                         .seed = line.seed,
-                                         .ads = line.ads});
-    } catch (const td::ContentError& error) {
-        std::fprintf(stderr, "Content cannot be loaded from %s: %s\n", content->c_str(), error.what());
-        return 3;
-    }
-    if (line.checkContent) return game::RunContentCheck(*engine);
-    startup.Mark("engine");
-    td::SceneManager& scenes = engine->scenes();
-    scenes.AddActiveSceneChanged([](const td::Scene&, const td::Scene& next) {
-        td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
-    });
-    std::string start = line.scene;
-    if (start.empty()) {
-        if (scenes.sceneIndex().empty()) {
-            std::fprintf(stderr,
-                         "No start scene: %s/Scenes/Index.json lists no scenes and --scene is not given\n",
-                         content->c_str());
-            return 3;
-        }
-        start = scenes.sceneIndex().front();
-    }
-    if (recording) {
-        std::string error;
-        const td::SessionSettings settings{.seed = line.seed,
-                                           .screenWidth = engine->screenWidth(),
-                                           .screenHeight = engine->screenHeight(),
-                                           .ads = line.ads,
-                                           .startScene = scenes.ResolvePath(start)};
-        if (!td::StartRecording(
-                recorder, *engine, Facts(), td::ContentDigest(*content), settings,
-                {.file = line.record, .keepLevelReplays = !line.headless, .isLevel = &IsLevelScene}, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-    }
-    startup.Mark("recording");
-    if (recorder.recording()) run.recorder = &recorder;
-    if (replaying) {
-        player.Attach(*engine);
-        run.replay = &player;
-    }
-    if (game::LogLevelDataProblems(start, engine->resources()) || !scenes.LoadSceneNow(start)) {
-        std::fprintf(stderr, "The scene '%s' cannot be loaded from %s (see the error above)\n", start.c_str(),
-                     content->c_str());
-        return 3;
-    }
-    startup.Mark("scene");
+    Game game;
+    td::ReplayPlayer* const replay = replaying ? &player : nullptr;
     int status = 0;
+#ifdef TD_HAVE_SDL
+    if (!line.headless && !line.checkContent && !replaying) {
+        // The game loads while the window opens.
+        status = td::RunWindowed(
+            {.width = width, .height = height, .fullscreen = run.fullscreen, .startup = &startup},
+            [&](td::StartupTimes& steps) {
+                td::RunOptions options = run;
+                const std::optional<int> failed =
+                    PrepareGame(line, *content, width, height, recording, replay, steps, game, options);
+                return td::PreparedGame{.engine = failed ? nullptr : &*game.engine,
+                                        .options = std::move(options),
+                                        .status = failed.value_or(0)};
+            });
+        game.engine.reset();
+        td::Trace::Close();
+        return status;
+    }
+#endif
+    if (const std::optional<int> failed =
+            PrepareGame(line, *content, width, height, recording, replay, startup, game, run)) {
+        return *failed;
+    }
     if (line.headless) {
-        status = td::RunHeadless(*engine, run);
+        status = td::RunHeadless(*game.engine, run);
     } else {
 #ifdef TD_HAVE_SDL
-        status = replaying ? td::WatchReplay(*engine, run) : td::RunWindowed(*engine, run);
+        status = td::WatchReplay(*game.engine, run);
 #else
         std::fprintf(stderr, "This build has no window backend; run with --headless\n");
         status = 2;
 #endif
     }
-    engine.reset();
+    game.engine.reset();
     td::Trace::Close();
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Trace.h"
 
+#include <algorithm>
+
 namespace td {
 namespace {
 
@@ -20,14 +22,28 @@ void StartupTimes::Mark(std::string_view name) {
     last_ = now;
 }
 
+void StartupTimes::AddAlongside(const StartupTimes& other) {
+    alongsideCount_ = other.count_;
+    std::copy(other.steps_, other.steps_ + other.count_, alongside_);
+    alongsideFrom_ = Milliseconds(other.start_ - start_);
+}
+
 void StartupTimes::WriteTrace() const {
     if (!Trace::IsOpen()) return;
-    nlohmann::json steps = nlohmann::json::array();
-    for (size_t i = 0; i < count_; ++i)
-        steps.push_back({{"step", steps_[i].name}, {"ms", steps_[i].milliseconds}});
+    const auto json = [](const Step* steps, size_t count) {
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = 0; i < count; ++i)
+            list.push_back({{"step", steps[i].name}, {"ms", steps[i].milliseconds}});
+        return list;
+    };
     const double mainAt = std::chrono::duration<double>(startWall_.time_since_epoch()).count();
-    Trace::Write("startup",
-                 {{"mainAt", mainAt}, {"steps", std::move(steps)}, {"ms", Milliseconds(last_ - start_)}});
+    nlohmann::json line = {
+        {"mainAt", mainAt}, {"steps", json(steps_, count_)}, {"ms", Milliseconds(last_ - start_)}};
+    if (alongsideCount_ > 0) {
+        line["alongside"] = json(alongside_, alongsideCount_);
+        line["alongsideFrom"] = alongsideFrom_;
+    }
+    Trace::Write("startup", std::move(line));
 }
 
 }  // namespace td

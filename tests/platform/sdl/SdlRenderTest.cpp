@@ -67,6 +67,11 @@ void SdlRenderTest::Draw() {
     renderer_->Draw(engine());
 }
 
+std::vector<Uint8> SdlRenderTest::Screen() const {
+    const auto* pixels = static_cast<const Uint8*>(surface_->pixels);
+    return {pixels, pixels + static_cast<ptrdiff_t>(surface_->pitch) * surface_->h};
+}
+
 Rgb SdlRenderTest::Pixel(int x, int y) const {
     const auto* row =
         static_cast<const Uint8*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;

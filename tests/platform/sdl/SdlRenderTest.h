@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace td::test {
 
@@ -39,8 +40,11 @@ class SdlRenderTest : public EngineTest {
     // Plays a frame, then draws it.
     void Draw();
     Rgb Pixel(int x, int y) const;  // top-left origin, as on screen
+    // Every byte drawn so far.
+    std::vector<Uint8> Screen() const;
 
     sdl::SdlRenderer& renderer() { return *renderer_; }
+    SDL_Renderer* sdlRenderer() const { return sdlRenderer_; }
 
   private:
     SDL_Surface* surface_ = nullptr;

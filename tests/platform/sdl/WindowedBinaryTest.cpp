@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -237,7 +238,8 @@ TEST_F(WindowedBinaryTest, StartingUpPrintsOnlyTheGamesOwnLines) {
 }
 
 // The start-up benchmark (scripts/bench-startup) reads one "startup" line of the trace: the steps
-// from main to the first presented frame, in the order they run, adding up to the whole.
+// from main to the first presented frame, in the order they run, adding up to the whole, and the
+// steps that ran alongside them.
 TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce) {
     TempDir scratch;
     const double launched =
@@ -259,10 +261,30 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
         EXPECT_GE(step["ms"].get<double>(), 0) << step;
         sum += step["ms"].get<double>();
     }
-    EXPECT_THAT(steps, ::testing::ElementsAre("options", "engine", "recording", "scene", "runner", "video",
-                                              "image and text libraries", "window", "renderer", "audio",
-                                              "fonts", "first frame", "first draw", "first present"));
+    EXPECT_THAT(steps, ::testing::ElementsAre("options", "video", "window", "renderer", "game ready",
+                                              "image and text libraries", "runner", "audio", "fonts",
+                                              "first frame", "first draw", "first present"));
     EXPECT_NEAR(startup["ms"].get<double>(), sum, 0.01);
+    // The game loads on another thread while the window opens: its steps are timed alongside,
+    // begin after the options and end before the main thread goes on ("game ready").
+    std::vector<std::string> alongside;
+    double alongsideSum = 0;
+    for (const nlohmann::json& step : startup["alongside"]) {
+        alongside.push_back(step["step"]);
+        EXPECT_GE(step["ms"].get<double>(), 0) << step;
+        alongsideSum += step["ms"].get<double>();
+    }
+    EXPECT_THAT(alongside, ::testing::ElementsAre("engine", "recording", "scene", "sprite forecast"));
+    const auto stepMs = [&startup](std::string_view name) {
+        for (const nlohmann::json& step : startup["steps"])
+            if (step["step"] == name) return step["ms"].get<double>();
+        return -1.0;
+    };
+    const double from = startup["alongsideFrom"].get<double>();
+    EXPECT_GE(from, stepMs("options") - 0.01);
+    const double ready =
+        stepMs("options") + stepMs("video") + stepMs("window") + stepMs("renderer") + stepMs("game ready");
+    EXPECT_LE(from + alongsideSum, ready + 0.01);
     // The wall clock at main: after the launch, and well before the run ended.
     EXPECT_GT(startup["mainAt"].get<double>(), launched - 1);
     EXPECT_LT(startup["mainAt"].get<double>(), launched + 60);

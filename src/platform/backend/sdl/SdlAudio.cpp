@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 
+#include "platform/backend/sdl/SdlMixer.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Debug.h"
 
@@ -40,18 +42,21 @@ class QuietStderr {
     int saved_ = -1;
 };
 
+// SDL2_mixer once the device is open (every call below is made with the device open).
+const MixerLibrary* mix = nullptr;
+
 }  // namespace
 
 SdlAudio::~SdlAudio() {
     if (open_) {
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_HaltChannel(-1);
+        mix->SetPostMix(nullptr, nullptr);
+        mix->HaltChannel(-1);
         for (Channel& channel : channels_) ReleaseChannel(channel);
         for (auto& [clip, chunk] : chunks_) {
-            if (chunk) Mix_FreeChunk(chunk);
+            if (chunk) mix->FreeChunk(chunk);
         }
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix->CloseAudio();
+        mix->Quit();
     }
     // Even after a failed open SDL's audio is stopped only here: stopping it waits for its ALSA
     // device watcher to wake up, up to a tenth of a second the first frame does not wait for.
@@ -70,16 +75,16 @@ bool SdlAudio::Open() {
     }
     Uint16 format = 0;
     int outputs = 0;
-    Mix_QuerySpec(&frequency_, &format, &outputs);
+    mix->QuerySpec(&frequency_, &format, &outputs);
     bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * outputs;
     Debug::Log(fmt::format("Audio {} Hz, {} channels, {}-bit{} ({} driver)", frequency_, outputs,
                            SDL_AUDIO_BITSIZE(format), SDL_AUDIO_ISFLOAT(format) ? " float" : "",
                            SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no"));
     if (SDL_AUDIO_ISFLOAT(format)) {
         limiter_ = std::make_unique<PeakLimiter>(frequency_, outputs);
-        Mix_SetPostMix(&SdlAudio::LimitMix, limiter_.get());
+        mix->SetPostMix(&SdlAudio::LimitMix, limiter_.get());
     }
-    Mix_AllocateChannels(kChannels);
+    mix->AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
     requests_.reserve(2 * kChannels);
     open_ = true;
@@ -87,6 +92,9 @@ bool SdlAudio::Open() {
 }
 
 std::string SdlAudio::OpenDevice() {
+    std::string error;
+    mix = LoadMixer(error);
+    if (!mix) return error;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fmt::format("No audio ({})", SDL_GetError());
     audioStarted_ = true;
     constexpr int kFrequency = 44100;
@@ -94,9 +102,9 @@ std::string SdlAudio::OpenDevice() {
     constexpr int kBufferFrames = 1024;
     // Mixed in floating point, which does not clip however many sounds add up; the limiter then
     // brings the sum below full scale before SDL hands it to the device in its own format.
-    if (Mix_OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
-        return fmt::format("No audio device ({})", Mix_GetError());
+    if (mix->OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr,
+                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
+        return fmt::format("No audio device ({})", SDL_GetError());
     return "";
 }
 
@@ -111,9 +119,9 @@ void SdlAudio::LimitMix(void* limiter, Uint8* stream, int bytes) {
 Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
     const auto found = chunks_.find(&clip);
     if (found != chunks_.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.file.string().c_str());
+    Mix_Chunk* chunk = mix->LoadWAV(clip.file.string().c_str());
     if (!chunk)
-        Debug::LogError(fmt::format("Cannot load the sound '{}': {}", clip.file.string(), Mix_GetError()));
+        Debug::LogError(fmt::format("Cannot load the sound '{}': {}", clip.file.string(), SDL_GetError()));
     chunks_.emplace(&clip, chunk);
     return chunk;
 }
@@ -123,7 +131,7 @@ Mix_Chunk* SdlAudio::TailOf(const Mix_Chunk& chunk, float seconds) const {
     const Uint32 offset = frames * static_cast<Uint32>(bytesPerFrame_);
     if (bytesPerFrame_ <= 0 || offset >= chunk.alen) return nullptr;
     // The tail only reads the clip's samples; the clip's chunk outlives every channel.
-    return Mix_QuickLoad_RAW(const_cast<Uint8*>(chunk.abuf) + offset, chunk.alen - offset);
+    return mix->QuickLoad_RAW(const_cast<Uint8*>(chunk.abuf) + offset, chunk.alen - offset);
 }
 
 int SdlAudio::VolumeOf(const AudioSource& source) const {
@@ -147,12 +155,12 @@ void SdlAudio::Start(const Request& request) {
         tail = TailOf(*chunk, request.fromSeconds);
         if (!tail) return;
     }
-    const int channel = Mix_PlayChannel(-1, tail ? tail : chunk, source->loop ? -1 : 0);
+    const int channel = mix->PlayChannel(-1, tail ? tail : chunk, source->loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) {  // every channel is busy: this sound is dropped
-        if (tail) Mix_FreeChunk(tail);
+        if (tail) mix->FreeChunk(tail);
         return;
     }
-    Mix_Volume(channel, VolumeOf(*source));
+    mix->Volume(channel, VolumeOf(*source));
     Channel& slot = channels_[static_cast<size_t>(channel)];
     slot.source = source;
     slot.tail = tail;
@@ -165,7 +173,7 @@ void SdlAudio::DropRequest(const AudioSource& source) {
 
 void SdlAudio::ReleaseChannel(Channel& channel) {
     channel.source.Reset();
-    if (channel.tail) Mix_FreeChunk(channel.tail);  // also halts the channel that plays it
+    if (channel.tail) mix->FreeChunk(channel.tail);  // also halts the channel that plays it
     channel.tail = nullptr;
 }
 
@@ -177,7 +185,7 @@ void SdlAudio::Stop(AudioSource& source) {
     if (channel < 0 || channel >= kChannels) return;
     Channel& slot = channels_[static_cast<size_t>(channel)];
     if (slot.source.Get() != &source) return;
-    Mix_HaltChannel(channel);
+    mix->HaltChannel(channel);
     ReleaseChannel(slot);
 }
 
@@ -190,7 +198,7 @@ void SdlAudio::FollowVolumes() {
     if (!open_) return;
     for (size_t i = 0; i < channels_.size(); ++i) {
         if (const AudioSource* source = channels_[i].source.Get())
-            Mix_Volume(static_cast<int>(i), VolumeOf(*source));
+            mix->Volume(static_cast<int>(i), VolumeOf(*source));
     }
 }
 
@@ -199,9 +207,9 @@ void SdlAudio::ReclaimChannels() {
         const int channel = static_cast<int>(i);
         AudioSource* source = channels_[i].source.Get();
         if (!source || source->channel != channel) {
-            if (Mix_Playing(channel)) Mix_HaltChannel(channel);
+            if (mix->Playing(channel)) mix->HaltChannel(channel);
             ReleaseChannel(channels_[i]);
-        } else if (!Mix_Playing(channel)) {
+        } else if (!mix->Playing(channel)) {
             source->channel = -1;
             ReleaseChannel(channels_[i]);
         }

@@ -6,6 +6,8 @@
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/sdl/SpriteRasters.h"
+#include "platform/backend/sdl/ThreadLocale.h"
 #include "platform/core/Debug.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/core/WindowSettings.h"
@@ -17,6 +19,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <utility>
 
 namespace td {
 namespace {
@@ -55,36 +61,72 @@ double FrameSeconds(Uint64& previous, double firstFrame) {
     return seconds;
 }
 
-}  // namespace
+// At most this many threads rasterise the first frame's sprites ahead of it.
+constexpr int kRasterThreads = 4;
 
-int RunWindowed(Engine& engine, const RunOptions& options) {
-    StartupTimes untimed;
-    StartupTimes& startup = options.startup ? *options.startup : untimed;
-    Runner runner(engine, options);
-    std::string error;
-    if (!runner.Prepare(error)) {
-        Debug::LogError(error);
-        return 2;
+// Runs a game's preparation on a thread of its own, then forecasts the sprites of its first frame
+// and starts rasterising them. The thread reads numbers in a "C" locale of its own (ThreadLocale).
+// What it throws is thrown again by Join.
+class PreparationThread {
+  public:
+    explicit PreparationThread(const GamePreparation& prepare)
+        : thread_([this, &prepare] { Run(prepare); }) {}
+    ~PreparationThread() {
+        if (thread_.joinable()) thread_.join();
     }
-    startup.Mark("runner");
-    SdlWindow window;
-    if (!window.Open({.width = engine.screenWidth(),
-                      .height = engine.screenHeight(),
-                      .fullscreen = options.fullscreen,
-                      .appId = TD_APP_ID,
-                      .startup = &startup},
-                     error)) {
-        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
-        return 2;
+    PreparationThread(const PreparationThread&) = delete;
+    PreparationThread& operator=(const PreparationThread&) = delete;
+
+    PreparedGame Join() {
+        thread_.join();
+        if (thrown_) std::rethrow_exception(thrown_);
+        return std::move(game_);
     }
+    const StartupTimes& steps() const { return steps_; }
+    // The first frame's sprites being rasterised; null when the preparation failed.
+    std::unique_ptr<sdl::SpriteRasters> TakeRasters() { return std::move(rasters_); }
+
+  private:
+    void Run(const GamePreparation& prepare) {
+        const sdl::ThreadLocale c;
+        steps_ = StartupTimes();
+        try {
+            game_ = prepare(steps_);
+            if (!game_.engine) return;
+            // The window's display scale is not known yet: the usual one. A sprite drawn at
+            // another size than forecast is rasterised when it is drawn, as without a forecast.
+            std::vector<sdl::RasterRequest> forecast = sdl::SdlRenderer::Forecast(*game_.engine, 1.0f);
+            rasters_ =
+                std::make_unique<sdl::SpriteRasters>(std::move(forecast), sdl::SpareThreads(kRasterThreads));
+            steps_.Mark("sprite forecast");
+        } catch (...) {
+            thrown_ = std::current_exception();
+        }
+    }
+
+    PreparedGame game_;
+    StartupTimes steps_;
+    std::unique_ptr<sdl::SpriteRasters> rasters_;
+    std::exception_ptr thrown_;
+    std::thread thread_;  // last: it starts once the rest exists
+};
+
+// The frame loop in an open window, from the first frame to the end of the run.
+// `rasters`: the first frame's sprites rasterised ahead, or null.
+int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup,
+                std::unique_ptr<sdl::SpriteRasters> rasters) {
+    const RunOptions& options = runner.options();
     const Vector2Int pixels = window.pixelSize();
     Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
+    // Before the first frame, whose end starts the first sounds: what is heard starts with it.
+    // Opening the device may start a sound server: no other thread of ours runs then (see
+    // SdlWindow::StartVideo).
+    if (rasters) rasters->Finish();
     sdl::SdlAudio audio;
-    if (audio.Open()) {
-        engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
-    }
+    if (audio.Open()) engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
     startup.Mark("audio");
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
+    renderer.UseRasters(rasters.get());
     startup.Mark("fonts");
     SdlInput input;
     sdl::SdlAppEvents app(engine.world());
@@ -115,6 +157,9 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
             startup.Mark("first present");
             startup.WriteTrace();
             presented = true;
+            // The rasters drawn are taken; the threads may still be making some the frame did not need.
+            renderer.UseRasters(nullptr);
+            rasters.reset();
             // Rasterising the icon is time the first frame need not wait for.
             window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
@@ -128,6 +173,47 @@ int RunWindowed(Engine& engine, const RunOptions& options) {
     const int status = runner.Finish();
     engine.audio().SetBackend(nullptr);
     return status;
+}
+
+}  // namespace
+
+int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
+    StartupTimes untimed;
+    StartupTimes& startup = request.startup ? *request.startup : untimed;
+    SdlWindow::NameApplication(TD_APP_ID);  // before a second thread runs
+    SdlWindow window;
+    std::string error;
+    // Before the second thread starts (see StartVideo); on failure the game still loads first, so
+    // that its own errors are said before this one.
+    bool opened = window.StartVideo(&startup, error);
+    PreparedGame game;
+    std::unique_ptr<sdl::SpriteRasters> rasters;
+    {
+        PreparationThread preparation(prepare);
+        opened = opened && window.OpenWindow({.width = request.width,
+                                              .height = request.height,
+                                              .fullscreen = request.fullscreen,
+                                              .startup = &startup},
+                                             error);
+        game = preparation.Join();
+        rasters = preparation.TakeRasters();
+        startup.Mark("game ready");
+        startup.AddAlongside(preparation.steps());
+    }
+    if (!game.engine) return game.status;
+    if (!opened) {
+        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
+        return 2;
+    }
+    window.StartImageAndText();
+    startup.Mark("image and text libraries");
+    Runner runner(*game.engine, game.options);
+    if (!runner.Prepare(error)) {
+        Debug::LogError(error);
+        return 2;
+    }
+    startup.Mark("runner");
+    return RunInWindow(*game.engine, runner, window, startup, std::move(rasters));
 }
 
 }  // namespace td

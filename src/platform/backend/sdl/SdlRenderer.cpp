@@ -18,6 +18,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& co
       world_(renderer, textures_),
       widgets_(renderer, textures_, texts_) {}
 
+std::vector<RasterRequest> SdlRenderer::Forecast(Engine& engine, float displayScale) {
+    TextureCache textures(nullptr, displayScale);
+    TextCache texts;
+    SdlWorldRenderer world(nullptr, textures);
+    SdlWidgetRenderer widgets(nullptr, textures, texts);
+    if (const Camera* camera = engine.cameras().main()) world.Draw(engine, *camera);
+    widgets.Draw(engine);
+    return textures.Forecast();
+}
+
 void SdlRenderer::Draw(Engine& engine) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const Camera* camera = engine.cameras().main();

@@ -26,6 +26,13 @@ class SdlRenderer {
     SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& contentRoot, float displayScale);
 
     void Draw(Engine& engine);
+    // The vector sprites a draw of `engine` as it stands would rasterise, each at the size the draw
+    // would make it: those of the world seen by the main camera and of the widgets on the screen.
+    // Draws nothing, needs no renderer and touches nothing of SDL's but its error text; texts and
+    // the overlay (made in a frame) are left out.
+    static std::vector<RasterRequest> Forecast(Engine& engine, float displayScale);
+    // Rasters made ahead for the sprites' textures to take, or null (see TextureCache::UseRasters).
+    void UseRasters(SpriteRasters* rasters) { textures_.UseRasters(rasters); }
 
     // Textures made since the start, sprites and text together.
     size_t texturesCreated() const { return textures_.created() + texts_.created(); }

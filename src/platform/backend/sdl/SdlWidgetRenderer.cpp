@@ -59,7 +59,9 @@ Color SdlWidgetRenderer::ButtonTintOf(const Image& image) const {
 
 void SdlWidgetRenderer::Draw(Engine& engine) {
     screenHeight_ = static_cast<float>(engine.screenHeight());
-    SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y);
+    // Without a renderer (a forecast) the screen is the engine's.
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y) != 0)
+        output_ = {engine.screenWidth(), engine.screenHeight()};
     CollectButtonTints(engine);
     const UISystem& ui = engine.ui();
     for (const Graphic* graphic : ui.DrawList()) {
@@ -83,6 +85,7 @@ bool SdlWidgetRenderer::OffScreen(const SDL_FRect& target) const {
 }
 
 void SdlWidgetRenderer::FillRect(SDL_FRect target, Color color) {
+    if (!renderer_) return;
     const SDL_Color fill = ToSdlColor(color);
     SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
     SDL_RenderFillRectF(renderer_, &target);

@@ -37,14 +37,24 @@ SdlWindow::~SdlWindow() {
     if (sdlStarted_) SDL_Quit();
 }
 
+void SdlWindow::NameApplication(const std::string& appId) {
+    if (appId.empty()) return;
+    // Desktops match a window to its desktop entry by this name (X11 class, Wayland app id).
+    // SDL 2.26 reads these from the environment; a value the user set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
+    NameApplication(options.appId);
+    if (!OpenWindow(options, error)) return false;
+    StartImageAndText();
+    Mark(options.startup, "image and text libraries");
+    return true;
+}
+
+bool SdlWindow::StartVideo(StartupTimes* startup, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!options.appId.empty()) {
-        // Desktops match a window to its desktop entry by this name (X11 class, Wayland app id).
-        // SDL 2.26 reads these from the environment; a value the user set is kept.
-        setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
-    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format(
             "No display to open a window on ({}). Set DISPLAY, or run without a window with --headless.",
@@ -52,7 +62,12 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
-    Mark(options.startup, "video");
+    Mark(startup, "video");
+    return true;
+}
+
+bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
+    if (!sdlStarted_ && !StartVideo(options.startup, error)) return false;
     if (!VideoDriverIsDisplay()) {
         error = fmt::format(
             "No display to open a window on (SDL fell back to its '{}' driver). Set DISPLAY, "
@@ -60,18 +75,19 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
             SDL_GetCurrentVideoDriver());
         return false;
     }
-    imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
-    ttfStarted_ = TTF_Init() == 0;
-    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
-    Mark(options.startup, "image and text libraries");
-
     fullscreen_ = options.fullscreen;
     openedSize_ = {options.width, options.height};
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    // Made for OpenGL from the start: SDL's OpenGL renderer would otherwise destroy the window and
+    // make it again. Without OpenGL on the machine the window is made plainly, for the software
+    // renderer.
+    if (!options.forceSoftwareRenderer)
+        window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags | SDL_WINDOW_OPENGL);
+    if (!window_)
+        window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
     if (!window_) {
         error = fmt::format("The window cannot be opened ({}). Run without a window with --headless.",
                             SDL_GetError());
@@ -87,6 +103,13 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     }
     Mark(options.startup, "renderer");
     return true;
+}
+
+void SdlWindow::StartImageAndText() {
+    imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
+    ttfStarted_ = TTF_Init() == 0;
+    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
 }
 
 const char* SdlWindow::rendererName() const {

@@ -18,6 +18,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool forceSoftwareRenderer = false;
     std::string appId{};              // the window class / application id the desktop matches the window by
+                                      // (Open only)
     StartupTimes* startup = nullptr;  // the steps of opening, when timed
 };
 
@@ -28,8 +29,23 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // False with the reason in `error` (no display, no renderer).
+    // False with the reason in `error` (no display, no renderer): OpenWindow, then
+    // StartImageAndText.
     bool Open(const WindowOptions& options, std::string& error);
+    // The name desktops know the game's windows by, set before SDL starts (it reads it from the
+    // environment; a value the user set is kept). Sets environment variables: call it while no
+    // other thread runs.
+    static void NameApplication(const std::string& appId);
+    // SDL's video and events; false with the reason in `error`. It may start a process (D-Bus's
+    // session launcher, when there is no session bus): call it while no other thread runs, as a
+    // child forked from a thread-busy process may find the allocator locked forever.
+    bool StartVideo(StartupTimes* startup, std::string& error);
+    // The window and its renderer (and SDL's video first, if not started), without a word in the
+    // log, so that it may run while another thread loads the game; false with the reason in
+    // `error`.
+    bool OpenWindow(const WindowOptions& options, std::string& error);
+    // The image and text libraries; what fails is logged.
+    void StartImageAndText();
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }

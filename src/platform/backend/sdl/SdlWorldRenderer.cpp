@@ -141,7 +141,7 @@ void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
     // most of the screen: long segments go as short pieces.
     constexpr float kPiecePixels = 48;
     const int count = line.positionCount();
-    if (count < 2) return;
+    if (count < 2 || !renderer_) return;  // no renderer: a forecast, which lines have no part in
     float total = 0;
     for (int i = 1; i < count; ++i)
         total += Vector3::Distance(line.WorldPosition(i - 1), line.WorldPosition(i));

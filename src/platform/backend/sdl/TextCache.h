@@ -44,6 +44,8 @@ class TextCache {
 
     // Opens the first font file of the list that loads; without one, text is not drawn (logged).
     TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontFiles);
+    // No renderer and no font, said nowhere: every text measures as nothing (for a forecast).
+    TextCache() = default;
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -95,7 +97,7 @@ class TextCache {
     void UseSize(int pixelSize);
     int BlockHeight(size_t lineCount, const TextLayout& layout) const;
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
     TTF_Font* font_ = nullptr;
     int fontPixelSize_ = 0;
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;

@@ -44,6 +44,7 @@ TextureCache::Entry& TextureCache::Want(const Sprite& sprite, float drawnWidth) 
     auto found = entries_.find(std::string_view(sprite.path));
     if (found == entries_.end()) {
         Entry& entry = entries_.emplace(sprite.path, Entry{}).first->second;
+        entry.sprite = &sprite;
         entry.vector = sprite.file.extension() == ".svg";
         entry.wantedScale = entry.vector ? ScaleFor(sprite, drawnWidth, displayScale_) : 1.0f;
         return entry;
@@ -60,6 +61,7 @@ TextureCache::Entry& TextureCache::Want(const Sprite& sprite, float drawnWidth) 
 
 CachedTexture TextureCache::Get(const Sprite& sprite, float drawnWidth) {
     Entry& entry = Want(sprite, drawnWidth);
+    if (!renderer_) return {};
     if (!entry.failed && (!entry.texture || entry.rasterScale < entry.wantedScale))
         Load(sprite, entry, entry.wantedScale);
     return entry.texture;
@@ -69,15 +71,24 @@ void TextureCache::Note(const Sprite& sprite, float drawnWidth) {
     Want(sprite, drawnWidth);
 }
 
+std::vector<RasterRequest> TextureCache::Forecast() const {
+    std::vector<RasterRequest> requests;
+    requests.reserve(entries_.size());
+    for (const auto& [path, entry] : entries_) {
+        if (entry.vector)
+            requests.push_back({entry.sprite->file, RasterSize(*entry.sprite, entry.wantedScale)});
+    }
+    return requests;
+}
+
 SDL_Surface* TextureCache::LoadSurface(const Sprite& sprite, bool vector, float scale) const {
     const std::string file = sprite.file.string();
     if (!vector) return IMG_Load(file.c_str());
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-    if (!stream) return nullptr;
     const Vector2Int size = RasterSize(sprite, scale);
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, size.x, size.y);
-    SDL_RWclose(stream);
-    return surface;
+    if (rasters_) {
+        if (SDL_Surface* made = rasters_->Take(sprite.file, size)) return made;
+    }
+    return RasteriseSvg(sprite.file, size);
 }
 
 void TextureCache::Load(const Sprite& sprite, Entry& entry, float scale) {

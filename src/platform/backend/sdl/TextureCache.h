@@ -4,9 +4,12 @@
 // that, so they stay sharp without a texture being made per frame. A sprite drawn where it shows
 // nothing (off the screen) is only noted: it is read and rasterised when it first comes into view,
 // at the size it would have had. A file that cannot be loaded is logged once and then drawn as
-// nothing.
+// nothing. A cache without a renderer only notes what draws would load (a forecast of a frame);
+// a cache given rasters made ahead (SpriteRasters) takes a vector sprite's from them when one was
+// made at the size it needs.
 
 #include "platform/backend/sdl/SdlDraw.h"
+#include "platform/backend/sdl/SpriteRasters.h"
 #include "platform/render/SpriteRef.h"
 
 #include <SDL.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace td::sdl {
 
@@ -26,11 +30,16 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture of a sprite drawn `drawnWidth` screen pixels wide; empty when it cannot be loaded.
+    // The texture of a sprite drawn `drawnWidth` screen pixels wide; empty when it cannot be loaded
+    // (and always without a renderer: then it is only noted).
     CachedTexture Get(const Sprite& sprite, float drawnWidth);
     // A draw of a sprite `drawnWidth` pixels wide that shows nothing: it sizes the sprite's texture
     // as Get would, without loading it.
     void Note(const Sprite& sprite, float drawnWidth);
+    // Without a renderer: the vector sprites noted so far, each at the size Get would rasterise it.
+    std::vector<RasterRequest> Forecast() const;
+    // Rasters made ahead to take sprites' from, or null; they must outlive their use here.
+    void UseRasters(SpriteRasters* rasters) { rasters_ = rasters; }
     // Textures made since the start: the steady-state check of the renderer.
     size_t created() const { return created_; }
     size_t size() const { return entries_.size(); }
@@ -41,6 +50,7 @@ class TextureCache {
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     struct Entry {
+        const Sprite* sprite = nullptr;  // as first drawn: for a forecast, made within a frame
         CachedTexture texture;
         bool vector = false;
         bool failed = false;
@@ -56,6 +66,7 @@ class TextureCache {
 
     SDL_Renderer* renderer_;
     float displayScale_;
+    SpriteRasters* rasters_ = nullptr;
     std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;
     size_t created_ = 0;
 };
