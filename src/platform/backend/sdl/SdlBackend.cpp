@@ -181,6 +181,10 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     StartupTimes untimed;
     StartupTimes& startup = request.startup ? *request.startup : untimed;
     SdlWindow::NameApplication(TD_APP_ID);  // before a second thread runs
+    // SDL works out the CPU's features the first time one is asked for, without a lock: the
+    // raster threads (through SDL's surfaces) and the renderer would race there, and a lost bit
+    // left the audio device without its sample converters, so the whole run was silent.
+    SDL_HasSSE2();
     SdlWindow window;
     std::string error;
     // Before the second thread starts (see StartVideo); on failure the game still loads first, so
