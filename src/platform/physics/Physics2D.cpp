@@ -429,7 +429,8 @@ Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
 }
 
 template <Physics2D::Report report>
-bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial) {
+bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other,
+                     uint32_t otherSlot, uint64_t otherSerial) const {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
@@ -446,7 +447,7 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
             if constexpr (report == Report::End) component.OnTriggerExit2D(other);
             // A handler may have dropped either collider: stop delivering this pair. (Memory stays
             // valid during delivery: Deliver holds the world's iteration guard.)
-            if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
+            if (!Live(selfSlot, selfSerial) || !Live(otherSlot, otherSerial)) return false;
         }
         // A default handler that has just run noted that the component has none.
         idle = idle && !component.MayHandle(step);
@@ -467,16 +468,17 @@ void Physics2D::SendBoth(const Pair& pair) {
     // without a look at the entity. Send notes what it learns on the entity; the collider's copy
     // follows (the slot is still the collider's when Send returns true).
     if (!KnownIdleAt(pair.slotA, step)) {
-        if (!Send<report>(*first, pair.a, *second, pair.b)) return;
+        if (!Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b)) return;
         if (first->entity().KnownIdleAt(step)) proxies_[pair.slotA].idleSteps |= step;
     }
-    if (!KnownIdleAt(pair.slotB, step) && Send<report>(*second, pair.b, *first, pair.a) &&
+    if (!KnownIdleAt(pair.slotB, step) &&
+        Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a) &&
         second->entity().KnownIdleAt(step)) {
         proxies_[pair.slotB].idleSteps |= step;
     }
 }
 
-bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {
+inline bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {
     if ((proxies_[slot].idleSteps & step) == 0) return false;
     // An entity that got a component has handlers again: the copies are read anew, before any
     // is relied on.

@@ -157,9 +157,11 @@ class Physics2D {
     void FindPairs();
     void Deliver();
     Collider2D* Live(uint32_t slot, uint64_t serial) const;
-    // False when a handler dropped either collider.
+    // False when a handler dropped either collider (told from the dense data: the other side's
+    // collider need not be read).
     template <Report report>
-    static bool Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial);
+    bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
+              uint64_t otherSerial) const;
     template <Report report>
     void SendBoth(const Pair& pair);
     // Whether the collider's entity is known to have no handler for the report, read from the
