@@ -430,7 +430,7 @@ Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
 
 template <Physics2D::Report report>
 bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other,
-                     uint32_t otherSlot, uint64_t otherSerial) const {
+                     uint32_t otherSlot, uint64_t otherSerial) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
@@ -452,7 +452,11 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
         // A default handler that has just run noted that the component has none.
         idle = idle && !component.MayHandle(step);
     }
-    if (idle) entity.NoteIdleAt(step);
+    if (idle) {
+        entity.NoteIdleAt(step);
+        // Still the collider's slot: it is registered under the serial.
+        proxies_[selfSlot].idleSteps |= step;
+    }
     return true;
 }
 
@@ -465,17 +469,11 @@ void Physics2D::SendBoth(const Pair& pair) {
     Collider2D* second = Live(pair.slotB, pair.b);
     if (!first || !second) return;
     // An entity known to have no handler for the report is passed over without a call, and
-    // without a look at the entity. Send notes what it learns on the entity; the collider's copy
-    // follows (the slot is still the collider's when Send returns true).
-    if (!KnownIdleAt(pair.slotA, step)) {
-        if (!Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b)) return;
-        if (first->entity().KnownIdleAt(step)) proxies_[pair.slotA].idleSteps |= step;
-    }
-    if (!KnownIdleAt(pair.slotB, step) &&
-        Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a) &&
-        second->entity().KnownIdleAt(step)) {
-        proxies_[pair.slotB].idleSteps |= step;
-    }
+    // without a look at the entity.
+    if (!KnownIdleAt(pair.slotA, step) &&
+        !Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b))
+        return;
+    if (!KnownIdleAt(pair.slotB, step)) Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a);
 }
 
 inline bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {

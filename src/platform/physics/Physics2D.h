@@ -161,7 +161,7 @@ class Physics2D {
     // collider need not be read).
     template <Report report>
     bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
-              uint64_t otherSerial) const;
+              uint64_t otherSerial);
     template <Report report>
     void SendBoth(const Pair& pair);
     // Whether the collider's entity is known to have no handler for the report, read from the
