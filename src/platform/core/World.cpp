@@ -301,6 +301,7 @@ void World::DestroyAll() {
 void World::NoteComponentAdded(Entity& entity) {
     if (entity.idleSteps_ == 0) return;
     entity.idleSteps_ = 0;
+    ++idleResets_;
     NoteIdleSteps(entity);
 }
 

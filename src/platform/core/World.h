@@ -141,6 +141,9 @@ class World {
     void NoteActiveInHierarchy(const Entity& entity);
     // A new component may have work at any step: the entity is visited again.
     void NoteComponentAdded(Entity& entity);
+    // Goes up whenever an entity of the world forgets the steps it was known to do nothing at
+    // (other than one being reused, which has been inactive), so copies of them can be re-read.
+    uint64_t idleResets() const { return idleResets_; }
     // Ever larger stamps for the changes of entities' transforms.
     uint64_t NextTransformStamp() { return ++transformClock_; }
 
@@ -217,6 +220,7 @@ class World {
     std::vector<DelayedDestroy> delayedDestroys_;
     SceneId activeScene_ = 1;
     uint64_t transformClock_ = 0;
+    uint64_t idleResets_ = 0;
     bool anyDead_ = false;
     size_t firstDead_ = SIZE_MAX;  // the lowest place of an entity that died since the last collection
     int iterating_ = 0;            // inside a pass over entities_: freeing waits

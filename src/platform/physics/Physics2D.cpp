@@ -21,6 +21,15 @@ namespace {
 
 constexpr double kStepEpsilon = 1e-9;
 
+uint8_t IdleTriggerSteps(const Entity& entity) {
+    uint8_t steps = 0;
+    for (const Component::TriggerStep step :
+         {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit}) {
+        if (entity.KnownIdleAt(step)) steps |= step;
+    }
+    return steps;
+}
+
 // Circles against circles and boxes are the common cases (ranges and units): test them directly;
 // anything else goes through Box2D's general distance test.
 bool CircleOverlapsPolygon(const b2CircleShape& circle, const b2Transform& circleTransform,
@@ -231,6 +240,9 @@ void Physics2D::Add(Collider2D& collider) {
     Proxy& proxy = proxies_[collider.slot_];
     proxy.collider = &collider;
     proxy.serial = collider.serial_;
+    // Read at each registration: an entity reused from a template's kept instances, whose
+    // colliders were dropped with it, starts again knowing nothing.
+    proxy.idleSteps = IdleTriggerSteps(collider.entity());
     PlaceProxy(collider);
     ++colliderCount_;
 }
@@ -417,7 +429,8 @@ Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
 }
 
 template <Physics2D::Report report>
-bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial) {
+bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other,
+                     uint32_t otherSlot, uint64_t otherSerial) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
@@ -434,26 +447,48 @@ bool Physics2D::Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, u
             if constexpr (report == Report::End) component.OnTriggerExit2D(other);
             // A handler may have dropped either collider: stop delivering this pair. (Memory stays
             // valid during delivery: Deliver holds the world's iteration guard.)
-            if (!self.IsRegisteredAs(selfSerial) || !other.IsRegisteredAs(otherSerial)) return false;
+            if (!Live(selfSlot, selfSerial) || !Live(otherSlot, otherSerial)) return false;
         }
         // A default handler that has just run noted that the component has none.
         idle = idle && !component.MayHandle(step);
     }
-    if (idle) entity.NoteIdleAt(step);
+    if (idle) {
+        entity.NoteIdleAt(step);
+        // Still the collider's slot: it is registered under the serial.
+        proxies_[selfSlot].idleSteps |= step;
+    }
     return true;
 }
 
 template <Physics2D::Report report>
-void Physics2D::SendBoth(const Pair& pair) const {
+void Physics2D::SendBoth(const Pair& pair) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
     Collider2D* first = Live(pair.slotA, pair.a);
     Collider2D* second = Live(pair.slotB, pair.b);
     if (!first || !second) return;
-    // An entity known to have no handler for the report is passed over without a call.
-    if (!first->entity().KnownIdleAt(step) && !Send<report>(*first, pair.a, *second, pair.b)) return;
-    if (!second->entity().KnownIdleAt(step)) Send<report>(*second, pair.b, *first, pair.a);
+    // An entity known to have no handler for the report is passed over without a call, and
+    // without a look at the entity.
+    if (!KnownIdleAt(pair.slotA, step) &&
+        !Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b))
+        return;
+    if (!KnownIdleAt(pair.slotB, step)) Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a);
+}
+
+inline bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {
+    if ((proxies_[slot].idleSteps & step) == 0) return false;
+    // An entity that got a component has handlers again: the copies are read anew, before any
+    // is relied on.
+    if (world_.idleResets() != idleResetsSeen_) RereadIdleSteps();
+    return (proxies_[slot].idleSteps & step) != 0;
+}
+
+void Physics2D::RereadIdleSteps() {
+    idleResetsSeen_ = world_.idleResets();
+    for (Proxy& proxy : proxies_) {
+        if (proxy.serial != 0) proxy.idleSteps = IdleTriggerSteps(proxy.collider->entity());
+    }
 }
 
 void Physics2D::Deliver() {

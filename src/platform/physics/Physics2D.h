@@ -85,6 +85,9 @@ class Physics2D {
         bool trigger = false;
         bool circle = false;
         bool queued = false;  // in moved_
+        // The reports its entity is known to have no handler for (Component::TriggerStep bits):
+        // never more than the entity's own, re-read whenever the world forgets an entity's.
+        uint8_t idleSteps = 0;
     };
     // Two colliders, identified by the serial each got when it was registered (a re-registered
     // collider is a new party) and the slot it holds while registered. Every list of them is
@@ -154,11 +157,17 @@ class Physics2D {
     void FindPairs();
     void Deliver();
     Collider2D* Live(uint32_t slot, uint64_t serial) const;
-    // False when a handler dropped either collider.
+    // False when a handler dropped either collider (told from the dense data: the other side's
+    // collider need not be read).
     template <Report report>
-    static bool Send(Collider2D& self, uint64_t selfSerial, Collider2D& other, uint64_t otherSerial);
+    bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
+              uint64_t otherSerial);
     template <Report report>
-    void SendBoth(const Pair& pair) const;
+    void SendBoth(const Pair& pair);
+    // Whether the collider's entity is known to have no handler for the report, read from the
+    // dense data alone while the world has forgotten no entity's knowledge since it was copied.
+    bool KnownIdleAt(uint32_t slot, Component::TriggerStep step);
+    void RereadIdleSteps();
 
     const TimeState& time_;
     World& world_;
@@ -177,6 +186,7 @@ class Physics2D {
     PairList current_;         // overlapping at this step, sorted
     PairList ended_;           // overlapping at the step before and no more, sorted
     uint64_t nextSerial_ = 1;
+    uint64_t idleResetsSeen_ = 0;  // the world's count of forgotten idle steps that idleSteps follow
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
 };

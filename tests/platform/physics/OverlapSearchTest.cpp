@@ -211,5 +211,79 @@ TEST_F(OverlapSearchTest, CreepingUnitIsReportedFromTheStepItsShapeOverlaps) {
     EXPECT_EQ(lastStay, 0) << "at 1.199 still in, at 1.203 apart";
 }
 
+// Adds a stay log to the other side at its second stay (the first lets the physics settle what
+// it knows of the other side).
+class LogGiver : public Component {
+  public:
+    StayLog* given = nullptr;
+    int stays = 0;
+    void OnTriggerStay2D(Collider2D& other) override {
+        if (++stays == 2) given = other.entity().AddComponent<StayLog>();
+    }
+};
+
+enum class HandlerArrival { AddedBetweenSteps, AddedByTheOtherSidesHandler, EnabledLater };
+
+class HandlerArrivalTest : public OverlapSearchTest, public ::testing::WithParamInterface<HandlerArrival> {};
+
+// A unit overlapping a range for steps with nothing but its collider is passed over by the reports;
+// once it has a handler, it gets the very next stay.
+TEST_P(HandlerArrivalTest, UnitThatGainsAHandlerGetsTheNextStay) {
+    Entity* range = world().CreateEntity("Range");
+    auto* circle = range->AddComponent<CircleCollider2D>();
+    circle->isTrigger = true;
+    circle->radius = 1;
+    Entity* unit = world().CreateEntity("Unit");
+    unit->AddComponent<CircleCollider2D>()->radius = 0.2f;
+    StayLog* disabledLog = nullptr;
+    if (GetParam() == HandlerArrival::EnabledLater) {
+        disabledLog = unit->AddComponent<StayLog>();
+        disabledLog->SetEnabled(false);
+    }
+    auto* rangeLog = range->AddComponent<StayLog>();
+    Frames(3, kStep);
+    ASSERT_EQ(rangeLog->others.size(), 3u);
+
+    StayLog* log = nullptr;
+    switch (GetParam()) {
+        case HandlerArrival::AddedBetweenSteps:
+            log = unit->AddComponent<StayLog>();
+            break;
+        case HandlerArrival::EnabledLater:
+            log = disabledLog;
+            log->SetEnabled(true);
+            break;
+        case HandlerArrival::AddedByTheOtherSidesHandler: {
+            // The range, registered first, is told first: the unit's handler is there when the
+            // same pair reaches the unit's side.
+            auto* giver = range->AddComponent<LogGiver>();
+            Frames(2, kStep);
+            ASSERT_NE(giver->given, nullptr);
+            EXPECT_EQ(giver->given->others, std::vector<const Entity*>{range}) << "in the step it was added";
+            log = giver->given;
+            log->others.clear();
+            break;
+        }
+    }
+    Frames(1, kStep);
+    EXPECT_EQ(log->others, std::vector<const Entity*>{range});
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, HandlerArrivalTest,
+                         ::testing::Values(HandlerArrival::AddedBetweenSteps,
+                                           HandlerArrival::AddedByTheOtherSidesHandler,
+                                           HandlerArrival::EnabledLater),
+                         [](const ::testing::TestParamInfo<HandlerArrival>& arrival) {
+                             switch (arrival.param) {
+                                 case HandlerArrival::AddedBetweenSteps:
+                                     return "AddedBetweenSteps";
+                                 case HandlerArrival::AddedByTheOtherSidesHandler:
+                                     return "AddedByAHandler";
+                                 case HandlerArrival::EnabledLater:
+                                     return "EnabledLater";
+                             }
+                             return "Unknown";
+                         });
+
 }  // namespace
 }  // namespace td::test
