@@ -436,6 +436,8 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
                                                                      : Component::kTriggerExit;
     Entity& entity = self.entity();
     bool idle = true;
+    size_t handlers = 0;
+    const Ref<Entity>* stayIdleWhileSet = nullptr;
     // Index loop: a handler may add components.
     for (size_t i = 0; i < entity.components().size(); ++i) {
         Component& component = *entity.components()[i];
@@ -451,6 +453,15 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
         }
         // A default handler that has just run noted that the component has none.
         idle = idle && !component.MayHandle(step);
+        if (component.MayHandle(step)) {
+            ++handlers;
+            stayIdleWhileSet = component.stayIdleWhileSet();
+        }
+    }
+    // An entity left with one handler of stays that says when it does nothing is gated by it.
+    if constexpr (report == Report::Stay) {
+        if (world_.componentSetChanges() != stayGatesSeen_) ForgetStayGates();
+        proxies_[selfSlot].stayIdleWhileSet = handlers == 1 ? stayIdleWhileSet : nullptr;
     }
     if (idle) {
         entity.NoteIdleAt(step);
@@ -470,10 +481,30 @@ void Physics2D::SendBoth(const Pair& pair) {
     if (!first || !second) return;
     // An entity known to have no handler for the report is passed over without a call, and
     // without a look at the entity.
-    if (!KnownIdleAt(pair.slotA, step) &&
+    if (!KnownIdleAt(pair.slotA, step) && !(report == Report::Stay && IdleAtStayNow(pair.slotA)) &&
         !Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b))
         return;
-    if (!KnownIdleAt(pair.slotB, step)) Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a);
+    if (!KnownIdleAt(pair.slotB, step) && !(report == Report::Stay && IdleAtStayNow(pair.slotB)))
+        Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a);
+}
+
+// A turret that holds a target is called for every unit in its range and returns at once: its
+// ref is read here instead, at the moment the call would have read it.
+inline bool Physics2D::IdleAtStayNow(uint32_t slot) {
+    const Ref<Entity>* gate = proxies_[slot].stayIdleWhileSet;
+    if (!gate) return false;
+    // A component added or removed anywhere (even by a handler just called) may have given the
+    // entity another handler or freed the gate's component: every gate is found again.
+    if (world_.componentSetChanges() != stayGatesSeen_) {
+        ForgetStayGates();
+        return false;
+    }
+    return gate->Get() != nullptr;
+}
+
+void Physics2D::ForgetStayGates() {
+    stayGatesSeen_ = world_.componentSetChanges();
+    for (Proxy& proxy : proxies_) proxy.stayIdleWhileSet = nullptr;
 }
 
 inline bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {

@@ -33,6 +33,7 @@ namespace td {
 class World;
 
 class Collider2D;
+class Entity;
 class Registry;
 struct TimeState;
 
@@ -88,6 +89,10 @@ class Physics2D {
         // The reports its entity is known to have no handler for (Component::TriggerStep bits):
         // never more than the entity's own, re-read whenever the world forgets an entity's.
         uint8_t idleSteps = 0;
+        // When the entity's one component that may handle stays does nothing while this ref of
+        // it is set: read where the component would be called, and valid while the world's
+        // component sets stay as they were when it was copied (stayGatesSeen_).
+        const Ref<Entity>* stayIdleWhileSet = nullptr;
     };
     // Two colliders, identified by the serial each got when it was registered (a re-registered
     // collider is a new party) and the slot it holds while registered. Every list of them is
@@ -168,6 +173,9 @@ class Physics2D {
     // dense data alone while the world has forgotten no entity's knowledge since it was copied.
     bool KnownIdleAt(uint32_t slot, Component::TriggerStep step);
     void RereadIdleSteps();
+    // Whether the collider's entity would do nothing with a stay report now.
+    bool IdleAtStayNow(uint32_t slot);
+    void ForgetStayGates();
 
     const TimeState& time_;
     World& world_;
@@ -187,6 +195,7 @@ class Physics2D {
     PairList ended_;           // overlapping at the step before and no more, sorted
     uint64_t nextSerial_ = 1;
     uint64_t idleResetsSeen_ = 0;  // the world's count of forgotten idle steps that idleSteps follow
+    uint64_t stayGatesSeen_ = 0;   // the world's count of component set changes that the gates follow
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
 };
