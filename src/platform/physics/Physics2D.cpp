@@ -344,6 +344,7 @@ void Physics2D::FindNewCandidates() {
     for (const uint32_t slot : moved_) {
         Proxy& proxy = proxies_[slot];
         proxy.queued = false;
+        proxy.searched = true;
         if (proxy.serial == 0 || proxy.tree == kUnsearchedTree) continue;
         const uint32_t meets = collisionMasks_[static_cast<size_t>(proxy.tree)];
         for (int layer = 0; layer < kLayerCount; ++layer) {
@@ -355,7 +356,6 @@ void Physics2D::FindNewCandidates() {
             trees_[tree].Query(&finder, proxy.fat);
         }
     }
-    moved_.clear();
     // Two colliders that both moved find each other twice.
     std::sort(fresh_.begin(), fresh_.end());
     fresh_.erase(
@@ -401,7 +401,7 @@ void Physics2D::FindPairs() {
         // A collider dropped since the last step ends its pairs without a report.
         if (first.serial != candidate.a || second.serial != candidate.b) return;
         const bool overlapped = candidate.flag;
-        const bool meet = MayMeet(first, second);
+        const bool meet = (!first.searched && !second.searched) || MayMeet(first, second);
         const bool overlaps = meet && Overlap(first, second);
         if (overlapped && !overlaps) ended_.Push(candidate, false);
         if (!meet) return;
@@ -421,6 +421,8 @@ void Physics2D::FindPairs() {
     }
     while (kept != keptEnd) test(*kept++);
     candidates_.Swap(nextCandidates_);
+    for (const uint32_t slot : moved_) proxies_[slot].searched = false;
+    moved_.clear();
 }
 
 Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
@@ -472,7 +474,7 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
 }
 
 template <Physics2D::Report report>
-void Physics2D::SendBoth(const Pair& pair) {
+inline void Physics2D::SendBoth(const Pair& pair) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;

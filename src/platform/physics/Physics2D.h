@@ -86,6 +86,10 @@ class Physics2D {
         bool trigger = false;
         bool circle = false;
         bool queued = false;  // in moved_
+        // Searched the trees at this step: its candidates may no longer meet. A candidate of two
+        // colliders that did not still does: its fat bounds, layers and trigger flags are as
+        // when it was kept (any change to them queues the collider).
+        bool searched = false;
         // The reports its entity is known to have no handler for (Component::TriggerStep bits):
         // never more than the entity's own, re-read whenever the world forgets an entity's.
         uint8_t idleSteps = 0;
@@ -163,19 +167,20 @@ class Physics2D {
     void Deliver();
     Collider2D* Live(uint32_t slot, uint64_t serial) const;
     // False when a handler dropped either collider (told from the dense data: the other side's
-    // collider need not be read).
+    // collider need not be read). Kept out of line: most pairs are passed over without it, and
+    // SendBoth stays small enough to be inlined into the delivery loops.
     template <Report report>
-    bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
+    [[gnu::noinline]] bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
               uint64_t otherSerial);
     template <Report report>
-    void SendBoth(const Pair& pair);
+    [[gnu::always_inline]] void SendBoth(const Pair& pair);
     // Whether the collider's entity is known to have no handler for the report, read from the
     // dense data alone while the world has forgotten no entity's knowledge since it was copied.
     bool KnownIdleAt(uint32_t slot, Component::TriggerStep step);
-    void RereadIdleSteps();
+    [[gnu::noinline]] void RereadIdleSteps();
     // Whether the collider's entity would do nothing with a stay report now.
     bool IdleAtStayNow(uint32_t slot);
-    void ForgetStayGates();
+    [[gnu::noinline]] void ForgetStayGates();
 
     const TimeState& time_;
     World& world_;
