@@ -261,6 +261,7 @@ void Physics2D::Remove(Collider2D& collider) {
     freeSlots_.push_back(collider.slot_);
     collider.proxyIndex_ = -1;
     --colliderCount_;
+    ++removals_;
     // Its pairs and candidates simply stop: no end is reported (see Live).
 }
 
@@ -475,33 +476,50 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
 
 template <Physics2D::Report report>
 inline void Physics2D::SendBoth(const Pair& pair) {
+    // Every pair found at this step is live until a handler drops a collider.
+    if (removals_ != removalsAtDelivery_ && (!Live(pair.slotA, pair.a) || !Live(pair.slotB, pair.b))) return;
+    // An entity known to do nothing with the report is passed over without a call, and without a
+    // look at the entity.
+    if (!PassedOver<report>(pair.slotA)) {
+        const bool live = Send<report>(*proxies_[pair.slotA].collider, pair.slotA, pair.a,
+                                       *proxies_[pair.slotB].collider, pair.slotB, pair.b);
+        CatchUpWithWorld();
+        if (!live) return;
+    }
+    if (!PassedOver<report>(pair.slotB)) {
+        Send<report>(*proxies_[pair.slotB].collider, pair.slotB, pair.b, *proxies_[pair.slotA].collider,
+                     pair.slotA, pair.a);
+        CatchUpWithWorld();
+    }
+}
+
+template <Physics2D::Report report>
+inline bool Physics2D::PassedOver(uint32_t slot) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
-    Collider2D* first = Live(pair.slotA, pair.a);
-    Collider2D* second = Live(pair.slotB, pair.b);
-    if (!first || !second) return;
-    // An entity known to have no handler for the report is passed over without a call, and
-    // without a look at the entity.
-    if (!KnownIdleAt(pair.slotA, step) && !(report == Report::Stay && IdleAtStayNow(pair.slotA)) &&
-        !Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b))
-        return;
-    if (!KnownIdleAt(pair.slotB, step) && !(report == Report::Stay && IdleAtStayNow(pair.slotB)))
-        Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a);
+    if (KnownIdleAt(slot, step)) return true;
+    if constexpr (report == Report::Stay) return IdleAtStayNow(slot);
+    return false;
+}
+
+// Handlers run only inside Send: what they changed in the world that the dense copies follow is
+// taken in after each Send (and before delivery starts), so the checks of a pair read the copies
+// alone.
+inline void Physics2D::CatchUpWithWorld() {
+    // An entity that got a component has handlers again: the copies of what entities are known
+    // to do nothing at are read anew before any is relied on.
+    idleStepsStale_ = world_.idleResets() != idleResetsSeen_;
+    // A component added or removed anywhere may have given an entity another handler or freed a
+    // gate's component: every gate is found again.
+    if (world_.componentSetChanges() != stayGatesSeen_) ForgetStayGates();
 }
 
 // A turret that holds a target is called for every unit in its range and returns at once: its
 // ref is read here instead, at the moment the call would have read it.
-inline bool Physics2D::IdleAtStayNow(uint32_t slot) {
+inline bool Physics2D::IdleAtStayNow(uint32_t slot) const {
     const Ref<Entity>* gate = proxies_[slot].stayIdleWhileSet;
-    if (!gate) return false;
-    // A component added or removed anywhere (even by a handler just called) may have given the
-    // entity another handler or freed the gate's component: every gate is found again.
-    if (world_.componentSetChanges() != stayGatesSeen_) {
-        ForgetStayGates();
-        return false;
-    }
-    return gate->Get() != nullptr;
+    return gate && gate->Get() != nullptr;
 }
 
 void Physics2D::ForgetStayGates() {
@@ -511,14 +529,13 @@ void Physics2D::ForgetStayGates() {
 
 inline bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {
     if ((proxies_[slot].idleSteps & step) == 0) return false;
-    // An entity that got a component has handlers again: the copies are read anew, before any
-    // is relied on.
-    if (world_.idleResets() != idleResetsSeen_) RereadIdleSteps();
+    if (idleStepsStale_) RereadIdleSteps();
     return (proxies_[slot].idleSteps & step) != 0;
 }
 
 void Physics2D::RereadIdleSteps() {
     idleResetsSeen_ = world_.idleResets();
+    idleStepsStale_ = false;
     for (Proxy& proxy : proxies_) {
         if (proxy.serial != 0) proxy.idleSteps = IdleTriggerSteps(proxy.collider->entity());
     }
@@ -526,6 +543,8 @@ void Physics2D::RereadIdleSteps() {
 
 void Physics2D::Deliver() {
     const World::IterationGuard guard(world_);
+    removalsAtDelivery_ = removals_;
+    CatchUpWithWorld();
     for (const Pair& pair : ended_) SendBoth<Report::End>(pair);
     for (const Pair& pair : current_) {
         if (pair.flag) SendBoth<Report::Begin>(pair);

@@ -170,17 +170,21 @@ class Physics2D {
     // collider need not be read). Kept out of line: most pairs are passed over without it, and
     // SendBoth stays small enough to be inlined into the delivery loops.
     template <Report report>
-    [[gnu::noinline]] bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
-              uint64_t otherSerial);
+    [[gnu::noinline]] bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other,
+                                uint32_t otherSlot, uint64_t otherSerial);
     template <Report report>
     [[gnu::always_inline]] void SendBoth(const Pair& pair);
+    // Whether the collider's entity is known to do nothing with the report, from the dense data.
+    template <Report report>
+    bool PassedOver(uint32_t slot);
     // Whether the collider's entity is known to have no handler for the report, read from the
     // dense data alone while the world has forgotten no entity's knowledge since it was copied.
     bool KnownIdleAt(uint32_t slot, Component::TriggerStep step);
     [[gnu::noinline]] void RereadIdleSteps();
     // Whether the collider's entity would do nothing with a stay report now.
-    bool IdleAtStayNow(uint32_t slot);
+    bool IdleAtStayNow(uint32_t slot) const;
     [[gnu::noinline]] void ForgetStayGates();
+    void CatchUpWithWorld();
 
     const TimeState& time_;
     World& world_;
@@ -201,6 +205,9 @@ class Physics2D {
     uint64_t nextSerial_ = 1;
     uint64_t idleResetsSeen_ = 0;  // the world's count of forgotten idle steps that idleSteps follow
     uint64_t stayGatesSeen_ = 0;   // the world's count of component set changes that the gates follow
+    bool idleStepsStale_ = false;  // the world forgot idle steps since idleSteps were read
+    uint64_t removals_ = 0;        // colliders dropped, ever
+    uint64_t removalsAtDelivery_ = 0;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
 };
