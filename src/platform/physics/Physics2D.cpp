@@ -498,8 +498,16 @@ inline bool Physics2D::PassedOver(uint32_t slot) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
+    if constexpr (report == Report::Stay) {
+        // A turret's pairs come one after the other (they are sorted by its registration).
+        if (slot == passedOverAtStay_) return true;
+    }
     if (KnownIdleAt(slot, step)) return true;
-    if constexpr (report == Report::Stay) return IdleAtStayNow(slot);
+    if constexpr (report == Report::Stay) {
+        if (!IdleAtStayNow(slot)) return false;
+        passedOverAtStay_ = slot;
+        return true;
+    }
     return false;
 }
 
@@ -507,6 +515,8 @@ inline bool Physics2D::PassedOver(uint32_t slot) {
 // taken in after each Send (and before delivery starts), so the checks of a pair read the copies
 // alone.
 inline void Physics2D::CatchUpWithWorld() {
+    // Only a handler can end a turret's hold.
+    passedOverAtStay_ = kNoSlot;
     // An entity that got a component has handlers again: the copies of what entities are known
     // to do nothing at are read anew before any is relied on.
     idleStepsStale_ = world_.idleResets() != idleResetsSeen_;

@@ -207,6 +207,8 @@ class Physics2D {
     uint64_t stayGatesSeen_ = 0;   // the world's count of component set changes that the gates follow
     bool idleStepsStale_ = false;  // the world forgot idle steps since idleSteps were read
     uint64_t removals_ = 0;        // colliders dropped, ever
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    uint32_t passedOverAtStay_ = kNoSlot;  // found gated at this delivery, and no handler ran since
     uint64_t removalsAtDelivery_ = 0;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;

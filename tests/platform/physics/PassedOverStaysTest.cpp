@@ -111,6 +111,27 @@ TEST_F(PassedOverStaysTest, AHolderWhoseHoldEndsWithoutAnEndReportTakesTheNextUn
     }
 }
 
+// Another entity's handler ends the hold in the middle of a step: the holder, passed over for its
+// pair before, is called again for its next pair of the same step and takes that unit.
+TEST_F(PassedOverStaysTest, AHoldEndedByAHandlerInTheMiddleOfAStepFreesTheHolderForItsNextPair) {
+    Entity& range = Range("Range");
+    auto* holder = range.AddComponent<Holder>();
+    Entity& first = Unit("First", {0.5f, 0, 0});
+    Entity& second = Unit("Second", {-0.5f, 0, 0});
+    Frames(3, kStep);
+    ASSERT_EQ(holder->held.Get(), &first);
+
+    auto* firstLog = first.AddComponent<StayLog>();
+    Step();
+    ASSERT_EQ(firstLog->others, std::vector<const Entity*>{&range});
+    // The range hears of First (passed over), then First, which ends the hold, then the range of
+    // Second.
+    firstLog->onStay = [&](Collider2D&) { holder->held = nullptr; };
+    Step();
+    EXPECT_EQ(holder->held.Get(), &second);
+    EXPECT_EQ(holder->taken, 2);
+}
+
 // While the holder holds, any handler the entity gets is told of every stay, from the very step it
 // arrives: also when a handler on the other side adds it between two pairs of the same step.
 TEST_F(PassedOverStaysTest, AHandlerJoiningAHoldingEntityGetsEveryStayFromTheStepItArrives) {
