@@ -282,8 +282,8 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
     };
     const double from = startup["alongsideFrom"].get<double>();
     EXPECT_GE(from, stepMs("options") - 0.01);
-    const double ready =
-        stepMs("options") + stepMs("video") + stepMs("window") + stepMs("renderer") + stepMs("game ready");
+    const double ready = stepMs("options") + stepMs("window libraries") + stepMs("video") + stepMs("window") +
+                         stepMs("renderer") + stepMs("game ready");
     EXPECT_LE(from + alongsideSum, ready + 0.01);
     // The wall clock at main: after the launch, and well before the run ended.
     EXPECT_GT(startup["mainAt"].get<double>(), launched - 1);
