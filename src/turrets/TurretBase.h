@@ -58,13 +58,17 @@ class TurretBase : public td::Component {
     // Removes a built turret from the map with everything it launched.
     virtual void Dismantle();
 
+    // Its stays do nothing while it holds a target: the physics reads that without calling it.
+    TurretBase() { StayIdleWhileSet(targetEnemy); }
+
     State CurrentState() const { return state; }
     td::Entity* TargetEnemy() const { return targetEnemy.Get(); }
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void OnTriggerStay2D(td::Collider2D& other) override;
+    // Returns at once while `targetEnemy` is set (what the physics relies on to skip the call).
+    void OnTriggerStay2D(td::Collider2D& other) final;
     void OnTriggerExit2D(td::Collider2D& other) override;
 
     static void Register(td::Registry& registry);

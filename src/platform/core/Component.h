@@ -73,6 +73,10 @@ class Component : public Object {
     using TriggerStep = Step;
     // False once the component is known to do nothing at the step.
     bool MayHandle(Step step) const { return (missingSteps_ & step) == 0; }
+    // A ref that, while it names a live entity, makes this component's OnTriggerStay2D return at
+    // once without doing anything (null if there is none): the physics then passes the report
+    // over without the call.
+    const Ref<Entity>* stayIdleWhileSet() const { return stayIdleWhileSet_; }
 
     // Engine-internal hooks for engine components (colliders, renderers) that must follow the
     // entity's activation without relying on the game's virtual steps.
@@ -86,6 +90,9 @@ class Component : public Object {
 
   protected:
     void AddEngineKind(uint32_t kind) { engineKinds_ |= kind; }
+    // `ref` is a member of the component itself, and its OnTriggerStay2D begins by returning when
+    // the ref is set (see stayIdleWhileSet).
+    void StayIdleWhileSet(const Ref<Entity>& ref) { stayIdleWhileSet_ = &ref; }
     // Reuse of a destroyed component (see World::Readmit): it takes a fresh one's state, as
     // content built it and before any engine call, but stays on its own entity.
     Component& operator=(const Component& fresh);
@@ -95,6 +102,7 @@ class Component : public Object {
     friend class World;
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    const Ref<Entity>* stayIdleWhileSet_ = nullptr;  // into this very component: operator= keeps it
     uint32_t engineKinds_ = 0;
     uint8_t missingSteps_ = 0;
     bool enabled_ = true;

@@ -300,6 +300,7 @@ void World::DestroyAll() {
 }
 
 void World::NoteComponentAdded(Entity& entity) {
+    ++componentSetChanges_;
     if (entity.idleSteps_ == 0) return;
     entity.idleSteps_ = 0;
     ++idleResets_;
@@ -497,6 +498,7 @@ void World::ProcessDestroys(double gameTime) {
         auto& list = owner.components_;
         std::erase_if(list,
                       [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+        ++componentSetChanges_;
     }
     pendingComponentDestroys_.clear();
     // On-destroy steps may ask for more destroys; run until the queue is empty.

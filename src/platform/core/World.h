@@ -144,6 +144,8 @@ class World {
     // Goes up whenever an entity of the world forgets the steps it was known to do nothing at
     // (other than one being reused, which has been inactive), so copies of them can be re-read.
     uint64_t idleResets() const { return idleResets_; }
+    // Goes up whenever a component is attached to or removed from any entity of the world.
+    uint64_t componentSetChanges() const { return componentSetChanges_; }
     // Ever larger stamps for the changes of entities' transforms.
     uint64_t NextTransformStamp() { return ++transformClock_; }
 
@@ -221,6 +223,7 @@ class World {
     SceneId activeScene_ = 1;
     uint64_t transformClock_ = 0;
     uint64_t idleResets_ = 0;
+    uint64_t componentSetChanges_ = 0;
     bool anyDead_ = false;
     size_t firstDead_ = SIZE_MAX;  // the lowest place of an entity that died since the last collection
     int iterating_ = 0;            // inside a pass over entities_: freeing waits

@@ -261,6 +261,7 @@ void Physics2D::Remove(Collider2D& collider) {
     freeSlots_.push_back(collider.slot_);
     collider.proxyIndex_ = -1;
     --colliderCount_;
+    ++removals_;
     // Its pairs and candidates simply stop: no end is reported (see Live).
 }
 
@@ -344,6 +345,7 @@ void Physics2D::FindNewCandidates() {
     for (const uint32_t slot : moved_) {
         Proxy& proxy = proxies_[slot];
         proxy.queued = false;
+        proxy.searched = true;
         if (proxy.serial == 0 || proxy.tree == kUnsearchedTree) continue;
         const uint32_t meets = collisionMasks_[static_cast<size_t>(proxy.tree)];
         for (int layer = 0; layer < kLayerCount; ++layer) {
@@ -355,7 +357,6 @@ void Physics2D::FindNewCandidates() {
             trees_[tree].Query(&finder, proxy.fat);
         }
     }
-    moved_.clear();
     // Two colliders that both moved find each other twice.
     std::sort(fresh_.begin(), fresh_.end());
     fresh_.erase(
@@ -401,7 +402,7 @@ void Physics2D::FindPairs() {
         // A collider dropped since the last step ends its pairs without a report.
         if (first.serial != candidate.a || second.serial != candidate.b) return;
         const bool overlapped = candidate.flag;
-        const bool meet = MayMeet(first, second);
+        const bool meet = (!first.searched && !second.searched) || MayMeet(first, second);
         const bool overlaps = meet && Overlap(first, second);
         if (overlapped && !overlaps) ended_.Push(candidate, false);
         if (!meet) return;
@@ -421,6 +422,8 @@ void Physics2D::FindPairs() {
     }
     while (kept != keptEnd) test(*kept++);
     candidates_.Swap(nextCandidates_);
+    for (const uint32_t slot : moved_) proxies_[slot].searched = false;
+    moved_.clear();
 }
 
 Collider2D* Physics2D::Live(uint32_t slot, uint64_t serial) const {
@@ -436,6 +439,8 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
                                                                      : Component::kTriggerExit;
     Entity& entity = self.entity();
     bool idle = true;
+    size_t handlers = 0;
+    const Ref<Entity>* stayIdleWhileSet = nullptr;
     // Index loop: a handler may add components.
     for (size_t i = 0; i < entity.components().size(); ++i) {
         Component& component = *entity.components()[i];
@@ -451,6 +456,15 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
         }
         // A default handler that has just run noted that the component has none.
         idle = idle && !component.MayHandle(step);
+        if (component.MayHandle(step)) {
+            ++handlers;
+            stayIdleWhileSet = component.stayIdleWhileSet();
+        }
+    }
+    // An entity left with one handler of stays that says when it does nothing is gated by it.
+    if constexpr (report == Report::Stay) {
+        if (world_.componentSetChanges() != stayGatesSeen_) ForgetStayGates();
+        proxies_[selfSlot].stayIdleWhileSet = handlers == 1 ? stayIdleWhileSet : nullptr;
     }
     if (idle) {
         entity.NoteIdleAt(step);
@@ -461,31 +475,77 @@ bool Physics2D::Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, C
 }
 
 template <Physics2D::Report report>
-void Physics2D::SendBoth(const Pair& pair) {
+inline void Physics2D::SendBoth(const Pair& pair) {
+    // Every pair found at this step is live until a handler drops a collider.
+    if (removals_ != removalsAtDelivery_ && (!Live(pair.slotA, pair.a) || !Live(pair.slotB, pair.b))) return;
+    // An entity known to do nothing with the report is passed over without a call, and without a
+    // look at the entity.
+    if (!PassedOver<report>(pair.slotA)) {
+        const bool live = Send<report>(*proxies_[pair.slotA].collider, pair.slotA, pair.a,
+                                       *proxies_[pair.slotB].collider, pair.slotB, pair.b);
+        CatchUpWithWorld();
+        if (!live) return;
+    }
+    if (!PassedOver<report>(pair.slotB)) {
+        Send<report>(*proxies_[pair.slotB].collider, pair.slotB, pair.b, *proxies_[pair.slotA].collider,
+                     pair.slotA, pair.a);
+        CatchUpWithWorld();
+    }
+}
+
+template <Physics2D::Report report>
+inline bool Physics2D::PassedOver(uint32_t slot) {
     constexpr Component::TriggerStep step = report == Report::Begin  ? Component::kTriggerEnter
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
-    Collider2D* first = Live(pair.slotA, pair.a);
-    Collider2D* second = Live(pair.slotB, pair.b);
-    if (!first || !second) return;
-    // An entity known to have no handler for the report is passed over without a call, and
-    // without a look at the entity.
-    if (!KnownIdleAt(pair.slotA, step) &&
-        !Send<report>(*first, pair.slotA, pair.a, *second, pair.slotB, pair.b))
-        return;
-    if (!KnownIdleAt(pair.slotB, step)) Send<report>(*second, pair.slotB, pair.b, *first, pair.slotA, pair.a);
+    if constexpr (report == Report::Stay) {
+        // A turret's pairs come one after the other (they are sorted by its registration).
+        if (slot == passedOverAtStay_) return true;
+    }
+    if (KnownIdleAt(slot, step)) return true;
+    if constexpr (report == Report::Stay) {
+        if (!IdleAtStayNow(slot)) return false;
+        passedOverAtStay_ = slot;
+        return true;
+    }
+    return false;
+}
+
+// Handlers run only inside Send: what they changed in the world that the dense copies follow is
+// taken in after each Send (and before delivery starts), so the checks of a pair read the copies
+// alone.
+inline void Physics2D::CatchUpWithWorld() {
+    // Only a handler can end a turret's hold.
+    passedOverAtStay_ = kNoSlot;
+    // An entity that got a component has handlers again: the copies of what entities are known
+    // to do nothing at are read anew before any is relied on.
+    idleStepsStale_ = world_.idleResets() != idleResetsSeen_;
+    // A component added or removed anywhere may have given an entity another handler or freed a
+    // gate's component: every gate is found again.
+    if (world_.componentSetChanges() != stayGatesSeen_) ForgetStayGates();
+}
+
+// A turret that holds a target is called for every unit in its range and returns at once: its
+// ref is read here instead, at the moment the call would have read it.
+inline bool Physics2D::IdleAtStayNow(uint32_t slot) const {
+    const Ref<Entity>* gate = proxies_[slot].stayIdleWhileSet;
+    return gate && gate->Get() != nullptr;
+}
+
+void Physics2D::ForgetStayGates() {
+    stayGatesSeen_ = world_.componentSetChanges();
+    for (Proxy& proxy : proxies_) proxy.stayIdleWhileSet = nullptr;
 }
 
 inline bool Physics2D::KnownIdleAt(uint32_t slot, Component::TriggerStep step) {
     if ((proxies_[slot].idleSteps & step) == 0) return false;
-    // An entity that got a component has handlers again: the copies are read anew, before any
-    // is relied on.
-    if (world_.idleResets() != idleResetsSeen_) RereadIdleSteps();
+    if (idleStepsStale_) RereadIdleSteps();
     return (proxies_[slot].idleSteps & step) != 0;
 }
 
 void Physics2D::RereadIdleSteps() {
     idleResetsSeen_ = world_.idleResets();
+    idleStepsStale_ = false;
     for (Proxy& proxy : proxies_) {
         if (proxy.serial != 0) proxy.idleSteps = IdleTriggerSteps(proxy.collider->entity());
     }
@@ -493,6 +553,8 @@ void Physics2D::RereadIdleSteps() {
 
 void Physics2D::Deliver() {
     const World::IterationGuard guard(world_);
+    removalsAtDelivery_ = removals_;
+    CatchUpWithWorld();
     for (const Pair& pair : ended_) SendBoth<Report::End>(pair);
     for (const Pair& pair : current_) {
         if (pair.flag) SendBoth<Report::Begin>(pair);

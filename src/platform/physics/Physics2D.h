@@ -33,6 +33,7 @@ namespace td {
 class World;
 
 class Collider2D;
+class Entity;
 class Registry;
 struct TimeState;
 
@@ -85,9 +86,17 @@ class Physics2D {
         bool trigger = false;
         bool circle = false;
         bool queued = false;  // in moved_
+        // Searched the trees at this step: its candidates may no longer meet. A candidate of two
+        // colliders that did not still does: its fat bounds, layers and trigger flags are as
+        // when it was kept (any change to them queues the collider).
+        bool searched = false;
         // The reports its entity is known to have no handler for (Component::TriggerStep bits):
         // never more than the entity's own, re-read whenever the world forgets an entity's.
         uint8_t idleSteps = 0;
+        // When the entity's one component that may handle stays does nothing while this ref of
+        // it is set: read where the component would be called, and valid while the world's
+        // component sets stay as they were when it was copied (stayGatesSeen_).
+        const Ref<Entity>* stayIdleWhileSet = nullptr;
     };
     // Two colliders, identified by the serial each got when it was registered (a re-registered
     // collider is a new party) and the slot it holds while registered. Every list of them is
@@ -158,16 +167,24 @@ class Physics2D {
     void Deliver();
     Collider2D* Live(uint32_t slot, uint64_t serial) const;
     // False when a handler dropped either collider (told from the dense data: the other side's
-    // collider need not be read).
+    // collider need not be read). Kept out of line: most pairs are passed over without it, and
+    // SendBoth stays small enough to be inlined into the delivery loops.
     template <Report report>
-    bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other, uint32_t otherSlot,
-              uint64_t otherSerial);
+    [[gnu::noinline]] bool Send(Collider2D& self, uint32_t selfSlot, uint64_t selfSerial, Collider2D& other,
+                                uint32_t otherSlot, uint64_t otherSerial);
     template <Report report>
-    void SendBoth(const Pair& pair);
+    [[gnu::always_inline]] void SendBoth(const Pair& pair);
+    // Whether the collider's entity is known to do nothing with the report, from the dense data.
+    template <Report report>
+    bool PassedOver(uint32_t slot);
     // Whether the collider's entity is known to have no handler for the report, read from the
     // dense data alone while the world has forgotten no entity's knowledge since it was copied.
     bool KnownIdleAt(uint32_t slot, Component::TriggerStep step);
-    void RereadIdleSteps();
+    [[gnu::noinline]] void RereadIdleSteps();
+    // Whether the collider's entity would do nothing with a stay report now.
+    bool IdleAtStayNow(uint32_t slot) const;
+    [[gnu::noinline]] void ForgetStayGates();
+    void CatchUpWithWorld();
 
     const TimeState& time_;
     World& world_;
@@ -187,6 +204,12 @@ class Physics2D {
     PairList ended_;           // overlapping at the step before and no more, sorted
     uint64_t nextSerial_ = 1;
     uint64_t idleResetsSeen_ = 0;  // the world's count of forgotten idle steps that idleSteps follow
+    uint64_t stayGatesSeen_ = 0;   // the world's count of component set changes that the gates follow
+    bool idleStepsStale_ = false;  // the world forgot idle steps since idleSteps were read
+    uint64_t removals_ = 0;        // colliders dropped, ever
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    uint32_t passedOverAtStay_ = kNoSlot;  // found gated at this delivery, and no handler ran since
+    uint64_t removalsAtDelivery_ = 0;
     std::array<std::string, kLayerCount> layerNames_;
     std::array<uint32_t, kLayerCount> collisionMasks_;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/EntityBuilder.h"
+#include "platform/physics/Physics2D.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,28 @@ TEST_F(TurretBaseTest, ATargetKilledElsewhereIsDroppedOnTheNextFrameAndTheNextUn
     EXPECT_EQ(gun->TargetEnemy(), nullptr);
     ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() == Hitbox(second); }, 3));
     ASSERT_TRUE(FramesUntil([&] { return Health(second) < 1000; }, 20));
+}
+
+// A target that is gone without an end report (its unit destroyed outright) leaves the turret
+// free: the next report of a unit in range, at the very next physics step, makes it the target.
+TEST_F(TurretBaseTest, ATargetGoneWithoutAnEndReportIsReplacedAtTheVeryNextStep) {
+    for (const char* kind : {"MachineGun", "Laser", "MissileLauncher"}) {
+        SCOPED_TRACE(kind);
+        td::Entity* first = AddUnit({1, 0.5f});
+        auto* turret = AddBuilt(kind, {0, 0});
+        ASSERT_TRUE(FramesUntil([&] { return turret->TargetEnemy() != nullptr; }, 3));
+        td::Entity* second = AddUnit({-1, 0.5f});
+        Frames(3);
+        ASSERT_EQ(turret->TargetEnemy(), Hitbox(first));
+
+        world().DestroyImmediate(first);
+        EXPECT_EQ(turret->TargetEnemy(), nullptr);
+        engine().physics().RunStep();
+        EXPECT_EQ(turret->TargetEnemy(), Hitbox(second));
+        world().DestroyImmediate(&turret->entity());
+        world().DestroyImmediate(second);
+        Frames(1);
+    }
 }
 
 TEST_F(TurretBaseTest, AUnitKilledAndRespawnedInOneFrameIsDroppedAndMustEnterTheRangeAgain) {
