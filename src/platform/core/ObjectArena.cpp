@@ -118,7 +118,7 @@ void ObjectArena::Free(void* memory, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete (memory, std::align_val_t{kAlignment});
+    ::operator delete (memory, size, std::align_val_t{kAlignment});
 }
 
 uint64_t ObjectArena::AllocationCount() {

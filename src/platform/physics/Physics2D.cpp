@@ -287,8 +287,8 @@ void Physics2D::RunStep() {
 // is found through the one before: with thousands of units the walk would wait on memory three
 // times a collider. The colliders some slots ahead are fetched while the current one is placed,
 // their entities a few slots behind them and the parents behind those. Only hints: nothing read
-// here is acted on.
-void Physics2D::FetchPlacementAhead(uint32_t slot) const {
+// here is acted on. (Inlined at its call, or the compiler, seeing a call without effects, drops it.)
+[[gnu::always_inline]] inline void Physics2D::FetchPlacementAhead(uint32_t slot) const {
     const auto at = [&](uint32_t ahead) -> const Collider2D* {
         const uint32_t place = slot + ahead;
         return place < proxies_.size() ? proxies_[place].collider : nullptr;
