@@ -6,10 +6,6 @@
 #include <mutex>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #if defined(__SANITIZE_ADDRESS__)
 #define TD_OBJECT_ARENA_USES_HEAP 1
 #elif defined(__has_feature)
@@ -21,8 +17,8 @@
 namespace td {
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{2} << 20;  // one large page
-constexpr std::size_t kLargestPlace = 4096;                // bigger objects go to the heap
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+constexpr std::size_t kLargestPlace = 4096;  // bigger objects go to the heap
 constexpr std::size_t kClasses = kLargestPlace / ObjectArena::kAlignment;
 
 std::atomic<uint64_t> placesHandedOut{0};
@@ -33,24 +29,10 @@ std::size_t ClassOf(std::size_t size) {
     return (size + ObjectArena::kAlignment - 1) / ObjectArena::kAlignment - 1;
 }
 
-// A block aligned to its size, so that the system can back it with one large page.
 char* NewBlock() {
-#if defined(__linux__)
-    const std::size_t mapped = 2 * kBlockBytes;
-    void* const area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) throw std::bad_alloc();
-    auto* const start = static_cast<char*>(area);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    char* const block = start + ((kBlockBytes - address % kBlockBytes) % kBlockBytes);
-    if (block > start) munmap(start, static_cast<std::size_t>(block - start));
-    if (char* const tail = block + kBlockBytes; tail < start + mapped)
-        munmap(tail, static_cast<std::size_t>(start + mapped - tail));
-    madvise(block, kBlockBytes, MADV_HUGEPAGE);  // a hint: without large pages the block still works
-    return block;
-#else
-    if (void* block = std::aligned_alloc(kBlockBytes, kBlockBytes)) return static_cast<char*>(block);
+    if (void* block = std::aligned_alloc(ObjectArena::kAlignment, kBlockBytes))
+        return static_cast<char*>(block);
     throw std::bad_alloc();
-#endif
 }
 
 struct FreePlace {

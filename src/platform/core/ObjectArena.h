@@ -1,10 +1,9 @@
 #pragma once
 // Where entities and components live. They are handed out from large blocks in the order they are
 // made, so the parts of one unit (its entities and their components) lie next to one another and
-// a frame that visits thousands of units walks memory forwards instead of all over the heap; the
-// blocks are backed by large pages where the system offers them, so that walk does not miss the
-// address translation at every unit either. A freed place is kept, by size, for the next object
-// of its size; the blocks themselves last as long as the process.
+// a frame that visits thousands of units walks memory forwards, over fewer lines and pages,
+// instead of all over the heap between strings and lists. A freed place is kept, by size, for the
+// next object of its size; the blocks themselves last as long as the process.
 //
 // Under the address sanitizer every object comes from the ordinary heap instead, so that a use
 // after free is still caught.
