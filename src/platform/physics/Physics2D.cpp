@@ -283,33 +283,8 @@ void Physics2D::RunStep() {
     Deliver();
 }
 
-// The colliders, their entities and those entities' parents lie scattered over the heap, and each
-// is found through the one before: with thousands of units the walk would wait on memory three
-// times a collider. The colliders some slots ahead are fetched while the current one is placed,
-// their entities a few slots behind them and the parents behind those. Only hints: nothing read
-// here is acted on. (Inlined at its call, or the compiler, seeing a call without effects, drops it.)
-[[gnu::always_inline]] inline void Physics2D::FetchPlacementAhead(uint32_t slot) const {
-    const auto at = [&](uint32_t ahead) -> const Collider2D* {
-        const uint32_t place = slot + ahead;
-        return place < proxies_.size() ? proxies_[place].collider : nullptr;
-    };
-    if (const Collider2D* collider = at(kColliderAhead)) {
-        const auto* bytes = reinterpret_cast<const char*>(collider);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(bytes + 64 * line);
-    }
-    if (const Collider2D* collider = at(kEntityAhead)) {
-        const auto* entity = reinterpret_cast<const char*>(&collider->entity());
-        __builtin_prefetch(entity);
-        __builtin_prefetch(entity + 64);
-    }
-    if (const Collider2D* collider = at(kParentAhead)) {
-        if (const Entity* parent = collider->entity().parent()) __builtin_prefetch(parent);
-    }
-}
-
 void Physics2D::RefreshProxies() {
     for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-        FetchPlacementAhead(slot);
         Proxy& proxy = proxies_[slot];
         if (proxy.serial == 0) continue;
         Collider2D& collider = *proxy.collider;

@@ -140,10 +140,6 @@ class Physics2D {
     void Queue(uint32_t slot);
     void CopyPlacement(const Collider2D& collider, Proxy& proxy) const;
     void RefreshProxies();
-    static constexpr uint32_t kColliderAhead = 12;
-    static constexpr uint32_t kEntityAhead = 6;
-    static constexpr uint32_t kParentAhead = 2;
-    void FetchPlacementAhead(uint32_t slot) const;
     static bool FitsItsFatBounds(const Proxy& proxy, const b2AABB& bounds);
     // A moving collider's fat bounds reach ahead by Box2D's multiple (four) of this many steps of
     // its movement, capped at that multiple of the maximum lead: a unit walking steadily is put
