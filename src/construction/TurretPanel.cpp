@@ -146,7 +146,7 @@ void TurretPanel::PlaceBeside(const td::Entity& turret) const {
     const float tileHalf =
         (camera->WorldToScreenPoint(tile + td::Vector3{0.5f, 0, 0}).x - camera->WorldToScreenPoint(tile).x) /
         scale;
-    const td::Vector2 half = rect->sizeDelta / 2;
+    const td::Vector2 half = rect->sizeDelta.get() / 2;
     const float reach = tileHalf + kGapToTurret + half.x;
     const float x = centre.x + reach + half.x <= screen.x - kSideMargin ? centre.x + reach : centre.x - reach;
     const float y = std::clamp(centre.y, kBottomBand + half.y,

@@ -406,11 +406,15 @@ void EntityBuilder::AddOverrides(Entity& root, const Json& list, FileContext& co
 }
 
 void EntityBuilder::ReadPendingFields() {
+    bool widgets = false;
     for (const PendingFields& pending : pending_) {
         FileContext& context = *pending.context;
         context.SetPathParts(pending.jsonPath);
         context.ReadFields(*pending.type, pending.type->self(pending.component), *pending.fields);
+        widgets = widgets || pending.component->engineKinds() != 0;
     }
+    // A widget's layout values are written in place, not through their setters.
+    if (widgets) NoteLayoutChange();
 }
 
 void EntityBuilder::Abandon() {

@@ -37,6 +37,7 @@ std::string_view Component::TypeName() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (engineKinds_ != 0) NoteLayoutChange();
     if (entity_) entity_->world().OnComponentEnabledChanged(*this, enabled);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/Entity.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
@@ -50,23 +51,34 @@ void Entity::UpdateActiveInHierarchy(bool parentActive) {
 void Entity::SetActiveInHierarchyFlag(bool active) {
     activeInHierarchy_ = active;
     world_->NoteActiveInHierarchy(*this);
+    NoteLayoutChangeIfWidget();
 }
 
 void Entity::NoteTransformChanged() {
     transformStamp_ = world_->NextTransformStamp();
 }
 
+// The layout reads the active flags and the local transforms of the entities with widgets only:
+// an entity without one is laid out as its parent, and its activation reaches the widgets below.
+void Entity::NoteLayoutChangeIfWidget() const {
+    if (carriesEngineKinds_) NoteLayoutChange();
+}
+
+// A widget set to where it already is (a panel that follows something still) leaves the layout.
 void Entity::SetLocalPosition(Vector3 position) {
+    if (!(position == localPosition_)) NoteLayoutChangeIfWidget();
     localPosition_ = position;
     NoteTransformChanged();
 }
 
 void Entity::SetLocalRotation(float degrees) {
+    if (!(degrees == localRotation_)) NoteLayoutChangeIfWidget();
     localRotation_ = degrees;
     NoteTransformChanged();
 }
 
 void Entity::SetLocalScale(Vector3 scale) {
+    if (!(scale == localScale_)) NoteLayoutChangeIfWidget();
     localScale_ = scale;
     NoteTransformChanged();
 }
@@ -134,6 +146,7 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
     const float worldRotation = rotation();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    NoteLayoutChange();      // the drawing order, whatever is below
     NoteTransformChanged();  // new ancestors
     if (parent_) {
         parent_->children_.push_back(this);
@@ -183,6 +196,7 @@ void Entity::SetSiblingIndex(int index) {
     std::erase(siblings, this);
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+    NoteLayoutChange();
 }
 
 std::string Entity::Path() const {
@@ -215,6 +229,10 @@ void Entity::Attach(std::unique_ptr<Component> component) {
             added.type_ = registry->Find(typeid(added));
     }
     components_.push_back(std::move(component));
+    if (added.engineKinds() != 0) {
+        carriesEngineKinds_ = true;
+        NoteLayoutChange();
+    }
     world_->NoteComponentAdded(*this);
     if (!constructing_) world_->OnAttached(added);
 }

@@ -146,6 +146,7 @@ class alignas(64) Entity : public Object {
     void UpdateActiveInHierarchy(bool parentActive);
     void SetActiveInHierarchyFlag(bool active);
     void NoteTransformChanged();
+    void NoteLayoutChangeIfWidget() const;
 
     // What the per-frame passes and the physics read of every entity comes first, in the object's
     // first two cache lines (the entity is aligned to them). The first holds the transform with
@@ -161,6 +162,8 @@ class alignas(64) Entity : public Object {
     bool dead_ = false;      // destroyed; freed at the end of the destroy pass
     uint8_t idleSteps_ = 0;  // per-frame steps at which every component is known to do nothing
     bool activeSelf_ = true;
+    // Carries a component with an engine kind (a widget): its changes move the layout stamp.
+    bool carriesEngineKinds_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     World* world_;
     uint32_t index_ = 0;  // place in the world's creation order

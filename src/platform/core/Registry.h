@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/LayoutStamp.h"
 
 #include <functional>
 #include <memory>
@@ -91,6 +92,18 @@ class TypeBuilder {
             {std::move(name), FieldTypeOf<M>(),
              [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, nullptr,
              nullptr});
+        return *this;
+    }
+
+    // A layout value is read and written in place, as its plain value: content sets it only while
+    // it builds the entity, before anything lays it out.
+    template <typename Owner, typename M>
+    TypeBuilder& Field(std::string name, LayoutValue<M> Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
+        info_.fields.push_back(
+            {std::move(name), FieldTypeOf<M>(),
+             [member](void* object) -> void* { return (static_cast<T*>(object)->*member).address(); },
+             nullptr, nullptr});
         return *this;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include "platform/core/DelayedCalls.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 
@@ -491,6 +492,7 @@ void World::ProcessDestroys(double gameTime) {
         DisableComponent(*component);
         services_.Get<RoutineScheduler>().StopAllOf(*component);
         component->destroyed_ = true;
+        if (component->engineKinds_ != 0) NoteLayoutChange();
         if (component->awoken_) component->OnDestroy();
         auto& list = owner.components_;
         std::erase_if(list,
@@ -529,6 +531,7 @@ void World::RunOnDestroyRecursive(Entity& entity) {
         Component& component = *entity.components_[i];
         if (component.destroyed_) continue;
         component.destroyed_ = true;
+        if (component.engineKinds_ != 0) NoteLayoutChange();
         services_.Get<DelayedCalls>().CancelAll(component);
         if (component.awoken_) component.OnDestroy();
     }

@@ -9,10 +9,11 @@
 namespace td {
 
 float Canvas::scaleFactor() const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const Vector2 reference = referenceResolution;
+    if (reference.x <= 0 || reference.y <= 0) return 1;
     const ScreenSize& screen = world().services().Get<ScreenSize>();
-    const float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+    const float logWidth = std::log2(static_cast<float>(screen.width) / reference.x);
+    const float logHeight = std::log2(static_cast<float>(screen.height) / reference.y);
     return std::exp2(Mathf::Lerp(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
 }
 

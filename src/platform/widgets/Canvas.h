@@ -7,6 +7,7 @@
 // out and drawn as part of it.
 
 #include "platform/core/Component.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/core/Math.h"
 #include "platform/widgets/WidgetKinds.h"
 
@@ -16,9 +17,9 @@ class Canvas : public Component {
   public:
     Canvas() { AddEngineKind(WidgetKind::kCanvas); }
 
-    Vector2 referenceResolution{1280, 720};
-    float matchWidthOrHeight = 0;
-    int sortingOrder = 0;
+    LayoutValue<Vector2> referenceResolution = Vector2{1280, 720};
+    LayoutValue<float> matchWidthOrHeight = 0.0f;
+    LayoutValue<int> sortingOrder = 0;
 
     // Screen pixels per canvas unit at the current screen size.
     float scaleFactor() const;

@@ -4,6 +4,7 @@
 // multiply and any group below saying no wins. Only enabled groups on active entities count.
 
 #include "platform/core/Component.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/widgets/WidgetKinds.h"
 
 namespace td {
@@ -16,7 +17,7 @@ class CanvasGroup : public Component {
 
     float alpha = 1;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    LayoutValue<bool> blocksRaycasts = true;
 
     // The combined state of the groups on an entity and its ancestors.
     static float CombinedAlpha(const Entity& entity);

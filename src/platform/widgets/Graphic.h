@@ -3,6 +3,7 @@
 // it. Only graphics take part in the event system's raycast.
 
 #include "platform/core/Component.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/core/Math.h"
 #include "platform/widgets/WidgetKinds.h"
 
@@ -11,7 +12,7 @@ namespace td {
 class Graphic : public Component {
   public:
     Color color = Color::White();  // tint and alpha
-    bool raycastTarget = true;
+    LayoutValue<bool> raycastTarget = true;
 
   protected:
     Graphic() { AddEngineKind(WidgetKind::kGraphic); }

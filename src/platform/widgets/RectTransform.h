@@ -6,6 +6,7 @@
 // scales it about its pivot. Rotation is not applied to widgets.
 
 #include "platform/core/Component.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/core/Math.h"
 #include "platform/widgets/WidgetKinds.h"
 
@@ -15,12 +16,12 @@ class RectTransform : public Component {
   public:
     RectTransform() { AddEngineKind(WidgetKind::kRectTransform); }
 
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
+    LayoutValue<Vector2> anchorMin = Vector2{0.5f, 0.5f};
+    LayoutValue<Vector2> anchorMax = Vector2{0.5f, 0.5f};
+    LayoutValue<Vector2> pivot = Vector2{0.5f, 0.5f};
     // The size minus the anchors' span: the size itself for point anchors, the margins' sum
     // (negative to inset) for stretched ones.
-    Vector2 sizeDelta{100, 100};
+    LayoutValue<Vector2> sizeDelta = Vector2{100, 100};
 
     Vector2 anchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);

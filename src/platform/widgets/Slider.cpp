@@ -47,12 +47,12 @@ void Slider::RemoveAllListeners() {
 void Slider::UpdateVisuals() {
     const float fraction = normalizedValue();
     if (RectTransform* fill = fillRect.Get()) {
-        fill->anchorMin.x = 0;
-        fill->anchorMax.x = fraction;
+        fill->anchorMin = Vector2{0, fill->anchorMin.get().y};
+        fill->anchorMax = Vector2{fraction, fill->anchorMax.get().y};
     }
     if (RectTransform* handle = handleRect.Get()) {
-        handle->anchorMin.x = fraction;
-        handle->anchorMax.x = fraction;
+        handle->anchorMin = Vector2{fraction, handle->anchorMin.get().y};
+        handle->anchorMax = Vector2{fraction, handle->anchorMax.get().y};
     }
 }
 

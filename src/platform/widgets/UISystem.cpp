@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/LayoutStamp.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/widgets/Button.h"
@@ -104,11 +105,13 @@ void UISystem::AddCanvas(Canvas& canvas) {
     const bool known = std::any_of(canvases_.begin(), canvases_.end(),
                                    [&canvas](const CanvasEntry& entry) { return entry.canvas == &canvas; });
     if (!known) canvases_.push_back({&canvas, nextCanvasSerial_++});
+    NoteLayoutChange();
 }
 
 void UISystem::RemoveCanvas(const Canvas& canvas) {
     std::erase_if(canvases_,
                   [&canvas](const CanvasEntry& entry) { return !entry.canvas || entry.canvas == &canvas; });
+    NoteLayoutChange();
 }
 
 void UISystem::SortedRootCanvases() const {
@@ -187,10 +190,28 @@ void UISystem::RaycastTree(const Entity& entity, const Frame& given, bool inPare
     }
 }
 
+Graphic* UISystem::RaycastAgainIfChanged(Vector2 screen) const {
+    const RaycastAnswer now{.point = screen,
+                            .layoutStamp = LayoutStamp(),
+                            .screenWidth = screen_.width,
+                            .screenHeight = screen_.height};
+    for (const RaycastAnswer& answer : answers_) {
+        const bool same = answer.layoutStamp == now.layoutStamp && answer.point == now.point &&
+                          answer.screenWidth == now.screenWidth && answer.screenHeight == now.screenHeight;
+        if (same) return answer.hit;
+    }
+    // The newer answer stays; this one takes the older one's place.
+    answers_[1] = answers_[0];
+    answers_[0] = now;
+    answers_[0].hit = Raycast(screen);
+    return answers_[0].hit;
+}
+
 bool UISystem::IsPointerOverGameObject(int fingerId) const {
     const Input& input = input_;
     for (int i = 0; i < input.touches(); ++i) {
-        if (input.touch(i).fingerId == fingerId) return Raycast(input.touch(i).position) != nullptr;
+        if (input.touch(i).fingerId == fingerId)
+            return RaycastAgainIfChanged(input.touch(i).position) != nullptr;
     }
     return false;
 }
@@ -213,18 +234,18 @@ Button* UISystem::ButtonOf(const Graphic* hit) {
 // pressed and selected buttons, which no raycast looks at, so one raycast serves all three.
 void UISystem::Update() {
     pointer_ = input_.pointer();
-    const Graphic* hit = Raycast(pointer_);
+    const Graphic* hit = RaycastAgainIfChanged(pointer_);
     pointerOver_ = hit != nullptr;
     if (input_.buttonDown(0)) PressAt(pointer_, hit);
     if (input_.buttonUp(0)) ReleaseAt(pointer_, hit);
 }
 
 void UISystem::PointerDown(Vector2 screen) {
-    PressAt(screen, Raycast(screen));
+    PressAt(screen, RaycastAgainIfChanged(screen));
 }
 
 void UISystem::PointerUp(Vector2 screen) {
-    ReleaseAt(screen, Raycast(screen));
+    ReleaseAt(screen, RaycastAgainIfChanged(screen));
 }
 
 void UISystem::PressAt(Vector2 screen, const Graphic* hit) {

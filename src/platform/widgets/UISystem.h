@@ -96,12 +96,24 @@ class UISystem {
         Ref<Canvas> canvas;
         uint64_t serial = 0;
     };
+    // A raycast's answer and what it was worked out from: the same point, layout stamp
+    // (platform/core/LayoutStamp.h) and screen give the same graphic, which still exists (its
+    // destruction moves the stamp).
+    struct RaycastAnswer {
+        Vector2 point;
+        uint64_t layoutStamp = 0;  // 0: none yet (the stamp starts at 1)
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Graphic* hit = nullptr;
+    };
 
     Frame FrameOf(const Entity& entity) const;
     Frame ScreenFrame() const;
     static Frame CanvasFrame(const Canvas& canvas);
     static Frame ChildFrame(const Frame& parent, const RectTransform& rectTransform);
     static Frame FrameInParent(const Entity& entity, const Frame& parent);
+    // Raycast, but only when something it reads may have changed since an answer at the point.
+    Graphic* RaycastAgainIfChanged(Vector2 screen) const;
     static void RaycastTree(const Entity& entity, const Frame& given, bool inParent, bool allowedAbove,
                             Vector2 screen, Graphic*& hit);
     // A press and a release at a screen point whose raycast hit `hit`.
@@ -116,6 +128,8 @@ class UISystem {
     uint64_t nextCanvasSerial_ = 0;
     mutable std::vector<CanvasEntry> sortedCanvases_;
     mutable std::vector<Graphic*> drawList_;
+    // The last two answers: the pointer's, and a touch's where it is elsewhere.
+    mutable RaycastAnswer answers_[2];
     Observers<Button&> clickListeners_;
     Ref<Entity> selected_;
     Ref<Button> pressed_;

@@ -261,9 +261,9 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
         EXPECT_GE(step["ms"].get<double>(), 0) << step;
         sum += step["ms"].get<double>();
     }
-    EXPECT_THAT(steps, ::testing::ElementsAre("options", "video", "window", "renderer", "game ready",
-                                              "image and text libraries", "runner", "audio", "fonts",
-                                              "first frame", "first draw", "first present"));
+    EXPECT_THAT(steps, ::testing::ElementsAre("options", "window libraries", "video", "window", "renderer",
+                                              "game ready", "image and text libraries", "runner", "audio",
+                                              "fonts", "first frame", "first draw", "first present"));
     EXPECT_NEAR(startup["ms"].get<double>(), sum, 0.01);
     // The game loads on another thread while the window opens: its steps are timed alongside,
     // begin after the options and end before the main thread goes on ("game ready").
@@ -282,8 +282,8 @@ TEST_F(WindowedBinaryTest, TheTraceTimesEachStepOfTheStartToTheFirstPresentOnce)
     };
     const double from = startup["alongsideFrom"].get<double>();
     EXPECT_GE(from, stepMs("options") - 0.01);
-    const double ready =
-        stepMs("options") + stepMs("video") + stepMs("window") + stepMs("renderer") + stepMs("game ready");
+    const double ready = stepMs("options") + stepMs("window libraries") + stepMs("video") + stepMs("window") +
+                         stepMs("renderer") + stepMs("game ready");
     EXPECT_LE(from + alongsideSum, ready + 0.01);
     // The wall clock at main: after the launch, and well before the run ended.
     EXPECT_GT(startup["mainAt"].get<double>(), launched - 1);

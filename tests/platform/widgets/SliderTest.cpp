@@ -30,8 +30,8 @@ TEST_F(SliderTest, ValueIsKeptInRangeAndMovesTheFillAndHandle) {
         slider->SetValue(c.set);
         EXPECT_FLOAT_EQ(slider->value(), c.value) << c.set;
         EXPECT_FLOAT_EQ(slider->normalizedValue(), c.fraction) << c.set;
-        EXPECT_FLOAT_EQ(fill.anchorMax.x, c.fraction) << c.set;
-        EXPECT_FLOAT_EQ(handle.anchorMin.x, c.fraction) << c.set;
+        EXPECT_FLOAT_EQ(fill.anchorMax.get().x, c.fraction) << c.set;
+        EXPECT_FLOAT_EQ(handle.anchorMin.get().x, c.fraction) << c.set;
     }
     EXPECT_EQ(heard, (std::vector<float>{15, 20, 10, 12.5f}));
 

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/backend/sdl/SdlMixer.h"
 
@@ -60,7 +61,7 @@ SdlAudio::~SdlAudio() {
     }
     // Even after a failed open SDL's audio is stopped only here: stopping it waits for its ALSA
     // device watcher to wake up, up to a tenth of a second the first frame does not wait for.
-    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioStarted_) sdl::Library().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::Open() {
@@ -77,9 +78,10 @@ bool SdlAudio::Open() {
     int outputs = 0;
     mix->QuerySpec(&frequency_, &format, &outputs);
     bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * outputs;
-    Debug::Log(fmt::format("Audio {} Hz, {} channels, {}-bit{} ({} driver)", frequency_, outputs,
-                           SDL_AUDIO_BITSIZE(format), SDL_AUDIO_ISFLOAT(format) ? " float" : "",
-                           SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no"));
+    Debug::Log(fmt::format(
+        "Audio {} Hz, {} channels, {}-bit{} ({} driver)", frequency_, outputs, SDL_AUDIO_BITSIZE(format),
+        SDL_AUDIO_ISFLOAT(format) ? " float" : "",
+        sdl::Library().SDL_GetCurrentAudioDriver() ? sdl::Library().SDL_GetCurrentAudioDriver() : "no"));
     if (SDL_AUDIO_ISFLOAT(format)) {
         limiter_ = std::make_unique<PeakLimiter>(frequency_, outputs);
         mix->SetPostMix(&SdlAudio::LimitMix, limiter_.get());
@@ -95,7 +97,8 @@ std::string SdlAudio::OpenDevice() {
     std::string error;
     mix = LoadMixer(error);
     if (!mix) return error;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fmt::format("No audio ({})", SDL_GetError());
+    if (sdl::Library().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return fmt::format("No audio ({})", sdl::Library().SDL_GetError());
     audioStarted_ = true;
     constexpr int kFrequency = 44100;
     constexpr int kStereo = 2;
@@ -104,7 +107,7 @@ std::string SdlAudio::OpenDevice() {
     // brings the sum below full scale before SDL hands it to the device in its own format.
     if (mix->OpenAudioDevice(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames, nullptr,
                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
-        return fmt::format("No audio device ({})", SDL_GetError());
+        return fmt::format("No audio device ({})", sdl::Library().SDL_GetError());
     return "";
 }
 
@@ -121,7 +124,8 @@ Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
     if (found != chunks_.end()) return found->second;
     Mix_Chunk* chunk = mix->LoadWAV(clip.file.string().c_str());
     if (!chunk)
-        Debug::LogError(fmt::format("Cannot load the sound '{}': {}", clip.file.string(), SDL_GetError()));
+        Debug::LogError(
+            fmt::format("Cannot load the sound '{}': {}", clip.file.string(), sdl::Library().SDL_GetError()));
     chunks_.emplace(&clip, chunk);
     return chunk;
 }

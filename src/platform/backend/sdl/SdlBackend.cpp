@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/SdlAppEvents.h"
@@ -40,7 +41,7 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
 
 void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (sdl::Library().SDL_PollEvent(&event)) {
         if (input.Apply(event, engine.input()) || app.Apply(event)) continue;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             FollowWindowSize(engine, window, input);
@@ -53,10 +54,11 @@ void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppE
 
 // Real time since the previous frame, in seconds; the first frame takes the nominal frame time.
 double FrameSeconds(Uint64& previous, double firstFrame) {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double seconds = previous == 0 ? firstFrame
-                                         : static_cast<double>(now - previous) /
-                                               static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 now = sdl::Library().SDL_GetPerformanceCounter();
+    const double seconds = previous == 0
+                               ? firstFrame
+                               : static_cast<double>(now - previous) /
+                                     static_cast<double>(sdl::Library().SDL_GetPerformanceFrequency());
     previous = now;
     return seconds;
 }
@@ -163,7 +165,7 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
             // Rasterising the icon is time the first frame need not wait for.
             window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
-        if (window.minimized()) SDL_Delay(50);  // vsync does not pace a hidden window
+        if (window.minimized()) sdl::Library().SDL_Delay(50);  // vsync does not pace a hidden window
     }
     if (!options.windowSettingsFile.empty()) {
         const Vector2Int size = window.windowedSize();
@@ -180,13 +182,18 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
 int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     StartupTimes untimed;
     StartupTimes& startup = request.startup ? *request.startup : untimed;
+    std::string error;
+    if (!sdl::LoadSdlLibraries(error)) {
+        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
+        return 2;
+    }
+    startup.Mark("window libraries");
     SdlWindow::NameApplication(TD_APP_ID);  // before a second thread runs
     // SDL works out the CPU's features the first time one is asked for, without a lock: the
     // raster threads (through SDL's surfaces) and the renderer would race there, and a lost bit
     // left the audio device without its sample converters, so the whole run was silent.
-    SDL_HasSSE2();
+    sdl::Library().SDL_HasSSE2();
     SdlWindow window;
-    std::string error;
     // Before the second thread starts (see StartVideo); on failure the game still loads first, so
     // that its own errors are said before this one.
     bool opened = window.StartVideo(&startup, error);

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlDraw.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 namespace td::sdl {
 namespace {
@@ -15,8 +16,8 @@ SDL_Color ToSdlColor(Color color) {
 
 void Tint(SDL_Texture* texture, Color color) {
     const SDL_Color tint = ToSdlColor(color);
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
+    sdl::Library().SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    sdl::Library().SDL_SetTextureAlphaMod(texture, tint.a);
 }
 
 SDL_FRect TopLeftRect(Rect bottomLeft, float screenHeight) {

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -29,11 +30,11 @@ std::vector<RasterRequest> SdlRenderer::Forecast(Engine& engine, float displaySc
 }
 
 void SdlRenderer::Draw(Engine& engine) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const Camera* camera = engine.cameras().main();
     const SDL_Color background = ToSdlColor(camera ? camera->backgroundColor : Color::Black());
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderClear(renderer_);
+    sdl::Library().SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    sdl::Library().SDL_RenderClear(renderer_);
     if (camera) world_.Draw(engine, *camera);
     widgets_.Draw(engine);
     DrawOverlay(engine);
@@ -46,15 +47,15 @@ void SdlRenderer::DrawOverlay(Engine& engine) {
         if (command.color.a <= 0 || target.w <= 0 || target.h <= 0) continue;
         if (command.kind == OverlayCommand::Kind::Rect) {
             const SDL_Color fill = ToSdlColor(command.color);
-            SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
-            SDL_RenderFillRectF(renderer_, &target);
+            sdl::Library().SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+            sdl::Library().SDL_RenderFillRectF(renderer_, &target);
             continue;
         }
         if (!command.sprite) continue;
         const CachedTexture texture = textures_.Get(*command.sprite.get(), target.w);
         if (!texture) continue;
         Tint(texture.texture, command.color);
-        SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+        sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
     }
 }
 

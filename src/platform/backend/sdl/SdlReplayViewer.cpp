@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlReplayViewer.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/SdlAudio.h"
@@ -25,7 +26,7 @@ constexpr int kMostFramesPerPicture = 64;
 bool WindowClosed() {
     bool closed = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) closed = closed || event.type == SDL_QUIT;
+    while (sdl::Library().SDL_PollEvent(&event)) closed = closed || event.type == SDL_QUIT;
     return closed;
 }
 
@@ -35,13 +36,14 @@ void FollowRecordedScreen(const Engine& engine, const sdl::SdlWindow& window) {
     if (window.fullscreen() || (pixels.x == engine.screenWidth() && pixels.y == engine.screenHeight()))
         return;
     const float scale = window.displayScale() > 0 ? window.displayScale() : 1.0f;
-    SDL_SetWindowSize(window.window(), static_cast<int>(static_cast<float>(engine.screenWidth()) / scale),
-                      static_cast<int>(static_cast<float>(engine.screenHeight()) / scale));
+    sdl::Library().SDL_SetWindowSize(window.window(),
+                                     static_cast<int>(static_cast<float>(engine.screenWidth()) / scale),
+                                     static_cast<int>(static_cast<float>(engine.screenHeight()) / scale));
 }
 
 double SecondsSince(Uint64 start) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(sdl::Library().SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(sdl::Library().SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
@@ -49,6 +51,10 @@ double SecondsSince(Uint64 start) {
 int WatchReplay(Engine& engine, const RunOptions& options) {
     Runner runner(engine, options);
     std::string error;
+    if (!sdl::LoadSdlLibraries(error)) {
+        std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
+        return 2;
+    }
     sdl::SdlWindow window;
     if (!window.Open({.width = engine.screenWidth(),
                       .height = engine.screenHeight(),
@@ -63,7 +69,7 @@ int WatchReplay(Engine& engine, const RunOptions& options) {
     }
     sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
     const double speed = std::clamp(options.replaySpeed, 1.0, 8.0);
-    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 start = sdl::Library().SDL_GetPerformanceCounter();
     double played = 0;  // recorded real time played so far
     while (!runner.ShouldStop()) {
         if (WindowClosed()) {
@@ -86,7 +92,7 @@ int WatchReplay(Engine& engine, const RunOptions& options) {
         renderer.Draw(engine);
         window.Present();
         const double ahead = played / speed - SecondsSince(start);
-        if (ahead > 0) SDL_Delay(static_cast<Uint32>(ahead * 1000));
+        if (ahead > 0) sdl::Library().SDL_Delay(static_cast<Uint32>(ahead * 1000));
     }
     const int status = runner.Finish();
     engine.audio().SetBackend(nullptr);

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -60,7 +61,7 @@ Color SdlWidgetRenderer::ButtonTintOf(const Image& image) const {
 void SdlWidgetRenderer::Draw(Engine& engine) {
     screenHeight_ = static_cast<float>(engine.screenHeight());
     // Without a renderer (a forecast) the screen is the engine's.
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y) != 0)
+    if (!renderer_ || sdl::Library().SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y) != 0)
         output_ = {engine.screenWidth(), engine.screenHeight()};
     CollectButtonTints(engine);
     const UISystem& ui = engine.ui();
@@ -87,8 +88,8 @@ bool SdlWidgetRenderer::OffScreen(const SDL_FRect& target) const {
 void SdlWidgetRenderer::FillRect(SDL_FRect target, Color color) {
     if (!renderer_) return;
     const SDL_Color fill = ToSdlColor(color);
-    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
-    SDL_RenderFillRectF(renderer_, &target);
+    sdl::Library().SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    sdl::Library().SDL_RenderFillRectF(renderer_, &target);
 }
 
 void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha) {
@@ -121,7 +122,7 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     const int shownWidth =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(texture.width) * image.drawnFraction())));
     const SDL_Rect source{0, 0, shownWidth, texture.height};
-    SDL_RenderCopyF(renderer_, texture.texture, &source, &target);
+    sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, &source, &target);
 }
 
 void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target,
@@ -148,7 +149,7 @@ void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& im
             const SDL_FRect piece{targetX[column], targetY[row], targetX[column + 1] - targetX[column],
                                   targetY[row + 1] - targetY[row]};
             if (source.w <= 0 || source.h <= 0 || piece.w <= 0 || piece.h <= 0) continue;
-            SDL_RenderCopyF(renderer_, texture.texture, &source, &piece);
+            sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, &source, &piece);
         }
     }
 }
@@ -176,7 +177,7 @@ void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scal
     Color color = text.color;
     color.a *= alpha;
     Tint(texture.texture, color);
-    SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+    sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
 }
 
 }  // namespace td::sdl

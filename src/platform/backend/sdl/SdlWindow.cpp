@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/core/Debug.h"
 
@@ -15,11 +16,11 @@ namespace {
 // SDL falls back to drivers that show nothing when there is no display; they count as a display
 // only when asked for by name (SDL_VIDEODRIVER), as tests and benchmarks do.
 bool VideoDriverIsDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl::Library().SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     const std::string_view name(driver);
     const bool showsNothing = name == "offscreen" || name == "dummy" || name == "evdev";
-    return !showsNothing || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    return !showsNothing || sdl::Library().SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
 void Mark(StartupTimes* startup, std::string_view step) {
@@ -29,12 +30,12 @@ void Mark(StartupTimes* startup, std::string_view step) {
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (ttfStarted_) TTF_Quit();
-    if (imageStarted_) IMG_Quit();
+    if (renderer_) sdl::Library().SDL_DestroyRenderer(renderer_);
+    if (window_) sdl::Library().SDL_DestroyWindow(window_);
+    if (ttfStarted_) sdl::Library().TTF_Quit();
+    if (imageStarted_) sdl::Library().IMG_Quit();
     // SDL_Quit rather than only the subsystems: it also lets go of SDL's D-Bus connection.
-    if (sdlStarted_) SDL_Quit();
+    if (sdlStarted_) sdl::Library().SDL_Quit();
 }
 
 void SdlWindow::NameApplication(const std::string& appId) {
@@ -43,6 +44,10 @@ void SdlWindow::NameApplication(const std::string& appId) {
     // SDL 2.26 reads these from the environment; a value the user set is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
+void SdlWindow::Present() const {
+    sdl::Library().SDL_RenderPresent(renderer_);
 }
 
 bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
@@ -54,11 +59,11 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
 }
 
 bool SdlWindow::StartVideo(StartupTimes* startup, std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    sdl::Library().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (sdl::Library().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format(
             "No display to open a window on ({}). Set DISPLAY, or run without a window with --headless.",
-            SDL_GetError());
+            sdl::Library().SDL_GetError());
         return false;
     }
     sdlStarted_ = true;
@@ -72,7 +77,7 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
         error = fmt::format(
             "No display to open a window on (SDL fell back to its '{}' driver). Set DISPLAY, "
             "or run without a window with --headless.",
-            SDL_GetCurrentVideoDriver());
+            sdl::Library().SDL_GetCurrentVideoDriver());
         return false;
     }
     fullscreen_ = options.fullscreen;
@@ -83,22 +88,25 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
     // make it again. Without OpenGL on the machine the window is made plainly, for the software
     // renderer.
     if (!options.forceSoftwareRenderer)
-        window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags | SDL_WINDOW_OPENGL);
+        window_ =
+            sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            options.width, options.height, flags | SDL_WINDOW_OPENGL);
     if (!window_)
-        window_ = SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags);
+        window_ =
+            sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            options.width, options.height, flags);
     if (!window_) {
         error = fmt::format("The window cannot be opened ({}). Run without a window with --headless.",
-                            SDL_GetError());
+                            sdl::Library().SDL_GetError());
         return false;
     }
     Mark(options.startup, "window");
     if (!options.forceSoftwareRenderer)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = sdl::Library().SDL_CreateRenderer(window_, -1,
+                                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = sdl::Library().SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        error = fmt::format("No renderer for the window ({}).", SDL_GetError());
+        error = fmt::format("No renderer for the window ({}).", sdl::Library().SDL_GetError());
         return false;
     }
     Mark(options.startup, "renderer");
@@ -106,29 +114,30 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
 }
 
 void SdlWindow::StartImageAndText() {
-    imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!imageStarted_) Debug::LogWarning(fmt::format("PNG loading is not available: {}", IMG_GetError()));
-    ttfStarted_ = TTF_Init() == 0;
-    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", TTF_GetError()));
+    imageStarted_ = (sdl::Library().IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!imageStarted_)
+        Debug::LogWarning(fmt::format("PNG loading is not available: {}", sdl::Library().SDL_GetError()));
+    ttfStarted_ = sdl::Library().TTF_Init() == 0;
+    if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", sdl::Library().SDL_GetError()));
 }
 
 const char* SdlWindow::rendererName() const {
     SDL_RendererInfo info{};
-    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    if (!renderer_ || sdl::Library().SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
     return info.name;
 }
 
 Vector2Int SdlWindow::pixelSize() const {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    sdl::Library().SDL_GetRendererOutputSize(renderer_, &width, &height);
     return {std::max(1, width), std::max(1, height)};
 }
 
 Vector2Int SdlWindow::pointSize() const {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+    sdl::Library().SDL_GetWindowSize(window_, &width, &height);
     return {std::max(1, width), std::max(1, height)};
 }
 
@@ -141,37 +150,42 @@ Vector2Int SdlWindow::windowedSize() const {
 }
 
 void SdlWindow::SetIcon(const std::string& file) const {
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    SDL_Surface* icon = sdl::Library().IMG_Load(file.c_str());
     if (!icon) {
-        Debug::LogWarning(fmt::format("The window icon '{}' cannot be loaded: {}", file, IMG_GetError()));
+        Debug::LogWarning(
+            fmt::format("The window icon '{}' cannot be loaded: {}", file, sdl::Library().SDL_GetError()));
         return;
     }
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+    sdl::Library().SDL_SetWindowIcon(window_, icon);
+    sdl::Library().SDL_FreeSurface(icon);
 }
 
 void SdlWindow::ToggleFullscreen() {
     if (!fullscreen_) openedSize_ = pointSize();
     fullscreen_ = !fullscreen_;
-    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Debug::LogWarning(fmt::format("Cannot switch full screen: {}", SDL_GetError()));
+    if (sdl::Library().SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0) {
+        Debug::LogWarning(fmt::format("Cannot switch full screen: {}", sdl::Library().SDL_GetError()));
         fullscreen_ = !fullscreen_;
     }
 }
 
 bool SdlWindow::minimized() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    return (sdl::Library().SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool SdlWindow::SaveScreenshot(const std::string& file) const {
     const Vector2Int size = pixelSize();
     // Without alpha: a window's pixels are opaque, whatever a driver leaves in its alpha bits.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 24, SDL_PIXELFORMAT_RGB24);
-    bool saved = surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
-                                                 surface->pitch) == 0;
-    saved = saved && IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!saved) Debug::LogError(fmt::format("Cannot save the screenshot '{}': {}", file, SDL_GetError()));
-    if (surface) SDL_FreeSurface(surface);
+    SDL_Surface* surface =
+        sdl::Library().SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 24, SDL_PIXELFORMAT_RGB24);
+    bool saved = surface && sdl::Library().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24,
+                                                                surface->pixels, surface->pitch) == 0;
+    saved = saved && sdl::Library().IMG_SavePNG(surface, file.c_str()) == 0;
+    if (!saved)
+        Debug::LogError(
+            fmt::format("Cannot save the screenshot '{}': {}", file, sdl::Library().SDL_GetError()));
+    if (surface) sdl::Library().SDL_FreeSurface(surface);
     return saved;
 }
 

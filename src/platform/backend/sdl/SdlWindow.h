@@ -66,7 +66,7 @@ class SdlWindow {
     bool minimized() const;
     // Saves what has been drawn since the last present as a PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file) const;
-    void Present() const { SDL_RenderPresent(renderer_); }
+    void Present() const;
 
   private:
     bool sdlStarted_ = false;

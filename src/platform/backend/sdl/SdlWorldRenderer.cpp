@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlWorldRenderer.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -93,7 +94,7 @@ void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Ve
     const SDL_FRect target{pixels.x - extent.x / 2, pixels.y - extent.y / 2, extent.x, extent.y};
     Tint(texture.texture, color);
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
-    SDL_RenderCopyExF(renderer_, texture.texture, nullptr, &target, -degrees, nullptr, flip);
+    sdl::Library().SDL_RenderCopyExF(renderer_, texture.texture, nullptr, &target, -degrees, nullptr, flip);
 }
 
 void SdlWorldRenderer::DrawSprite(const SpriteRenderer& sprite) {
@@ -175,8 +176,9 @@ void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
         }
     }
     if (indices_.empty()) return;
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    sdl::Library().SDL_RenderGeometry(renderer_, nullptr, vertices_.data(),
+                                      static_cast<int>(vertices_.size()), indices_.data(),
+                                      static_cast<int>(indices_.size()));
 }
 
 }  // namespace td::sdl

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SpriteRasters.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/backend/sdl/ThreadLocale.h"
 
@@ -9,10 +10,10 @@
 namespace td::sdl {
 
 SDL_Surface* RasteriseSvg(const std::filesystem::path& file, Vector2Int size) {
-    SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
+    SDL_RWops* stream = sdl::Library().SDL_RWFromFile(file.string().c_str(), "rb");
     if (!stream) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, size.x, size.y);
-    SDL_RWclose(stream);
+    SDL_Surface* surface = sdl::Library().IMG_LoadSizedSVG_RW(stream, size.x, size.y);
+    sdl::Library().SDL_RWclose(stream);
     return surface;
 }
 
@@ -39,7 +40,7 @@ void SpriteRasters::Finish() {
 SpriteRasters::~SpriteRasters() {
     Finish();
     for (const std::unique_ptr<Job>& job : jobs_) {
-        if (job->surface && job->state.load() != kTaken) SDL_FreeSurface(job->surface);
+        if (job->surface && job->state.load() != kTaken) sdl::Library().SDL_FreeSurface(job->surface);
     }
 }
 

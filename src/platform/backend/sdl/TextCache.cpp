@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/TextCache.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/core/Debug.h"
 
@@ -42,7 +43,7 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::
     lines_.reserve(16);
     constexpr int kOpenSize = 16;
     for (const std::filesystem::path& file : fontFiles) {
-        font_ = TTF_OpenFont(file.string().c_str(), kOpenSize);
+        font_ = sdl::Library().TTF_OpenFont(file.string().c_str(), kOpenSize);
         if (font_) {
             fontPixelSize_ = kOpenSize;
             return;
@@ -55,9 +56,9 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::
 
 TextCache::~TextCache() {
     for (auto& [key, entry] : entries_) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture.texture);
+        if (entry.texture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
     }
-    if (font_) TTF_CloseFont(font_);
+    if (font_) sdl::Library().TTF_CloseFont(font_);
 }
 
 CachedTexture TextCache::Get(std::string_view text, const TextLayout& layout) {
@@ -94,7 +95,7 @@ void TextCache::EndFrame() {
     if (frame_ % 30 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture.texture);
+            if (it->second.texture) sdl::Library().SDL_DestroyTexture(it->second.texture.texture);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -104,14 +105,14 @@ void TextCache::EndFrame() {
 
 void TextCache::UseSize(int pixelSize) {
     if (fontPixelSize_ == pixelSize) return;
-    TTF_SetFontSize(font_, pixelSize);
+    sdl::Library().TTF_SetFontSize(font_, pixelSize);
     fontPixelSize_ = pixelSize;
 }
 
 int TextCache::BlockHeight(size_t lineCount, const TextLayout& layout) const {
-    const int advance =
-        static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font_)) * layout.lineSpacing));
-    return advance * static_cast<int>(lineCount - 1) + TTF_FontHeight(font_);
+    const int advance = static_cast<int>(
+        std::lround(static_cast<float>(sdl::Library().TTF_FontLineSkip(font_)) * layout.lineSpacing));
+    return advance * static_cast<int>(lineCount - 1) + sdl::Library().TTF_FontHeight(font_);
 }
 
 TextSize TextCache::Measure(std::string_view text, const TextLayout& layout) {
@@ -124,7 +125,7 @@ TextSize TextCache::Measure(std::string_view text, const TextLayout& layout) {
         const size_t end = std::min(text.find('\n', start), text.size());
         line_.assign(text.substr(start, end - start));
         int lineWidth = 0;
-        if (!line_.empty() && TTF_SizeUTF8(font_, line_.c_str(), &lineWidth, nullptr) == 0)
+        if (!line_.empty() && sdl::Library().TTF_SizeUTF8(font_, line_.c_str(), &lineWidth, nullptr) == 0)
             width = std::max(width, lineWidth);
         ++lineCount;
         start = end + 1;
@@ -140,28 +141,29 @@ SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& lay
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
         line_.assign(text.substr(start, end - start));
-        SDL_Surface* line = line_.empty() ? nullptr : TTF_RenderUTF8_Blended(font_, line_.c_str(), kWhite);
+        SDL_Surface* line =
+            line_.empty() ? nullptr : sdl::Library().TTF_RenderUTF8_Blended(font_, line_.c_str(), kWhite);
         if (line) blockWidth = std::max(blockWidth, line->w);
         lines_.push_back(line);
         start = end + 1;
     }
-    const int advance =
-        static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(font_)) * layout.lineSpacing));
+    const int advance = static_cast<int>(
+        std::lround(static_cast<float>(sdl::Library().TTF_FontLineSkip(font_)) * layout.lineSpacing));
     const int height = BlockHeight(lines_.size(), layout);
-    SDL_Surface* block =
-        blockWidth > 0 && height > 0
-            ? SDL_CreateRGBSurfaceWithFormat(0, blockWidth, height, 32, SDL_PIXELFORMAT_ARGB8888)
-            : nullptr;
+    SDL_Surface* block = blockWidth > 0 && height > 0
+                             ? sdl::Library().SDL_CreateRGBSurfaceWithFormat(0, blockWidth, height, 32,
+                                                                             SDL_PIXELFORMAT_ARGB8888)
+                             : nullptr;
     for (size_t i = 0; i < lines_.size(); ++i) {
         SDL_Surface* line = lines_[i];
         if (!line) continue;
         if (block) {
-            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            sdl::Library().SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
             SDL_Rect place{AlignedX(layout.align, blockWidth, line->w), advance * static_cast<int>(i),
                            line->w, line->h};
-            SDL_BlitSurface(line, nullptr, block, &place);
+            sdl::Library().SDL_UpperBlit(line, nullptr, block, &place);
         }
-        SDL_FreeSurface(line);
+        sdl::Library().SDL_FreeSurface(line);
     }
     lines_.clear();
     return block;
@@ -170,16 +172,16 @@ SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& lay
 CachedTexture TextCache::Render(std::string_view text, const TextLayout& layout) {
     SDL_Surface* surface = RenderLines(text, layout);
     if (!surface) return {};
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = sdl::Library().SDL_CreateTextureFromSurface(renderer_, surface);
     const CachedTexture result{texture, surface->w, surface->h};
-    SDL_FreeSurface(surface);
+    sdl::Library().SDL_FreeSurface(surface);
     if (!texture) {
-        Debug::LogError(fmt::format("Cannot make the texture of a text: {}", SDL_GetError()));
+        Debug::LogError(fmt::format("Cannot make the texture of a text: {}", sdl::Library().SDL_GetError()));
         return {};
     }
     ++created_;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    sdl::Library().SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    sdl::Library().SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return result;
 }
 

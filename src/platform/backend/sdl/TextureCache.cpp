@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/TextureCache.h"
+#include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/core/Debug.h"
 
@@ -23,7 +24,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, float displayScale)
 
 TextureCache::~TextureCache() {
     for (auto& [path, entry] : entries_) {
-        if (entry.texture.texture) SDL_DestroyTexture(entry.texture.texture);
+        if (entry.texture.texture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
     }
 }
 
@@ -83,7 +84,7 @@ std::vector<RasterRequest> TextureCache::Forecast() const {
 
 SDL_Surface* TextureCache::LoadSurface(const Sprite& sprite, bool vector, float scale) const {
     const std::string file = sprite.file.string();
-    if (!vector) return IMG_Load(file.c_str());
+    if (!vector) return sdl::Library().IMG_Load(file.c_str());
     const Vector2Int size = RasterSize(sprite, scale);
     if (rasters_) {
         if (SDL_Surface* made = rasters_->Take(sprite.file, size)) return made;
@@ -93,24 +94,25 @@ SDL_Surface* TextureCache::LoadSurface(const Sprite& sprite, bool vector, float 
 
 void TextureCache::Load(const Sprite& sprite, Entry& entry, float scale) {
     SDL_Surface* surface = LoadSurface(sprite, entry.vector, scale);
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    SDL_Texture* texture =
+        surface ? sdl::Library().SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     if (!texture) {
         if (!entry.texture) {
             Debug::LogError(fmt::format("Cannot load the sprite '{}' from '{}': {}", sprite.path,
-                                        sprite.file.string(), SDL_GetError()));
+                                        sprite.file.string(), sdl::Library().SDL_GetError()));
             entry.failed = true;
         }
         entry.wantedScale = entry.rasterScale;  // a larger raster that failed is not tried every frame
-        if (surface) SDL_FreeSurface(surface);
+        if (surface) sdl::Library().SDL_FreeSurface(surface);
         return;
     }
     ++created_;
-    if (entry.texture.texture) SDL_DestroyTexture(entry.texture.texture);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (entry.texture.texture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
+    sdl::Library().SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    sdl::Library().SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     entry.texture = {texture, surface->w, surface->h};
     entry.rasterScale = scale;
-    SDL_FreeSurface(surface);
+    sdl::Library().SDL_FreeSurface(surface);
 }
 
 }  // namespace td::sdl
