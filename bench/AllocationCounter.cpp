@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 
+#include "platform/core/ObjectArena.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,8 +11,10 @@ std::atomic<uint64_t> allocations{0};
 }  // namespace
 
 namespace td::bench {
+// Entities and components come from the object arena rather than through operator new: each
+// place it hands out counts as an allocation too.
 uint64_t AllocationCount() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations.load(std::memory_order_relaxed) + ObjectArena::AllocationCount();
 }
 }  // namespace td::bench
 

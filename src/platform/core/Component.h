@@ -3,8 +3,10 @@
 // (the Update Method pattern); components talk to each other through refs, tags and events.
 
 #include "platform/core/Object.h"
+#include "platform/core/ObjectArena.h"
 #include "platform/core/Routine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ class Component : public Object {
   public:
     Component() = default;
     ~Component() override = default;
+
+    // Components live in the object arena, beside their entities.
+    static void* operator new(std::size_t size) { return ObjectArena::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept { ObjectArena::Free(memory, size); }
 
     Entity& entity() const { return *entity_; }
     // The world of the component's entity, through which it reaches the systems of the run.

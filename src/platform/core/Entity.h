@@ -5,8 +5,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/ObjectArena.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,12 @@ inline constexpr SceneId kPersistentScene = 0xFFFFFFFFu;
 class alignas(64) Entity : public Object {
   public:
     ~Entity() override;
+
+    // Entities live in the object arena, beside their components.
+    static void* operator new(std::size_t size, std::align_val_t) { return ObjectArena::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size, std::align_val_t) noexcept {
+        ObjectArena::Free(memory, size);
+    }
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
