@@ -17,13 +17,13 @@
 namespace td {
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
-constexpr std::size_t kLargestPlace = 4096;  // bigger objects go to the heap
-constexpr std::size_t kClasses = kLargestPlace / ObjectArena::kAlignment;
-
 std::atomic<uint64_t> placesHandedOut{0};
 
 #if !defined(TD_OBJECT_ARENA_USES_HEAP)
+
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+constexpr std::size_t kLargestPlace = 4096;  // bigger objects go to the heap
+constexpr std::size_t kClasses = kLargestPlace / ObjectArena::kAlignment;
 
 std::size_t ClassOf(std::size_t size) {
     return (size + ObjectArena::kAlignment - 1) / ObjectArena::kAlignment - 1;
@@ -92,7 +92,7 @@ void* ObjectArena::Allocate(std::size_t size) {
     return ::operator new (size, std::align_val_t{kAlignment});
 }
 
-void ObjectArena::Free(void* memory, std::size_t size) noexcept {
+void ObjectArena::Free(void* memory, [[maybe_unused]] std::size_t size) noexcept {
     if (!memory) return;
 #if !defined(TD_OBJECT_ARENA_USES_HEAP)
     if (size != 0 && size <= kLargestPlace) {
@@ -100,7 +100,8 @@ void ObjectArena::Free(void* memory, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete (memory, size, std::align_val_t{kAlignment});
+    // Unsized: clang declares the sized aligned form only with -fsized-deallocation.
+    ::operator delete (memory, std::align_val_t{kAlignment});
 }
 
 uint64_t ObjectArena::AllocationCount() {
