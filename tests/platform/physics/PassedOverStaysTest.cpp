@@ -76,6 +76,24 @@ class PassedOverStaysTest : public EngineTest {
         return *entity;
     }
     void Step() { engine().physics().RunStep(); }
+
+    // A range whose holder has taken First, with Second in range too (after First in the order of
+    // reports).
+    struct Hold {
+        Entity& range;
+        Holder* holder;
+        Entity& first;
+        Entity& second;
+    };
+    Hold HoldingFirstOfTwo() {
+        Entity& range = Range("Range");
+        auto* holder = range.AddComponent<Holder>();
+        Entity& first = Unit("First", {0.5f, 0, 0});
+        Entity& second = Unit("Second", {-0.5f, 0, 0});
+        Frames(3, kStep);
+        EXPECT_EQ(holder->held.Get(), &first);
+        return {range, holder, first, second};
+    }
 };
 
 TEST_F(PassedOverStaysTest, AHolderWhoseHoldEndsWithoutAnEndReportTakesTheNextUnitAtTheVeryNextStep) {
@@ -92,13 +110,9 @@ TEST_F(PassedOverStaysTest, AHolderWhoseHoldEndsWithoutAnEndReportTakesTheNextUn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Entity& range = Range("Range");
-        auto* holder = range.AddComponent<Holder>();
-        Entity& first = Unit("First", {0.5f, 0, 0});
-        const Ref<Entity> firstRef = &first;
-        Entity& second = Unit("Second", {-0.5f, 0, 0});
-        Frames(3, kStep);
+        auto [range, holder, first, second] = HoldingFirstOfTwo();
         ASSERT_EQ(holder->held.Get(), &first);
+        const Ref<Entity> firstRef = &first;
         ASSERT_EQ(holder->taken, 1);
 
         c.endHold(world(), *holder, first);
@@ -114,11 +128,7 @@ TEST_F(PassedOverStaysTest, AHolderWhoseHoldEndsWithoutAnEndReportTakesTheNextUn
 // Another entity's handler ends the hold in the middle of a step: the holder, passed over for its
 // pair before, is called again for its next pair of the same step and takes that unit.
 TEST_F(PassedOverStaysTest, AHoldEndedByAHandlerInTheMiddleOfAStepFreesTheHolderForItsNextPair) {
-    Entity& range = Range("Range");
-    auto* holder = range.AddComponent<Holder>();
-    Entity& first = Unit("First", {0.5f, 0, 0});
-    Entity& second = Unit("Second", {-0.5f, 0, 0});
-    Frames(3, kStep);
+    auto [range, holder, first, second] = HoldingFirstOfTwo();
     ASSERT_EQ(holder->held.Get(), &first);
 
     auto* firstLog = first.AddComponent<StayLog>();
@@ -137,11 +147,7 @@ TEST_F(PassedOverStaysTest, AHoldEndedByAHandlerInTheMiddleOfAStepFreesTheHolder
 TEST_F(PassedOverStaysTest, AHandlerJoiningAHoldingEntityGetsEveryStayFromTheStepItArrives) {
     for (const bool duringAStep : {false, true}) {
         SCOPED_TRACE(duringAStep ? "added by a unit's handler" : "added between steps");
-        Entity& range = Range("Range");
-        auto* holder = range.AddComponent<Holder>();
-        Entity& first = Unit("First", {0.5f, 0, 0});
-        Entity& second = Unit("Second", {-0.5f, 0, 0});
-        Frames(3, kStep);
+        auto [range, holder, first, second] = HoldingFirstOfTwo();
         ASSERT_EQ(holder->held.Get(), &first);
 
         StayLog* joined = nullptr;
