@@ -499,7 +499,7 @@ inline bool Physics2D::PassedOver(uint32_t slot) {
                                             : report == Report::Stay ? Component::kTriggerStay
                                                                      : Component::kTriggerExit;
     if constexpr (report == Report::Stay) {
-        // A turret's pairs come one after the other (they are sorted by its registration).
+        // An entity's pairs come one after the other (they are sorted by its registration).
         if (slot == passedOverAtStay_) return true;
     }
     if (KnownIdleAt(slot, step)) return true;
@@ -515,7 +515,7 @@ inline bool Physics2D::PassedOver(uint32_t slot) {
 // taken in after each Send (and before delivery starts), so the checks of a pair read the copies
 // alone.
 inline void Physics2D::CatchUpWithWorld() {
-    // Only a handler can end a turret's hold.
+    // Only a handler can end a hold.
     passedOverAtStay_ = kNoSlot;
     // An entity that got a component has handlers again: the copies of what entities are known
     // to do nothing at are read anew before any is relied on.
@@ -525,8 +525,9 @@ inline void Physics2D::CatchUpWithWorld() {
     if (world_.componentSetChanges() != stayGatesSeen_) ForgetStayGates();
 }
 
-// A turret that holds a target is called for every unit in its range and returns at once: its
-// ref is read here instead, at the moment the call would have read it.
+// A component that holds something (a turret its target) would be called for every other
+// collider in range and return at once: its ref is read here instead, at the moment the call
+// would have read it.
 inline bool Physics2D::IdleAtStayNow(uint32_t slot) const {
     const Ref<Entity>* gate = proxies_[slot].stayIdleWhileSet;
     return gate && gate->Get() != nullptr;

@@ -15,12 +15,6 @@ constexpr const char* kSdl = "libSDL2-2.0.so.0";
 constexpr const char* kSdlImage = "libSDL2_image-2.0.so.0";
 constexpr const char* kSdlTtf = "libSDL2_ttf-2.0.so.0";
 
-template <typename Function>
-void Find(void* library, const char* name, Function& function, std::string& missing) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function) missing += (missing.empty() ? "" : ", ") + std::string(name);
-}
-
 // Lazy binding, as for a library linked to the binary: only the calls made are resolved.
 void* Open(const char* soname, std::string& error) {
     void* library = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
@@ -48,7 +42,7 @@ Loaded Load() {
     std::string missing;
     SdlLibrary& library = loaded.library;
 #define TD_SDL_FIND_IN(handle) \
-    [&](const char* name, auto& function) { Find(handle, name, function, missing); }
+    [&](const char* name, auto& function) { FindSymbol(handle, name, function, missing); }
     const auto inSdl = TD_SDL_FIND_IN(sdl);
     const auto inImage = TD_SDL_FIND_IN(image);
     const auto inTtf = TD_SDL_FIND_IN(ttf);
@@ -72,6 +66,12 @@ const Loaded& Loads() {
 }
 
 }  // namespace
+
+void* FindSymbol(void* library, const char* name, std::string& missing) {
+    void* const symbol = dlsym(library, name);
+    if (!symbol) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    return symbol;
+}
 
 bool LoadSdlLibraries(std::string& error) {
     const Loaded& loaded = Loads();

@@ -89,6 +89,14 @@ struct SdlLibrary {
 // thread calls it before any other thread of the window starts.
 bool LoadSdlLibraries(std::string& error);
 
+// Looks `name` up in a library opened with dlopen into `function` (null when it is not there, and
+// the name then added to `missing`, comma-separated): shared with the sound library's loading.
+void* FindSymbol(void* library, const char* name, std::string& missing);
+template <typename Function>
+void FindSymbol(void* library, const char* name, Function& function, std::string& missing) {
+    function = reinterpret_cast<Function>(FindSymbol(library, name, missing));
+}
+
 // The loaded calls. Loads them on first use (tests that build window parts without a window); a
 // program that cannot load them stops there, with what is missing said on stderr.
 const SdlLibrary& Library();

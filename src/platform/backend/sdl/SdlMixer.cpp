@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlMixer.h"
 
+#include "platform/backend/sdl/SdlLibrary.h"
+
 #include <fmt/format.h>
 
 #include <dlfcn.h>
@@ -8,13 +10,6 @@ namespace td::sdl {
 namespace {
 
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
-
-template <typename Function>
-bool Find(void* library, const char* name, Function& function, std::string& missing) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function) missing += (missing.empty() ? "" : ", ") + std::string(name);
-    return function != nullptr;
-}
 
 }  // namespace
 
@@ -35,19 +30,19 @@ const MixerLibrary* LoadMixer(std::string& error) {
         return nullptr;
     }
     std::string missing;
-    Find(library, "Mix_OpenAudioDevice", mixer.OpenAudioDevice, missing);
-    Find(library, "Mix_CloseAudio", mixer.CloseAudio, missing);
-    Find(library, "Mix_Quit", mixer.Quit, missing);
-    Find(library, "Mix_QuerySpec", mixer.QuerySpec, missing);
-    Find(library, "Mix_AllocateChannels", mixer.AllocateChannels, missing);
-    Find(library, "Mix_SetPostMix", mixer.SetPostMix, missing);
-    Find(library, "Mix_LoadWAV", mixer.LoadWAV, missing);
-    Find(library, "Mix_QuickLoad_RAW", mixer.QuickLoad_RAW, missing);
-    Find(library, "Mix_FreeChunk", mixer.FreeChunk, missing);
-    Find(library, "Mix_PlayChannel", mixer.PlayChannel, missing);
-    Find(library, "Mix_HaltChannel", mixer.HaltChannel, missing);
-    Find(library, "Mix_Volume", mixer.Volume, missing);
-    Find(library, "Mix_Playing", mixer.Playing, missing);
+    FindSymbol(library, "Mix_OpenAudioDevice", mixer.OpenAudioDevice, missing);
+    FindSymbol(library, "Mix_CloseAudio", mixer.CloseAudio, missing);
+    FindSymbol(library, "Mix_Quit", mixer.Quit, missing);
+    FindSymbol(library, "Mix_QuerySpec", mixer.QuerySpec, missing);
+    FindSymbol(library, "Mix_AllocateChannels", mixer.AllocateChannels, missing);
+    FindSymbol(library, "Mix_SetPostMix", mixer.SetPostMix, missing);
+    FindSymbol(library, "Mix_LoadWAV", mixer.LoadWAV, missing);
+    FindSymbol(library, "Mix_QuickLoad_RAW", mixer.QuickLoad_RAW, missing);
+    FindSymbol(library, "Mix_FreeChunk", mixer.FreeChunk, missing);
+    FindSymbol(library, "Mix_PlayChannel", mixer.PlayChannel, missing);
+    FindSymbol(library, "Mix_HaltChannel", mixer.HaltChannel, missing);
+    FindSymbol(library, "Mix_Volume", mixer.Volume, missing);
+    FindSymbol(library, "Mix_Playing", mixer.Playing, missing);
     if (!missing.empty()) {
         dlclose(library);
         failure = fmt::format("The sound library {} lacks {}", kLibrary, missing);
