@@ -121,6 +121,9 @@ constexpr Entry kTable[] = {
     {"shotspersecond", "Shots/s", "Disparos/s"},
     {"range", "Range", "Alcance"},
     {"sell", "Sell", "Vender"},
+    {"upgrade", "Upgrade", "Mejorar"},
+    {"turrettier", "Tier {tier}/{tiers}", "Nivel {tier}/{tiers}"},
+    {"toptier", "Top tier", "Al máximo"},
     // The save notice (two lines each, to fit its box in both languages).
     {"noticeanothergame", "Another Turret Defense is running.\nThis game will not be saved.",
      "Hay otro Turret Defense abierto.\nEsta partida no se guardará."},
