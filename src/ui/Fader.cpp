@@ -25,10 +25,10 @@ void Fader::Register(td::Registry& registry) {
         .Field("start", &Fader::start)
         .Field("fadeDamp", &Fader::fadeDamp)
         .Field("fadeScene", &Fader::fadeScene)
-        .Field("alpha", &Fader::alpha)
+        .State("alpha", &Fader::alpha)
         .Field("fadeColor", &Fader::fadeColor)
         .Field("isFadeIn", &Fader::isFadeIn)
-        .Field("firstTime", &Fader::firstTime);
+        .State("firstTime", &Fader::firstTime);
 }
 
 void Fader::OnEnable() {
