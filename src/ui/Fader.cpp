@@ -33,11 +33,11 @@ void Fader::Register(td::Registry& registry) {
 
 void Fader::OnEnable() {
     sceneLoadedHandler_ =
-        td::Engine::Get().scenes().AddSceneLoaded([this](const td::Scene&) { isFadeIn = true; });
+        td::Engine::Get().scenes().sceneLoaded().Add([this](const td::Scene&) { isFadeIn = true; });
 }
 
 void Fader::OnDisable() {
-    td::Engine::Get().scenes().RemoveHandler(sceneLoadedHandler_);
+    td::Engine::Get().scenes().sceneLoaded().Remove(sceneLoadedHandler_);
     sceneLoadedHandler_ = 0;
 }
 

@@ -38,12 +38,12 @@ void LooneyToonsTransition::Awake() {
 }
 
 void LooneyToonsTransition::OnEnable() {
-    sceneChangedHandler_ = td::Engine::Get().scenes().AddActiveSceneChanged(
+    sceneChangedHandler_ = td::Engine::Get().scenes().activeSceneChanged().Add(
         [this](const td::Scene&, const td::Scene&) { OnActiveSceneChanged(); });
 }
 
 void LooneyToonsTransition::OnDisable() {
-    td::Engine::Get().scenes().RemoveHandler(sceneChangedHandler_);
+    td::Engine::Get().scenes().activeSceneChanged().Remove(sceneChangedHandler_);
     sceneChangedHandler_ = 0;
 }
 
