@@ -211,9 +211,7 @@ void ButtonTurretSetter::CancelTurrets() {
 }
 
 void ButtonTurretSetter::CloseBuildViewAtEnd() {
-    if (!IsBuildViewOpen()) return;
-    GameEventSystem::BroadcastCancelTurrets();
-    if (auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>()) gameMode->CancelPurchase();
+    if (IsBuildViewOpen()) MatchCommands::CancelBuild();
 }
 
 td::TemplateRef ButtonTurretSetter::SelectedTurret() const {
