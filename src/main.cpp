@@ -340,6 +340,12 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
         replay->Attach(engine);
         run.replay = replay;
     }
+    // A replay brings its own start scene: one the content lacks is the replay's fault, not the content's.
+    if (replay && scenes.ResolvePath(start).empty()) {
+        std::fprintf(stderr, "The replay starts in the scene '%s', which the content in %s does not have\n",
+                     start.c_str(), content.c_str());
+        return 2;
+    }
     if (game::LogLevelDataProblems(start, engine.resources()) || !scenes.LoadSceneNow(start)) {
         std::fprintf(stderr, "The scene '%s' cannot be loaded from %s (see the error above)\n", start.c_str(),
                      content.c_str());
@@ -347,6 +353,14 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     }
     steps.Mark("scene");
     return std::nullopt;
+}
+
+// The trace asked for and not written whole (a full disk) makes a run that did well fail.
+int CloseTrace(const CommandLine& line, int status) {
+    if (td::Trace::Close() || line.run.traceFile.empty()) return status;
+    std::fprintf(stderr, "Cannot write the trace file '%s': %s\n", line.run.traceFile.c_str(),
+                 line.run.traceFile == "-" ? "standard output failed" : "a write failed (is the disk full?)");
+    return status == 0 ? 2 : status;
 }
 
 int Run(CommandLine line, td::StartupTimes& startup) {
@@ -418,8 +432,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
                                         .status = failed.value_or(0)};
             });
         game.engine.reset();
-        td::Trace::Close();
-        return status;
+        return CloseTrace(line, status);
     }
 #endif
     if (const std::optional<int> failed =
@@ -437,8 +450,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
 #endif
     }
     game.engine.reset();
-    td::Trace::Close();
-    return status;
+    return CloseTrace(line, status);
 }
 
 }  // namespace
@@ -458,5 +470,10 @@ int main(int argc, char** argv) {
     }
     line.screenGiven = app.count("--screen") > 0;
     line.seedGiven = app.count("--seed") > 0;
+    // An empty path would quietly mean the default directory: the saves would go elsewhere.
+    if (app.count("--data-dir") > 0 && line.dataDir.empty()) {
+        std::fprintf(stderr, "--data-dir: expected a directory, got an empty path\n");
+        return 2;
+    }
     return Run(line, startup);
 }

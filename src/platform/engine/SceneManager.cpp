@@ -31,13 +31,24 @@ SceneManager::~SceneManager() {
 void SceneManager::LoadIndex() {
     index_.clear();
     Resources& resources = engine_.resources();
-    if (!resources.Find("Scenes/Index", {".json"})) return;
-    const Json& document = resources.Document("Scenes/Index");
     ReadContext context(resources.DisplayName("Scenes/Index"), engine_.registry(), resources);
+    if (!resources.Find("Scenes/Index", {".json"})) {
+        // No index is allowed (scenes are then named on the command line); one that is there but
+        // cannot be read, a link to nowhere or to a device, is a fault.
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(resources.root() / "Scenes/Index.json", error);
+        if (std::filesystem::exists(status)) context.Fail("not a regular file that can be read");
+        return;
+    }
+    const Json& document = resources.Document("Scenes/Index");
     ExpectType(document, Json::value_t::object, "an object {\"scenes\": [...]}", context);
     const auto scenes = document.find("scenes");
     if (scenes == document.end()) context.Fail("expected \"scenes\": the list of scene paths");
     ReadContext::Scope scope(context, "scenes");
+    // Two worlds of levels and a few screens; far more is not an index of this game.
+    constexpr size_t kMaxScenes = 10'000;
+    if (scenes->is_array() && scenes->size() > kMaxScenes)
+        context.Fail(fmt::format("{} scenes: an index lists at most {}", scenes->size(), kMaxScenes));
     FieldCodec<std::vector<std::string>>::Read(index_, *scenes, context);
     for (size_t i = 0; i < index_.size(); ++i) {
         if (!resources.Find(index_[i], {".json"})) {

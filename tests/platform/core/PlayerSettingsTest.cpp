@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace td::test {
@@ -84,6 +85,24 @@ TEST(PlayerSettingsTest, ThePlayersKeysAndTheWindowsShareTheFileWithoutLosingEac
     std::ofstream(file) << "{\"width\": 10";
     ASSERT_TRUE(SavePlayerSettings(file, player));
     EXPECT_EQ(LoadPlayerSettings(file), player);
+}
+
+TEST(PlayerSettingsTest, ASaveNeverWritesThroughALinkAndAnOversizedFileIsRefused) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.json";
+    const fs::path elsewhere = dir.path() / "elsewhere.txt";
+    std::ofstream(elsewhere) << "keep me";
+    fs::create_symlink(elsewhere, file.string() + ".tmp");
+    ASSERT_TRUE(SavePlayerSettings(file, {.musicVolume = 10}));
+    EXPECT_EQ(LoadPlayerSettings(file).musicVolume, 10);
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    dir.Write("big.json", "{\"musicVolume\": 10, \"pad\": \"" + std::string(100000, 'x') + "\"}");
+    LogCapture log;
+    EXPECT_EQ(LoadPlayerSettings(dir.path() / "big.json"), PlayerSettings{});
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("larger than"), std::string::npos) << log.Lines()[0].text;
 }
 
 // The sliders are a stage of their own after the sound buttons' parameters: a slider at 0 %
