@@ -3,6 +3,7 @@
 #include "construction/TurretValueScript.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/TurretBase.h"
 
@@ -136,7 +137,7 @@ void ButtonTurretSetter::PlaceTurretPrefab() {
         changedUITiles.pop_back();
         return;
     }
-    AddPriceToBuildingCost(*turret);
+    MatchCommands::Buy(*turret);
 }
 
 td::SpriteRenderer* ButtonTurretSetter::TileAt(td::Vector2 world) const {
@@ -185,21 +186,6 @@ td::Entity* ButtonTurretSetter::CreatePreview(const td::Entity& tile) {
     turret->SetName(fmt::format("Turret {}", turretList.size()));
     turretList.emplace_back(turret);
     return turret;
-}
-
-void ButtonTurretSetter::AddPriceToBuildingCost(const td::Entity& turret) {
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!gameMode) {
-        td::Debug::LogError("No GameMode");
-        return;
-    }
-    const auto* price = turret.GetComponent<TurretValueScript>();
-    if (!price) {
-        td::Debug::Logf(td::LogLevel::Error, "Turret '{}' has no TurretValueScript: it costs nothing",
-                        turret.name());
-        return;
-    }
-    gameMode->AddToBuildingCost(price->value);
 }
 
 void ButtonTurretSetter::BuildTurrets() {

@@ -78,7 +78,6 @@ class ButtonTurretSetter : public td::Component {
     void RefuseTile(const td::Entity& tile) const;
     td::SpriteRenderer* TileAt(td::Vector2 world) const;
     td::Entity* CreatePreview(const td::Entity& tile);
-    static void AddPriceToBuildingCost(const td::Entity& turret);
     static bool CoinsCoverBuildingCost();
     static void Press(td::Button* button);
     td::TemplateRef SelectedTurret() const;

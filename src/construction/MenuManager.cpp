@@ -2,6 +2,7 @@
 
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 
 #include "platform/core/Debug.h"
@@ -76,25 +77,12 @@ void MenuManager::Slide(float toY, td::Ease ease, std::function<void()> onComple
 }
 
 void MenuManager::ConfirmTurrets() {
-    // The previews are built before the coins change.
-    GameEventSystem::BroadcastPlaceTurrets();
+    if (!MatchCommands::ConfirmBuild()) return;
     if (td::AudioSource* sound = audioSource.Get()) sound->Play();
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!gameMode) {
-        td::Debug::LogError("No TurretDefenseGameMode");
-        return;
-    }
-    gameMode->ConfirmPurchase();
 }
 
 void MenuManager::CancelTurrets() {
-    GameEventSystem::BroadcastCancelTurrets();
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!gameMode) {
-        td::Debug::LogError("No TurretDefenseGameMode");
-        return;
-    }
-    gameMode->CancelPurchase();
+    MatchCommands::CancelBuild();
 }
 
 void MenuManager::Register(td::Registry& registry) {
