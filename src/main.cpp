@@ -307,7 +307,7 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     if (line.checkContent) return game::RunContentCheck(engine);
     steps.Mark("engine");
     td::SceneManager& scenes = engine.scenes();
-    scenes.AddActiveSceneChanged([](const td::Scene&, const td::Scene& next) {
+    scenes.activeSceneChanged().Add([](const td::Scene&, const td::Scene& next) {
         td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
     });
     std::string start = line.scene;

@@ -92,7 +92,7 @@ void MenuManager::Register(td::Registry& registry) {
         .Field("list", &MenuManager::list)
         .Field("inScreenPosition", &MenuManager::inScreenPosition)
         .Field("outScreenPosition", &MenuManager::outScreenPosition)
-        .Field("audioSource", &MenuManager::audioSource)
+        .State("audioSource", &MenuManager::audioSource)
         .Operation("OpenMenu", &MenuManager::OpenMenu)
         .Operation("CloseMenu", &MenuManager::CloseMenu)
         .Operation("CloseMenuAndThenBuild", &MenuManager::CloseMenuAndThenBuild)

@@ -33,8 +33,8 @@ void CameraZoom::Register(td::Registry& registry) {
         .Field("speed", &CameraZoom::speed)
         .Field("cam", &CameraZoom::cam)
         .Field("stepValue", &CameraZoom::stepValue)
-        .Field("initialCameraPosition", &CameraZoom::initialCameraPosition)
-        .Field("zoomTimes", &CameraZoom::zoomTimes)
+        .State("initialCameraPosition", &CameraZoom::initialCameraPosition)
+        .State("zoomTimes", &CameraZoom::zoomTimes)
         .Operation("ZoomIn", &CameraZoom::ZoomIn)
         .Operation("ZoomOut", &CameraZoom::ZoomOut);
 }

@@ -39,7 +39,7 @@ class Fader : public td::Component {
     void ApproachTarget();
     void SwitchOrRemove();
 
-    int sceneLoadedHandler_ = 0;
+    td::ObserverId sceneLoadedHandler_ = 0;
     bool removing_ = false;
 };
 

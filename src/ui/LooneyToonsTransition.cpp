@@ -19,8 +19,8 @@ void LooneyToonsTransition::Register(td::Registry& registry) {
         .Field("start", &LooneyToonsTransition::start)
         .Field("scene", &LooneyToonsTransition::scene)
         .Field("isTransitionIn", &LooneyToonsTransition::isTransitionIn)
-        .Field("finishedAnimating", &LooneyToonsTransition::finishedAnimating)
-        .Field("elapsedTime", &LooneyToonsTransition::elapsedTime)
+        .State("finishedAnimating", &LooneyToonsTransition::finishedAnimating)
+        .State("elapsedTime", &LooneyToonsTransition::elapsedTime)
         .Field("drawRect", &LooneyToonsTransition::drawRect)
         .Field("currentTexture", &LooneyToonsTransition::currentTexture)
         .Property("loadProgress", &LooneyToonsTransition::loadProgress)
@@ -39,12 +39,12 @@ void LooneyToonsTransition::Awake() {
 }
 
 void LooneyToonsTransition::OnEnable() {
-    sceneChangedHandler_ = td::Engine::Get().scenes().AddActiveSceneChanged(
+    sceneChangedHandler_ = td::Engine::Get().scenes().activeSceneChanged().Add(
         [this](const td::Scene&, const td::Scene&) { OnActiveSceneChanged(); });
 }
 
 void LooneyToonsTransition::OnDisable() {
-    td::Engine::Get().scenes().RemoveHandler(sceneChangedHandler_);
+    td::Engine::Get().scenes().activeSceneChanged().Remove(sceneChangedHandler_);
     sceneChangedHandler_ = 0;
 }
 

@@ -64,7 +64,7 @@ class LooneyToonsTransition : public td::Component {
     void OnActiveSceneChanged();
     void OpenOverCurrentScene();
 
-    int sceneChangedHandler_ = 0;
+    td::ObserverId sceneChangedHandler_ = 0;
     bool removing_ = false;
 };
 

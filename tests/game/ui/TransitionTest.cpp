@@ -22,7 +22,7 @@ class TransitionTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Second"));
-        engine().scenes().AddActiveSceneChanged([this](const td::Scene&, const td::Scene& next) {
+        engine().scenes().activeSceneChanged().Add([this](const td::Scene&, const td::Scene& next) {
             switchedTo_ = next.name;
             switchedAt_ = engine().time().realtime;
         });

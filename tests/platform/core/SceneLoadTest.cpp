@@ -13,7 +13,7 @@ class SceneLoadTest : public EngineTest {
 TEST_F(SceneLoadTest, HeldActivationWaitsAtNinetyPercentUntilAllowed) {
     ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Content"));
     std::vector<std::string> changes;
-    engine().scenes().AddActiveSceneChanged([&](const Scene& previous, const Scene& next) {
+    engine().scenes().activeSceneChanged().Add([&](const Scene& previous, const Scene& next) {
         changes.push_back(previous.name + ">" + next.name);
     });
 
