@@ -34,11 +34,15 @@ bool SameSprite(const td::SpriteRef& a, const td::SpriteRef& b) {
 void ButtonTurretSetter::OnEnable() {
     GameEventSystem::OnPlaceTurrets.Subscribe<&ButtonTurretSetter::BuildTurrets>(*this);
     GameEventSystem::OnCancelTurrets.Subscribe<&ButtonTurretSetter::CancelTurrets>(*this);
+    GameEventSystem::OnGameOver.Subscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
+    GameEventSystem::OnYouWin.Subscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
 }
 
 void ButtonTurretSetter::OnDisable() {
     GameEventSystem::OnPlaceTurrets.Unsubscribe<&ButtonTurretSetter::BuildTurrets>(*this);
     GameEventSystem::OnCancelTurrets.Unsubscribe<&ButtonTurretSetter::CancelTurrets>(*this);
+    GameEventSystem::OnGameOver.Unsubscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
+    GameEventSystem::OnYouWin.Unsubscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
 }
 
 void ButtonTurretSetter::Start() {
@@ -92,6 +96,9 @@ void ButtonTurretSetter::Press(td::Button* button) {
 }
 
 void ButtonTurretSetter::SelectTurret() {
+    // A turret button still in view as the match ends opens no build view over the end panels.
+    if (const auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>(); gameMode && gameMode->gameEnded)
+        return;
     const int index = PressedButtonIndex();
     if (index >= static_cast<int>(turretPrefabs.size())) {
         td::Debug::Log("No associated button");
@@ -201,6 +208,10 @@ void ButtonTurretSetter::CancelTurrets() {
         if (td::SpriteRenderer* renderer = tile.Get()) renderer->sprite = placeableSprite;
     }
     changedUITiles.clear();
+}
+
+void ButtonTurretSetter::CloseBuildViewAtEnd() {
+    if (IsBuildViewOpen()) MatchCommands::CancelBuild();
 }
 
 td::TemplateRef ButtonTurretSetter::SelectedTurret() const {

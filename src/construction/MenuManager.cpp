@@ -15,12 +15,16 @@ void MenuManager::OnEnable() {
     GameEventSystem::OnClosePanel.Subscribe<&MenuManager::CloseMenuAndThenBuild>(*this);
     GameEventSystem::OnPlaceTurrets.Subscribe<&MenuManager::EnableOpenButton>(*this);
     GameEventSystem::OnCancelTurrets.Subscribe<&MenuManager::EnableOpenButton>(*this);
+    GameEventSystem::OnGameOver.Subscribe<&MenuManager::CloseMenuAtEnd>(*this);
+    GameEventSystem::OnYouWin.Subscribe<&MenuManager::CloseMenuAtEnd>(*this);
 }
 
 void MenuManager::OnDisable() {
     GameEventSystem::OnClosePanel.Unsubscribe<&MenuManager::CloseMenuAndThenBuild>(*this);
     GameEventSystem::OnPlaceTurrets.Unsubscribe<&MenuManager::EnableOpenButton>(*this);
     GameEventSystem::OnCancelTurrets.Unsubscribe<&MenuManager::EnableOpenButton>(*this);
+    GameEventSystem::OnGameOver.Unsubscribe<&MenuManager::CloseMenuAtEnd>(*this);
+    GameEventSystem::OnYouWin.Unsubscribe<&MenuManager::CloseMenuAtEnd>(*this);
 }
 
 void MenuManager::Start() {
@@ -49,6 +53,13 @@ void MenuManager::CloseMenu() {
     Slide(outScreenPosition.y, td::Ease::InCirc, [self] {
         if (MenuManager* menu = self.Get()) menu->EnableOpenButton();
     });
+}
+
+// The open button is hidden while the menu is in view or on its way in (and during a build view,
+// which the end closes too).
+void MenuManager::CloseMenuAtEnd() {
+    const td::Entity* button = openButton.Get();
+    if (button && !button->activeSelf()) CloseMenu();
 }
 
 void MenuManager::CloseMenuAndThenBuild() {

@@ -53,8 +53,11 @@ void LooneyToonsTransition::AutoActivation(bool value) {
     if (value) StartRoutine(Delay());
 }
 
+// The delay and both halves run on game time without the game speed: a transition started at
+// fast speed keeps its pace.
 td::Routine LooneyToonsTransition::Delay() {
-    co_await td::WaitForSeconds{kAutoDelaySeconds};
+    const double until = td::Time::timeAtNormalSpeed() + kAutoDelaySeconds;
+    co_await td::WaitUntil{[until] { return td::Time::timeAtNormalSpeed() + kClockEpsilon >= until; }};
     BeginAnimating();
 }
 
@@ -83,7 +86,7 @@ void LooneyToonsTransition::OnGUI() {
     if (currentTexture && !td::Application::Settings().reducedMotion)
         td::Engine::Get().overlay().DrawTexture(drawRect, currentTexture);
     if (!start) return;
-    elapsedTime += td::Time::deltaTime();
+    elapsedTime += td::Time::deltaTimeAtNormalSpeed();
     if (elapsedTime > kHalfSeconds) finishedAnimating = true;
     if (isTransitionIn && finishedAnimating) {
         if (loadFailed()) {

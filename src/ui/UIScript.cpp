@@ -277,6 +277,9 @@ void UIScript::LoadSceneByKey(int key) {
         td::Debug::LogError("Key does not exist.");
         return;
     }
+    // A second tap while the first one's transition is closing changes nothing, not even the
+    // level the loading screen will load.
+    if (Initiate::RefusedWhileUnderWay(scene->SceneName())) return;
     NextLevelInfo::SetNextWorld(scene->WorldIndex());
     NextLevelInfo::SetNextLevel(scene->LevelIndex());
     Initiate::LooneyToons(scene->SceneName(), true);

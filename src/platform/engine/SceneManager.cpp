@@ -121,6 +121,11 @@ void SceneManager::Poll(PendingLoad& load, bool wait) {
 }
 
 void SceneManager::SwitchIfReady() {
+    // A held load whose handle nobody keeps any more can never be let in; left in the queue it
+    // would hold every load asked for after it.
+    std::erase_if(pending_, [](const std::unique_ptr<PendingLoad>& load) {
+        return !load->operation->allowSceneActivation && load->operation.use_count() == 1;
+    });
     if (pending_.empty()) return;
     PendingLoad& load = *pending_.front();
     Poll(load, engine_.options().deterministicLoading);
