@@ -41,7 +41,7 @@ TEST_F(SceneLoadTest, HeldActivationWaitsAtNinetyPercentUntilAllowed) {
 TEST_F(SceneLoadTest, AHeldLoadThatNobodyKeepsDoesNotHoldTheNextOne) {
     ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Content"));
     std::vector<std::string> changes;
-    engine().scenes().AddActiveSceneChanged([&](const Scene& previous, const Scene& next) {
+    engine().scenes().activeSceneChanged().Add([&](const Scene& previous, const Scene& next) {
         changes.push_back(previous.name + ">" + next.name);
     });
     engine().scenes().LoadSceneAsync("Second")->allowSceneActivation = false;
