@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <system_error>
 
 namespace td {
@@ -74,28 +73,17 @@ WindowSettings LoadWindowSettings(const std::filesystem::path& file, const Windo
     return settings;
 }
 
-bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings) {
+bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings,
+                        WholeFileWriter write) {
     const nlohmann::json json = {
         {"width", settings.width}, {"height", settings.height}, {"fullscreen", settings.fullscreen}};
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << json.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            Debug::LogWarning(fmt::format("Cannot write the window settings {}", file.string()));
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        Debug::LogWarning(
-            fmt::format("Cannot write the window settings {}: {}", file.string(), error.message()));
-        std::filesystem::remove(temporary, error);
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    const std::string text = json.dump(2) + '\n';
+    const std::string error =
+        write(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!error.empty()) {
+        Debug::LogWarning(fmt::format("Cannot write the window settings {}: {}", file.string(), error));
         return false;
     }
     return true;

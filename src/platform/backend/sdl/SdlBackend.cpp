@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"
+#include "platform/nrbf/GraphFile.h"
 
 #include <SDL.h>
 
@@ -170,7 +171,8 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
     if (!options.windowSettingsFile.empty()) {
         const Vector2Int size = window.windowedSize();
         SaveWindowSettings(options.windowSettingsFile,
-                           {.width = size.x, .height = size.y, .fullscreen = window.fullscreen()});
+                           {.width = size.x, .height = size.y, .fullscreen = window.fullscreen()},
+                           &nrbf::WriteFileAtomically);
     }
     const int status = runner.Finish();
     engine.audio().SetBackend(nullptr);
@@ -204,6 +206,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
         opened = opened && window.OpenWindow({.width = request.width,
                                               .height = request.height,
                                               .fullscreen = request.fullscreen,
+                                              .fitToDisplay = request.fitToDisplay,
                                               .startup = &startup},
                                              error);
         game = preparation.Join();
