@@ -1,21 +1,17 @@
 #include "platform/core/WindowSettings.h"
 
 #include "platform/core/Debug.h"
-#include "platform/core/RegularFile.h"
+#include "platform/core/SettingsFile.h"
 #include "platform/core/XdgDirectories.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-
-#include <system_error>
 
 namespace td {
 namespace {
 
 constexpr int kSmallestSide = 64;
 constexpr int kLargestSide = 16384;
-// A settings file is a few lines; a larger one is not ours.
-constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 void WarnDamaged(const std::filesystem::path& file, const std::string& what) {
     Debug::LogWarning(fmt::format("{}: {}; using the default window settings", file.string(), what));
@@ -43,27 +39,19 @@ std::optional<std::filesystem::path> WindowSettingsFile() {
 }
 
 WindowSettings LoadWindowSettings(const std::filesystem::path& file, const WindowSettings& defaults) {
-    const RegularFileText read = ReadRegularFile(file, kMaxSettingsBytes);
-    if (read.status == RegularFileText::Status::Missing) return defaults;
-    if (read.status != RegularFileText::Status::Read) {
-        WarnDamaged(file, read.status == RegularFileText::Status::TooLarge
-                              ? fmt::format("is larger than {} bytes", kMaxSettingsBytes)
-                              : fmt::format("cannot be read ({})", read.error));
-        return defaults;
-    }
-    const nlohmann::json json = nlohmann::json::parse(read.text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        WarnDamaged(file, "is not a JSON object");
-        return defaults;
-    }
-    WindowSettings settings = defaults;
     std::string problem;
-    if (!ReadSide(json, "width", settings.width, problem) ||
-        !ReadSide(json, "height", settings.height, problem)) {
+    const std::optional<nlohmann::json> json = ReadSettingsObject(file, problem);
+    if (!json) {
         WarnDamaged(file, problem);
         return defaults;
     }
-    if (const auto fullscreen = json.find("fullscreen"); fullscreen != json.end()) {
+    WindowSettings settings = defaults;
+    if (!ReadSide(*json, "width", settings.width, problem) ||
+        !ReadSide(*json, "height", settings.height, problem)) {
+        WarnDamaged(file, problem);
+        return defaults;
+    }
+    if (const auto fullscreen = json->find("fullscreen"); fullscreen != json->end()) {
         if (!fullscreen->is_boolean()) {
             WarnDamaged(file, "\"fullscreen\" must be true or false");
             return defaults;
@@ -73,20 +61,13 @@ WindowSettings LoadWindowSettings(const std::filesystem::path& file, const Windo
     return settings;
 }
 
-bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings,
-                        WholeFileWriter write) {
+bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings) {
     const nlohmann::json json = {
         {"width", settings.width}, {"height", settings.height}, {"fullscreen", settings.fullscreen}};
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    const std::string text = json.dump(2) + '\n';
-    const std::string error =
-        write(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (!error.empty()) {
-        Debug::LogWarning(fmt::format("Cannot write the window settings {}: {}", file.string(), error));
-        return false;
-    }
-    return true;
+    std::string problem;
+    if (UpdateSettingsObject(file, json, problem)) return true;
+    Debug::LogWarning(fmt::format("Cannot write the window settings {}: {}", file.string(), problem));
+    return false;
 }
 
 }  // namespace td

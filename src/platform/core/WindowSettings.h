@@ -3,11 +3,8 @@
 // $XDG_CONFIG_HOME/turret-defense/settings.json (else ~/.config/turret-defense/settings.json).
 // Only the window lives there; the save files stay in the data directory.
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
-#include <string>
 
 namespace td {
 
@@ -27,15 +24,8 @@ std::optional<std::filesystem::path> WindowSettingsFile();
 // what could not be read.
 WindowSettings LoadWindowSettings(const std::filesystem::path& file, const WindowSettings& defaults);
 
-// Writes `bytes` over `file` whole or not at all, without following a link in its place; returns
-// what failed, or an empty text (the save files' writer, nrbf::WriteFileAtomically).
-using WholeFileWriter = std::string (*)(const std::filesystem::path& file,
-                                        std::span<const std::uint8_t> bytes);
-
-// Writes the file (creating its folder) with `write`, so that a crash never leaves half a file
-// and a link planted at the file or its temporary is never written through. False, with a
-// warning, when it cannot be written.
-bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings,
-                        WholeFileWriter write);
+// Writes the file (creating its folder), through a temporary file so a crash never leaves half a
+// file. False, with a warning, when it cannot be written.
+bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings);
 
 }  // namespace td

@@ -121,6 +121,11 @@ void SceneManager::Poll(PendingLoad& load, bool wait) {
 }
 
 void SceneManager::SwitchIfReady() {
+    // A held load whose handle nobody keeps any more can never be let in; left in the queue it
+    // would hold every load asked for after it.
+    std::erase_if(pending_, [](const std::unique_ptr<PendingLoad>& load) {
+        return !load->operation->allowSceneActivation && load->operation.use_count() == 1;
+    });
     if (pending_.empty()) return;
     PendingLoad& load = *pending_.front();
     Poll(load, engine_.options().deterministicLoading);
@@ -158,26 +163,9 @@ bool SceneManager::SwitchTo(const std::string& path, const Json& document) {
     active_ = next;
     world.SetActiveScene(next.id);
     for (Entity* root : roots) world.FinishConstruction(*root);
-    for (size_t i = 0; i < changedHandlers_.size(); ++i) changedHandlers_[i].second(previous, active_);
-    for (size_t i = 0; i < loadedHandlers_.size(); ++i) loadedHandlers_[i].second(active_);
+    activeSceneChanged_.Notify(previous, active_);
+    sceneLoaded_.Notify(active_);
     return true;
-}
-
-int SceneManager::AddActiveSceneChanged(SceneChanged handler) {
-    const int id = nextHandlerId_++;
-    changedHandlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-int SceneManager::AddSceneLoaded(SceneLoaded handler) {
-    const int id = nextHandlerId_++;
-    loadedHandlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-void SceneManager::RemoveHandler(int id) {
-    std::erase_if(changedHandlers_, [id](const auto& entry) { return entry.first == id; });
-    std::erase_if(loadedHandlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 }  // namespace td

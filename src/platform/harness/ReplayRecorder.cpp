@@ -74,7 +74,7 @@ void ReplayRecorder::Attach(Engine& engine) {
     engine.scenes().SetLoadTiming({.due = nullptr, .finished = [this] {
                                        if (InFrame()) writer_.SceneLoadFinished();
                                    }});
-    engine.scenes().AddActiveSceneChanged([this](const Scene&, const Scene& next) {
+    engine.scenes().activeSceneChanged().Add([this](const Scene&, const Scene& next) {
         if (!recording() || !levels_) return;
         if (auto left = levels_->SceneChanged(next.path)) pendingCopy_ = std::move(left);
     });

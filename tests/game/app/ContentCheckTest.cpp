@@ -126,6 +126,13 @@ const Fault kFaults[] = {
     {"SpawnUnderTheWarningBanner", "Prefabs/Level/HUD.json", "\"sizeDelta\": [\n       660,\n       90",
      "\"sizeDelta\": [\n       660,\n       130",
      "content/Maps/01-06.json: Spawn: lies under the HUD widget Canvas/WarningBanner at the opening view"},
+    // Run-time state is the game's to set, also where a kind inherits it from the turret base.
+    {"TemplateSetsATurretsLastShot", "Prefabs/Turrets/MachineGun.json", "\"rateOfFire\": 0.2,",
+     "\"rateOfFire\": 0.2, \"fireTime\": 3,",
+     "content/Prefabs/Turrets/MachineGun.json: /components/0/fields/fireTime: MachineGunTurret.fireTime is "
+     "run-time state"},
+    {"TemplateSetsTheWaveDirectorsRound", "Prefabs/Level/EnemyWaveMaker.json", "\"fields\": {}",
+     "\"fields\": {\"rIndex\": 2}", "content/Prefabs/Level/EnemyWaveMaker.json: "},
 };
 
 class ContentCheckFault : public ::testing::TestWithParam<Fault> {};

@@ -5,7 +5,6 @@
 #include "platform/core/Debug.h"
 #include "platform/core/WindowSettings.h"
 #include "platform/core/XdgDirectories.h"
-#include "platform/nrbf/GraphFile.h"
 #include "support/RunBinary.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +55,10 @@ TEST(ContentLocatorTest, FindsTheContentBesideTheBinaryThenInItsBuildTreeOnly) {
 
     // A moved install tree still finds its own content, not the tree it came from.
     fs::rename(installed, base / "moved");
-    const ContentLocation moved = LocateContent({.executable = base / "moved" / "bin" / "turret-defense",
-                                                 .buildTree = buildTree,
-                                                 .buildContent = sources});
+    const ContentLocation moved =
+        LocateContent({.executable = base / "moved" / "bin" / "turret-defense",
+                       .buildTree = buildTree,
+                       .buildContent = sources});
     EXPECT_EQ(moved.root, base / "moved" / "share" / "turret-defense");
 }
 
@@ -130,7 +130,7 @@ TEST(WindowSettingsTest, TheWindowIsRememberedAcrossASaveAndALoad) {
     EXPECT_TRUE(log.Lines().empty()) << "a missing file is no warning";
 
     const WindowSettings saved{.width = 1024, .height = 600, .fullscreen = true};
-    ASSERT_TRUE(SaveWindowSettings(file, saved, &nrbf::WriteFileAtomically));
+    ASSERT_TRUE(SaveWindowSettings(file, saved));
     EXPECT_EQ(LoadWindowSettings(file, defaults), saved);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     EXPECT_TRUE(log.Lines().empty());
@@ -168,8 +168,7 @@ TEST(WindowSettingsTest, ADamagedFileWarnsAndGivesTheDefaults) {
     LogCapture log;
     EXPECT_EQ(LoadWindowSettings(dir.path() / "folder.json", defaults), defaults);
     EXPECT_FALSE(log.Lines().empty());
-    EXPECT_FALSE(SaveWindowSettings(dir.path() / "folder.json", defaults, &nrbf::WriteFileAtomically))
-        << "nor can it be written";
+    EXPECT_FALSE(SaveWindowSettings(dir.path() / "folder.json", defaults)) << "nor can it be written";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/backend/sdl/SpriteRasters.h"
 #include "platform/backend/sdl/ThreadLocale.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/core/WindowSettings.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"
-#include "platform/nrbf/GraphFile.h"
 
 #include <SDL.h>
 
@@ -47,9 +47,20 @@ void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppE
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             FollowWindowSize(engine, window, input);
     }
+    // F11 and the settings screen both change the settings' full screen; the window follows them.
     if (engine.input().keyDown(KeyCode::F11)) {
+        PlayerSettings settings = Application::Settings();
+        settings.fullscreen = !window.fullscreen();
+        Application::SetSettings(settings);
+    }
+    if (Application::Settings().fullscreen != window.fullscreen()) {
         window.ToggleFullscreen();
         FollowWindowSize(engine, window, input);
+        if (Application::Settings().fullscreen != window.fullscreen()) {
+            PlayerSettings settings = Application::Settings();
+            settings.fullscreen = window.fullscreen();  // the desktop refused it
+            Application::UseSettings(settings);
+        }
     }
 }
 
@@ -171,8 +182,7 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
     if (!options.windowSettingsFile.empty()) {
         const Vector2Int size = window.windowedSize();
         SaveWindowSettings(options.windowSettingsFile,
-                           {.width = size.x, .height = size.y, .fullscreen = window.fullscreen()},
-                           &nrbf::WriteFileAtomically);
+                           {.width = size.x, .height = size.y, .fullscreen = window.fullscreen()});
     }
     const int status = runner.Finish();
     engine.audio().SetBackend(nullptr);
