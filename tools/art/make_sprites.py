@@ -246,9 +246,12 @@ def turret_effects():
     W.svg("Turrets/placing_particle.svg", 32, 32, s, "placement sparkle")
 
     # Range indicator: 512x512, radius 256 px (import at 256 px per unit: radius 1 unit at scale 1).
+    # A white ring between two ink rings: light on dark grass, dark on pale sand, whatever the
+    # colours a player sees.
     r = [circle(256, 256, 250, fill=P["cloud"], stroke=P["white"], sw=8,
-                extra='fill-opacity="0.16" stroke-opacity="0.85"'),
-         circle(256, 256, 254, fill=None, stroke=INK, sw=2, extra='stroke-opacity="0.35"'),
+                extra='fill-opacity="0.16" stroke-opacity="0.9"'),
+         circle(256, 256, 253, fill=None, stroke=INK, sw=4, extra='stroke-opacity="0.7"'),
+         circle(256, 256, 245, fill=None, stroke=INK, sw=2, extra='stroke-opacity="0.45"'),
          circle(256, 256, 238, fill=None, stroke=P["white"], sw=3,
                 extra='stroke-opacity="0.45" stroke-dasharray="18 14"')]
     W.svg("Turrets/range_indicator.svg", 512, 512, r, "turret range indicator")
