@@ -203,7 +203,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_flag(
            "--unfinished", line.unfinished,
            "With --replay: play one without its end record (the session crashed or still runs) up to its "
-           "last whole frame")
+           "last whole block of frames")
         ->needs(replay);
     CLI::Option* watch =
         app.add_flag("--watch", line.watch, "With --replay: play it back in the window")->needs(replay);
