@@ -45,10 +45,12 @@ constexpr Entry kTable[] = {
     {"desktopcontrols",
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
-     "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\nF11: full screen      Ctrl+Q: quit",
+     "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\nU: upgrade      T: choose the target\n"
+     "F11: full screen      Ctrl+Q: quit",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
      "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
+     "U: mejorar      T: elegir objetivo\n"
      "F11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
@@ -123,7 +125,12 @@ constexpr Entry kTable[] = {
     {"sell", "Sell", "Vender"},
     {"upgrade", "Upgrade", "Mejorar"},
     {"turrettier", "Tier {tier}/{tiers}", "Nivel {tier}/{tiers}"},
-    {"toptier", "Top tier", "Al máximo"},
+    {"targetcaption", "Target", "Objetivo"},
+    {"targethold", "Hold first", "Fijar primero"},
+    {"targetfirst", "First", "Primero"},
+    {"targetlast", "Last", "Último"},
+    {"targetstrongest", "Strongest", "Más fuerte"},
+    {"targetclosest", "Closest", "Más cercano"},
     // The settings screen. A language's name is written in that language in both tables.
     {"settings", "Settings", "Ajustes"},
     {"settingsmusic", "Music volume", "Volumen de la música"},

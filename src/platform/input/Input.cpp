@@ -23,7 +23,8 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"Q", KeyCode::Q},
                                                                       {"F", KeyCode::F},
                                                                       {"U", KeyCode::U},
-                                                                      {"N", KeyCode::N}};
+                                                                      {"N", KeyCode::N},
+                                                                      {"T", KeyCode::T}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

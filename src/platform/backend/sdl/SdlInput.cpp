@@ -50,6 +50,9 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
         case SDLK_n:
             code = KeyCode::N;
             return true;
+        case SDLK_t:
+            code = KeyCode::T;
+            return true;
         default:
             return false;
     }
