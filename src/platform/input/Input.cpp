@@ -21,7 +21,13 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"RightControl", KeyCode::RightControl},
                                                                       {"F11", KeyCode::F11},
                                                                       {"Q", KeyCode::Q},
-                                                                      {"F", KeyCode::F}};
+                                                                      {"F", KeyCode::F},
+                                                                      {"Tab", KeyCode::Tab},
+                                                                      {"Space", KeyCode::Space},
+                                                                      {"Up", KeyCode::Up},
+                                                                      {"Down", KeyCode::Down},
+                                                                      {"Left", KeyCode::Left},
+                                                                      {"Right", KeyCode::Right}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

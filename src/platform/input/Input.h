@@ -19,7 +19,27 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { W, S, Return, Backspace, Escape, LeftControl, RightControl, F11, Q, F, Count };
+// Tab, Space and the arrows move and press the keyboard focus (UISystem); a game controller's
+// d-pad, stick and buttons arrive as these keys too. A replay keeps up to 16.
+enum class KeyCode {
+    W,
+    S,
+    Return,
+    Backspace,
+    Escape,
+    LeftControl,
+    RightControl,
+    F11,
+    Q,
+    F,
+    Tab,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Count
+};
 
 class Input {
   public:
