@@ -14,8 +14,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,9 @@ class ReplayRecorder {
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     // Creates the file and writes the header; false with the reason in `error`.
-    bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error);
+    // `ownFile`: the game's own replay (in the data directory), never written through a link.
+    bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error,
+              bool ownFile = false);
     // Before the first scene loads: hears pauses, scene loads and advertising results, and holds
     // the wall clock at the header's.
     void Attach(Engine& engine);
@@ -59,6 +63,7 @@ class ReplayRecorder {
     void OpenFrame();
     void Sync();
     void Flush();
+    bool WriteOut(std::initializer_list<std::span<const uint8_t>> parts);
     void Stop();
     void KeepCopy(const std::filesystem::path& copy, bool withEnd);
     bool InFrame() const { return recording() && frameRunning_; }

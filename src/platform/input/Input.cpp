@@ -22,6 +22,8 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"F11", KeyCode::F11},
                                                                       {"Q", KeyCode::Q},
                                                                       {"F", KeyCode::F},
+                                                                      {"U", KeyCode::U},
+                                                                      {"N", KeyCode::N},
                                                                       {"Tab", KeyCode::Tab},
                                                                       {"Space", KeyCode::Space},
                                                                       {"Up", KeyCode::Up},

@@ -20,7 +20,7 @@ struct Touch {
 };
 
 // Tab, Space and the arrows move and press the keyboard focus (UISystem); a game controller's
-// d-pad, stick and buttons arrive as these keys too. A replay keeps up to 16.
+// d-pad, stick and buttons arrive as these keys too. A replay keeps up to 32.
 enum class KeyCode {
     W,
     S,
@@ -32,6 +32,8 @@ enum class KeyCode {
     F11,
     Q,
     F,
+    U,
+    N,
     Tab,
     Space,
     Up,
