@@ -45,7 +45,7 @@ void DamageEffect::Register(td::Registry& registry) {
         .Field("alpahaTarget", &DamageEffect::alpahaTarget)
         .Field("fadeSpeed", &DamageEffect::fadeSpeed)
         .Field("testModeWithFire1", &DamageEffect::testModeWithFire1)
-        .Field("originalColor", &DamageEffect::originalColor)
+        .State("originalColor", &DamageEffect::originalColor)
         .Operation("PlayEffect", &DamageEffect::PlayEffect);
 }
 

@@ -25,19 +25,19 @@ void Fader::Register(td::Registry& registry) {
         .Field("start", &Fader::start)
         .Field("fadeDamp", &Fader::fadeDamp)
         .Field("fadeScene", &Fader::fadeScene)
-        .Field("alpha", &Fader::alpha)
+        .State("alpha", &Fader::alpha)
         .Field("fadeColor", &Fader::fadeColor)
         .Field("isFadeIn", &Fader::isFadeIn)
-        .Field("firstTime", &Fader::firstTime);
+        .State("firstTime", &Fader::firstTime);
 }
 
 void Fader::OnEnable() {
     sceneLoadedHandler_ =
-        td::Engine::Get().scenes().AddSceneLoaded([this](const td::Scene&) { isFadeIn = true; });
+        td::Engine::Get().scenes().sceneLoaded().Add([this](const td::Scene&) { isFadeIn = true; });
 }
 
 void Fader::OnDisable() {
-    td::Engine::Get().scenes().RemoveHandler(sceneLoadedHandler_);
+    td::Engine::Get().scenes().sceneLoaded().Remove(sceneLoadedHandler_);
     sceneLoadedHandler_ = 0;
 }
 

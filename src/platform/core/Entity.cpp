@@ -3,6 +3,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/LayoutStamp.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Trig.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ namespace {
 
 Vector3 Rotate(Vector3 v, float degrees) {
     const float radians = degrees * Mathf::Deg2Rad;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    const float c = Trig::Cos(radians);
+    const float s = Trig::Sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
@@ -111,17 +112,17 @@ Vector3 Entity::lossyScale() const {
 
 Vector3 Entity::up() const {
     const float radians = rotation() * Mathf::Deg2Rad;
-    return {-std::sin(radians), std::cos(radians), 0};
+    return {-Trig::Sin(radians), Trig::Cos(radians), 0};
 }
 
 Vector3 Entity::right() const {
     const float radians = rotation() * Mathf::Deg2Rad;
-    return {std::cos(radians), std::sin(radians), 0};
+    return {Trig::Cos(radians), Trig::Sin(radians), 0};
 }
 
 void Entity::SetUp(Vector3 direction) {
     if (direction.x == 0 && direction.y == 0) return;
-    SetRotation(std::atan2(-direction.x, direction.y) * Mathf::Rad2Deg);
+    SetRotation(Trig::Atan2(-direction.x, direction.y) * Mathf::Rad2Deg);
 }
 
 Vector3 Entity::TransformPoint(Vector3 local) const {

@@ -1,5 +1,7 @@
 #include "platform/core/Math.h"
 
+#include "platform/core/Trig.h"
+
 namespace td {
 
 Vector2 Vector2::Normalized() const {
@@ -27,7 +29,7 @@ Vector3 Vector3::Slerp(Vector3 from, Vector3 to, float t) {
     const Vector3 a = from / fromLength;
     const Vector3 b = to / toLength;
     const float cosine = std::clamp(Dot(a, b), -1.0f, 1.0f);
-    const float angle = std::acos(cosine);
+    const float angle = Trig::Acos(cosine);
     const float length = Mathf::Lerp(fromLength, toLength, t);
     if (angle < 1e-5f) return Lerp(a, b, t).Normalized() * length;
     Vector3 axis = Cross(a, b);
@@ -39,8 +41,8 @@ Vector3 Vector3::Slerp(Vector3 from, Vector3 to, float t) {
     axis = axis.Normalized();
     // Rodrigues' rotation of `a` about `axis` by t * angle.
     const float theta = angle * t;
-    const float c = std::cos(theta);
-    const float s = std::sin(theta);
+    const float c = Trig::Cos(theta);
+    const float s = Trig::Sin(theta);
     const Vector3 rotated = a * c + Cross(axis, a) * s + axis * (Dot(axis, a) * (1 - c));
     return rotated * length;
 }

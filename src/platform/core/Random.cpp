@@ -14,8 +14,14 @@ float Random::NextFloat(float min, float max) {
 
 int Random::NextInt(int min, int max) {
     if (max <= min) return min;
-    std::uniform_int_distribution<int> distribution(min, max - 1);
-    return distribution(generator_);
+    // Our own mapping of the 64-bit draw onto the range: the standard libraries' distributions are
+    // free to map differently, and a seeded run must play the same everywhere. The draws below
+    // 2^64 mod span would favour the low values: they are drawn again, so every value is as likely.
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
+    const uint64_t rejectBelow = (0 - span) % span;  // 2^64 mod span
+    uint64_t draw = generator_();
+    while (draw < rejectBelow) draw = generator_();
+    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(draw % span));
 }
 
 }  // namespace td

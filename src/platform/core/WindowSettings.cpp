@@ -1,13 +1,13 @@
 #include "platform/core/WindowSettings.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/XdgDirectories.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace td {
@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kSmallestSide = 64;
 constexpr int kLargestSide = 16384;
+// A settings file is a few lines; a larger one is not ours.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 void WarnDamaged(const std::filesystem::path& file, const std::string& what) {
     Debug::LogWarning(fmt::format("{}: {}; using the default window settings", file.string(), what));
@@ -42,16 +44,15 @@ std::optional<std::filesystem::path> WindowSettingsFile() {
 }
 
 WindowSettings LoadWindowSettings(const std::filesystem::path& file, const WindowSettings& defaults) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return defaults;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        WarnDamaged(file, "cannot be read");
+    const RegularFileText read = ReadRegularFile(file, kMaxSettingsBytes);
+    if (read.status == RegularFileText::Status::Missing) return defaults;
+    if (read.status != RegularFileText::Status::Read) {
+        WarnDamaged(file, read.status == RegularFileText::Status::TooLarge
+                              ? fmt::format("is larger than {} bytes", kMaxSettingsBytes)
+                              : fmt::format("cannot be read ({})", read.error));
         return defaults;
     }
-    const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json json = nlohmann::json::parse(read.text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         WarnDamaged(file, "is not a JSON object");
         return defaults;

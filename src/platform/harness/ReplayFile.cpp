@@ -1,5 +1,7 @@
 #include "platform/harness/ReplayFile.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <fmt/format.h>
 
 #include <bit>
@@ -538,16 +540,10 @@ void ReplayWriter::End(uint64_t frames, uint64_t digest) {
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file, size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > limit) return std::nullopt;
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!in) return std::nullopt;
-    return bytes;
+    // Only a regular file: a FIFO with no writer would hold the game before its first frame.
+    const RegularFileText read = ReadRegularFile(file, limit);
+    if (read.status != RegularFileText::Status::Read) return std::nullopt;
+    return std::vector<uint8_t>(read.text.begin(), read.text.end());
 }
 
 std::vector<uint8_t> WriteReplay(const Replay& replay) {

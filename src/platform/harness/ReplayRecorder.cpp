@@ -3,12 +3,15 @@
 #include "platform/ads/AdvertisingService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/harness/ReplayInputState.h"
 #include "platform/harness/ScriptedInput.h"
 #include "platform/harness/StateDigest.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -40,9 +43,12 @@ ReplayRecorder::~ReplayRecorder() {
 bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error) {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    file_ = std::fopen(file.c_str(), "wb");
+    std::string problem;
+    const int fd = OpenOutputFile(file, problem);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file_) {
-        error = fmt::format("{}: cannot create the replay file", file.string());
+        if (fd >= 0) ::close(fd);
+        error = fmt::format("{}: cannot create the replay file ({})", file.string(), problem);
         return false;
     }
     path_ = file;
@@ -66,7 +72,7 @@ void ReplayRecorder::Attach(Engine& engine) {
     engine.scenes().SetLoadTiming({.due = nullptr, .finished = [this] {
                                        if (InFrame()) writer_.SceneLoadFinished();
                                    }});
-    engine.scenes().AddActiveSceneChanged([this](const Scene&, const Scene& next) {
+    engine.scenes().activeSceneChanged().Add([this](const Scene&, const Scene& next) {
         if (!recording() || !levels_) return;
         if (auto left = levels_->SceneChanged(next.path)) pendingCopy_ = std::move(left);
     });

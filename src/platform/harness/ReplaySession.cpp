@@ -14,8 +14,8 @@
 
 namespace td {
 
-uint64_t SessionSeed(uint64_t seed) {
-    if (seed != 0) return seed;
+uint64_t SessionSeed(std::optional<uint64_t> given) {
+    if (given) return *given;
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32 | device()) | 1;
 }

@@ -7,11 +7,13 @@
 #include "support/RunBinary.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace td::test {
 namespace {
@@ -230,6 +232,36 @@ TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
         const BinaryResult run = RunBinary(test.arguments);
         EXPECT_EQ(run.exitCode, 2) << test.message << "\n" << run.output;
         EXPECT_THAT(run.output, HasSubstr(test.message));
+    }
+}
+
+// Every --seed value is a seed, 0 included; only a session recorded without one takes a seed from
+// the clock, which its replay keeps.
+TEST(ReplaySeedTest, ARecordedSessionKeepsTheSeedGivenZeroIncludedAndTakesOneWithoutIt) {
+    struct Case {
+        std::vector<std::string> seed;
+        std::optional<uint64_t> recorded;  // none: any seed but 0
+    };
+    const Case cases[] = {{{"--seed", "0"}, 0}, {{"--seed", "7"}, 7}, {{}, std::nullopt}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> arguments = {"--headless",
+                                              "--frames",
+                                              "2",
+                                              "--data-dir",
+                                              dir.File("data"),
+                                              "--record",
+                                              dir.File("run.tdreplay")};
+        arguments.insert(arguments.end(), c.seed.begin(), c.seed.end());
+        const BinaryResult run = RunBinary(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ReplayReadResult read = ReadReplay(ReadBytes(dir.File("run.tdreplay")));
+        ASSERT_TRUE(read) << read.error.message;
+        if (c.recorded)
+            EXPECT_EQ(read.replay->header.seed, *c.recorded) << fmt::format("{}", fmt::join(c.seed, " "));
+        else
+            EXPECT_NE(read.replay->header.seed, 0u)
+                << "a session recorded without --seed takes one from the clock";
     }
 }
 
