@@ -44,6 +44,7 @@ namespace {
 struct CommandLine {
     std::string content;  // empty: found beside the binary (see ContentLocator.h)
     std::string dataDir;
+    std::string configDir;
     std::string language;
     std::string scene;
     std::string screen = "1280x720";
@@ -132,6 +133,10 @@ void AddOptions(CLI::App& app, CommandLine& line) {
                    "Folder for the save files (default: $XDG_DATA_HOME/turret-defense, else "
                    "~/.local/share/turret-defense)")
         ->type_name("DIR");
+    app.add_option("--config-dir", line.configDir,
+                   "Folder for the settings file settings.json (default in the window: "
+                   "$XDG_CONFIG_HOME/turret-defense, else ~/.config/turret-defense; headless: none)")
+        ->type_name("DIR");
     app.add_option("--lang", line.language,
                    "Device language code, e.g. es, en, fr (default: from LC_ALL, LC_MESSAGES, LANG)")
         ->type_name("CODE");
@@ -187,12 +192,13 @@ void AddOptions(CLI::App& app, CommandLine& line) {
                "--replay", line.replay,
                "Play a recorded session back, headless; it brings its own seed, screen, language, flags, "
                "advertising mode, start scene and saves, so it takes none of --record, --input, --seed, "
-               "--scene, --screen, --lang, --editor, --development, --ads, --data-dir, --frames, "
-               "--seconds, --dt")
+               "--scene, --screen, --lang, --editor, --development, --ads, --data-dir, --config-dir, "
+               "--frames, --seconds, --dt")
             ->type_name("FILE")
             ->check(CLI::ExistingFile);
-    for (const char* name : {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor",
-                             "--development", "--ads", "--data-dir", "--frames", "--seconds", "--dt"})
+    for (const char* name :
+         {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor", "--development",
+          "--ads", "--data-dir", "--config-dir", "--frames", "--seconds", "--dt"})
         replay->excludes(name);
     app.add_flag(
            "--unfinished", line.unfinished,
@@ -239,9 +245,30 @@ std::optional<std::string> ContentRoot(const CommandLine& line) {
     return std::nullopt;
 }
 
+// The settings file of the run: --config-dir's, else in the window the user's; none headless
+// without --config-dir, nor for a replay (it plays with the default settings, as it was recorded
+// with the language it brings) or the content check.
+std::optional<std::filesystem::path> SettingsFileOf(const CommandLine& line, bool replaying) {
+    if (replaying || line.checkContent) return std::nullopt;
+    if (!line.configDir.empty()) return std::filesystem::path(line.configDir) / "settings.json";
+    if (line.headless) return std::nullopt;
+    return td::WindowSettingsFile();
+}
+
+// The player's settings, read from the run's settings file, which their changes are saved to.
+void ApplyPlayerSettings(const std::optional<std::filesystem::path>& file, bool windowed,
+                         const td::RunOptions& run) {
+    td::PlayerSettings settings;
+    if (file) settings = td::LoadPlayerSettings(*file);
+    if (windowed)
+        settings.fullscreen = run.fullscreen;  // the window as it opens: the file's, or --fullscreen
+    td::Application::UseSettings(settings);
+    td::Application::SetSettingsFile(file);
+}
+
 // Windowed: the remembered window, overridden by --screen and --fullscreen.
-void ApplyWindowSettings(const CommandLine& line, int& width, int& height, td::RunOptions& run) {
-    const std::optional<std::filesystem::path> file = td::WindowSettingsFile();
+void ApplyWindowSettings(const CommandLine& line, const std::optional<std::filesystem::path>& file,
+                         int& width, int& height, td::RunOptions& run) {
     if (!file) return;
     const td::WindowSettings remembered =
         td::LoadWindowSettings(*file, {.width = width, .height = height, .fullscreen = false});
@@ -376,7 +403,9 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     td::RunOptions run = line.run;
     run.startup = &startup;
     // The content check judges the layout at the given (or default) screen, never at a remembered window.
-    if (!line.headless && !line.checkContent) ApplyWindowSettings(line, width, height, run);
+    const std::optional<std::filesystem::path> settingsFile = SettingsFileOf(line, replaying);
+    if (!line.headless && !line.checkContent) ApplyWindowSettings(line, settingsFile, width, height, run);
+    ApplyPlayerSettings(settingsFile, !line.headless && !replaying, run);
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);

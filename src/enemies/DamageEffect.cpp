@@ -22,6 +22,7 @@ void DamageEffect::Start() {
     if (td::Image* image = myImage.Get()) {
         originalColor = image->color;
         image->color = td::Color::Clear();
+        image->screenFlash = true;
     }
 }
 

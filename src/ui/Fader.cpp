@@ -1,5 +1,6 @@
 #include "ui/Fader.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -58,6 +59,8 @@ void Fader::StartLoad() {
 }
 
 void Fader::Draw() const {
+    // With reduced motion the screen cuts to the reloaded scene: the same timing, no fade.
+    if (td::Application::Settings().reducedMotion) return;
     td::Overlay& overlay = td::Engine::Get().overlay();
     const td::Engine& engine = td::Engine::Get();
     const td::Color previous = overlay.color();

@@ -1,5 +1,6 @@
 #include "ui/LooneyToonsTransition.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -81,7 +82,9 @@ void LooneyToonsTransition::LateUpdate() {
 }
 
 void LooneyToonsTransition::OnGUI() {
-    if (currentTexture) td::Engine::Get().overlay().DrawTexture(drawRect, currentTexture);
+    // With reduced motion the screen cuts from one scene to the next: the same timing, no iris.
+    if (currentTexture && !td::Application::Settings().reducedMotion)
+        td::Engine::Get().overlay().DrawTexture(drawRect, currentTexture);
     if (!start) return;
     elapsedTime += td::Time::deltaTimeAtNormalSpeed();
     if (elapsedTime > kHalfSeconds) finishedAnimating = true;

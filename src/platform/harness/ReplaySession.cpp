@@ -27,7 +27,7 @@ ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, cons
     header.seed = settings.seed;
     header.screenWidth = settings.screenWidth;
     header.screenHeight = settings.screenHeight;
-    header.language = Application::SystemLanguage();
+    header.language = Application::Language();
     header.ads = static_cast<uint8_t>(settings.ads);
     header.editor = Application::IsEditor();
     header.development = Application::IsDevelopmentBuild();
