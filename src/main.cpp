@@ -2,6 +2,7 @@
 
 #include "app/ContentCheck.h"
 #include "app/GameProgess.h"
+#include "app/LevelId.h"
 #include "app/LevelLoader.h"
 #include "app/SceneIndexer.h"
 #include "enemies/LevelDataCheck.h"
@@ -70,12 +71,8 @@ td::GameFacts Facts() {
 }
 
 bool IsLevelScene(std::string_view path) {
-    for (int32_t world = 0; world < game::SceneIndexer::kWorlds; ++world) {
-        for (int32_t level = 0; level < game::SceneIndexer::kLevelsPerWorld; ++level) {
-            if (game::LevelLoader::LevelScenePath(world, level) == path) return true;
-        }
-    }
-    return false;
+    const std::optional<game::LevelId> level = game::LevelId::FromScene(path);
+    return level && level->ScenePath() == path;
 }
 
 bool ParseScreen(const std::string& text, int& width, int& height) {
@@ -203,7 +200,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_flag(
            "--unfinished", line.unfinished,
            "With --replay: play one without its end record (the session crashed or still runs) up to its "
-           "last whole frame")
+           "last whole block of frames")
         ->needs(replay);
     CLI::Option* watch =
         app.add_flag("--watch", line.watch, "With --replay: play it back in the window")->needs(replay);

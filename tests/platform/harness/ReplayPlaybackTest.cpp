@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 
 namespace td::test {
 namespace {
@@ -156,7 +157,11 @@ TEST_F(ReplayPlaybackTest, AChangedFrameTimeOrInputStopsAtTheFirstDigestAfterIt)
                 HasSubstr(fmt::format("replay diverged at frame {}", DigestFrameFrom(recorded, tapFrame))));
 }
 
-TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWholeFrame) {
+// The recorder writes a block of whole frames each second; a session cut inside its last block
+// plays the blocks before it.
+TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWholeBlock) {
+    const Replay whole = ReadBack();
+    ASSERT_GE(whole.blockFrames.size(), 2u);
     std::vector<uint8_t> bytes = ReadBytes(replayFile());
     bytes.resize(bytes.size() - 17 - 5);  // no end record, and the last frame cut inside a record
     WriteBytes(dir_.File("crashed.tdreplay"), bytes);
@@ -164,7 +169,28 @@ TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWh
     const BinaryResult run = Play(dir_.File("crashed.tdreplay"), {"--unfinished"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("it has no end record"));
-    EXPECT_EQ(ReadJson(dir_.File("replayed.json"))["frame"], 1099) << "all but the cut frame";
+    EXPECT_EQ(ReadJson(dir_.File("replayed.json"))["frame"], 1100 - whole.blockFrames.back())
+        << "all but the frames of the cut block";
+}
+
+// A bit flipped anywhere in a recorded session: the replay is refused with the place of the
+// damage, never played (once, half of such files played to the end).
+TEST_F(ReplayPlaybackTest, AFileWithOneFlippedBitIsRefusedWithThePlaceOfTheDamage) {
+    const std::vector<uint8_t> good = ReadBytes(replayFile());
+    std::mt19937 random(29);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const size_t at = kReplayPreambleBytes + random() % (bytes.size() - kReplayPreambleBytes);
+        bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+        WriteBytes(dir_.File("flipped.tdreplay"), bytes);
+        for (const bool unfinished : {false, true}) {
+            const BinaryResult run =
+                Play(dir_.File("flipped.tdreplay"),
+                     unfinished ? std::vector<std::string>{"--unfinished"} : std::vector<std::string>{});
+            EXPECT_EQ(run.exitCode, 2) << "byte " << at << "\n" << run.output;
+            EXPECT_THAT(run.output, HasSubstr("is damaged")) << "byte " << at;
+        }
+    }
 }
 
 // A rewarded advertisement on the power-up screen grants a power-up stamped with the wall clock; the
