@@ -40,12 +40,16 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
                         {static_cast<float>(pixels.x), static_cast<float>(pixels.y)});
 }
 
-void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app) {
+void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app,
+                sdl::SdlAudio& audio) {
     SDL_Event event;
     while (sdl::Library().SDL_PollEvent(&event)) {
-        if (input.Apply(event, engine.input()) || app.Apply(event)) continue;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (input.Apply(event, engine.input()) || app.Apply(event) || audio.Apply(event, engine.audio()))
+            continue;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            window.KeepShape();
             FollowWindowSize(engine, window, input);
+        }
     }
     // F11 and the settings screen both change the settings' full screen; the window follows them.
     if (engine.input().keyDown(KeyCode::F11)) {
@@ -154,7 +158,8 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
         const double delta = FrameSeconds(previousFrame, options.frameTime);
         engine.input().BeginFrame();
         input.BeginFrame(engine.input());
-        PollEvents(engine, window, input, app);
+        PollEvents(engine, window, input, app, audio);
+        audio.FollowDevice(engine.audio(), delta);
         runner.FeedScript(delta);
         engine.Frame(delta);
         runner.EndFrame();
