@@ -81,7 +81,17 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     fullscreen_ = options.fullscreen;
-    const Vector2Int size = Fitted({options.width, options.height});
+    int width = options.width;
+    int height = options.height;
+    SDL_Rect usable{};
+    // A size remembered from another screen (or written by hand) must not ask for more than this
+    // one has: a window of 16384 points a side costs gigabytes and seconds a frame.
+    if (options.fitToDisplay && sdl::Library().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    const Vector2Int size = Fitted({width, height});
     openedSize_ = size;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
