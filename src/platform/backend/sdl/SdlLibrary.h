@@ -63,6 +63,7 @@ namespace td::sdl {
     X(SDL_SetTextureScaleMode)        \
     X(SDL_SetWindowFullscreen)        \
     X(SDL_SetWindowIcon)              \
+    X(SDL_SetWindowMinimumSize)       \
     X(SDL_SetWindowSize)              \
     X(SDL_UpperBlit)                  \
     X(SDL_getenv)
