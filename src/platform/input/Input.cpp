@@ -24,6 +24,12 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"F", KeyCode::F},
                                                                       {"U", KeyCode::U},
                                                                       {"N", KeyCode::N},
+                                                                      {"Tab", KeyCode::Tab},
+                                                                      {"Space", KeyCode::Space},
+                                                                      {"Up", KeyCode::Up},
+                                                                      {"Down", KeyCode::Down},
+                                                                      {"Left", KeyCode::Left},
+                                                                      {"Right", KeyCode::Right},
                                                                       {"T", KeyCode::T}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
