@@ -418,16 +418,20 @@ int Run(CommandLine line, td::StartupTimes& startup) {
 #ifdef TD_HAVE_SDL
     if (!line.headless && !line.checkContent && !replaying) {
         // The game loads while the window opens.
-        status = td::RunWindowed(
-            {.width = width, .height = height, .fullscreen = run.fullscreen, .startup = &startup},
-            [&](td::StartupTimes& steps) {
-                td::RunOptions options = run;
-                const std::optional<int> failed =
-                    PrepareGame(line, *content, width, height, recording, replay, steps, game, options);
-                return td::PreparedGame{.engine = failed ? nullptr : &*game.engine,
-                                        .options = std::move(options),
-                                        .status = failed.value_or(0)};
-            });
+        status = td::RunWindowed({.width = width,
+                                  .height = height,
+                                  .fullscreen = run.fullscreen,
+                                  .fitToDisplay = !line.screenGiven,
+                                  .startup = &startup},
+                                 [&](td::StartupTimes& steps) {
+                                     td::RunOptions options = run;
+                                     const std::optional<int> failed =
+                                         PrepareGame(line, *content, width, height, recording, replay, steps,
+                                                     game, options);
+                                     return td::PreparedGame{.engine = failed ? nullptr : &*game.engine,
+                                                             .options = std::move(options),
+                                                             .status = failed.value_or(0)};
+                                 });
         game.engine.reset();
         return CloseTrace(line, status);
     }
