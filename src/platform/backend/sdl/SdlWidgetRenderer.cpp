@@ -142,7 +142,7 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     if (drawn.width <= 0 || drawn.height <= 0) return;
     const SDL_FRect target = TopLeftRect(drawn, screenHeight_);
     if (!image.sprite) {
-        FillRect(target, color);
+        if (!ShowsNothing(color)) FillRect(target, color);
         return;
     }
     const bool sliced = image.type == ImageType::Sliced && image.sliceBorder > 0;
@@ -150,7 +150,8 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     // as their rect.
     const float drawnWidth =
         sliced ? static_cast<float>(image.sprite.pixelSize().x) * scale.x : screenRect.width;
-    if (OffScreen(target)) {
+    // Wholly transparent (a panel faded out) or off the screen: it changes no pixel.
+    if (ShowsNothing(color) || OffScreen(target)) {
         textures_.Note(*image.sprite.get(), drawnWidth);
         return;
     }
@@ -218,12 +219,12 @@ void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scal
         target.y = std::round(target.y);
         return target;
     };
-    if (OffScreen(targetOf(measured.width, measured.height))) return;
+    Color color = text.color;
+    color.a *= alpha;
+    if (ShowsNothing(color) || OffScreen(targetOf(measured.width, measured.height))) return;
     const CachedTexture texture = texts_.Get(text.text, layout);
     if (!texture) return;
     const SDL_FRect target = targetOf(texture.width, texture.height);
-    Color color = text.color;
-    color.a *= alpha;
     Tint(texture.texture, color);
     sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
 }
