@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -40,12 +41,22 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
                         {static_cast<float>(pixels.x), static_cast<float>(pixels.y)});
 }
 
-void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app) {
+// Polls the frame's events; whether the window's picture must be drawn again whatever changed.
+bool PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app,
+                sdl::SdlRenderer& renderer) {
+    bool redraw = false;
     SDL_Event event;
     while (sdl::Library().SDL_PollEvent(&event)) {
         if (input.Apply(event, engine.input()) || app.Apply(event)) continue;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            FollowWindowSize(engine, window, input);
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            renderer.Invalidate(/*targetsLost=*/true);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize(engine, window, input);
+            redraw = redraw || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     event.window.event == SDL_WINDOWEVENT_RESTORED;
+        }
     }
     // F11 and the settings screen both change the settings' full screen; the window follows them.
     if (engine.input().keyDown(KeyCode::F11)) {
@@ -56,13 +67,44 @@ void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppE
     if (Application::Settings().fullscreen != window.fullscreen()) {
         window.ToggleFullscreen();
         FollowWindowSize(engine, window, input);
+        redraw = true;
         if (Application::Settings().fullscreen != window.fullscreen()) {
             PlayerSettings settings = Application::Settings();
             settings.fullscreen = window.fullscreen();  // the desktop refused it
             Application::UseSettings(settings);
         }
     }
+    return redraw;
 }
+
+// Paces the frame loop at the display's rate by sleeping, never spinning: with vsync the present
+// has already waited for the display and there is nothing left to wait; without it, or when the
+// frame was not presented (nothing changed, or the window is hidden), the rest of the frame's time
+// is slept.
+class FramePacer {
+  public:
+    explicit FramePacer(double seconds) : period_(std::chrono::duration<double>(seconds)) {}
+
+    void Wait(bool hidden) {
+        using Clock = std::chrono::steady_clock;
+        // A hidden window shows nothing: the game runs on at a few frames a second.
+        const Clock::duration period = hidden ? std::chrono::duration_cast<Clock::duration>(kHiddenPeriod)
+                                              : std::chrono::duration_cast<Clock::duration>(period_);
+        const Clock::time_point now = Clock::now();
+        next_ += period;
+        // Late (a slow frame, the vsync's wait): the next frame is timed from now, not caught up.
+        if (next_ <= now || next_ > now + period) {
+            next_ = now;
+            return;
+        }
+        std::this_thread::sleep_until(next_);
+    }
+
+  private:
+    static constexpr std::chrono::milliseconds kHiddenPeriod{50};
+    std::chrono::duration<double> period_;
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
 
 // Real time since the previous frame, in seconds; the first frame takes the nominal frame time.
 double FrameSeconds(Uint64& previous, double firstFrame) {
@@ -150,24 +192,30 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
     const auto firstFrameStep = [&startup, &presented](std::string_view step) {
         if (!presented) startup.Mark(step);
     };
+    FramePacer pacer(window.displayFrameSeconds());
     while (!runner.ShouldStop()) {
         const double delta = FrameSeconds(previousFrame, options.frameTime);
         engine.input().BeginFrame();
         input.BeginFrame(engine.input());
-        PollEvents(engine, window, input, app);
+        if (PollEvents(engine, window, input, app, renderer)) renderer.Invalidate();
         runner.FeedScript(delta);
         engine.Frame(delta);
         runner.EndFrame();
         audio.Update();
         firstFrameStep("first frame");
-        renderer.Draw(engine);
-        firstFrameStep("first draw");
-        if (runner.ShouldStop() && !options.screenshotFile.empty()) {
+        const bool screenshot = runner.ShouldStop() && !options.screenshotFile.empty();
+        const bool hidden = window.hidden();
+        // A frame that shows what the window already shows is not drawn again: a paused game or a
+        // menu at rest costs the game's frame alone.
+        if (!presented || screenshot) renderer.Invalidate();
+        const bool drawn = (!hidden || screenshot) && renderer.DrawIfChanged(engine);
+        if (drawn) firstFrameStep("first draw");
+        if (screenshot) {
             window.SaveScreenshot(options.screenshotFile);
             firstFrameStep("screenshot");
         }
-        window.Present();
-        if (!presented) {
+        if (drawn) window.Present();
+        if (drawn && !presented) {
             startup.Mark("first present");
             startup.WriteTrace();
             presented = true;
@@ -177,7 +225,7 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
             // Rasterising the icon is time the first frame need not wait for.
             window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
-        if (window.minimized()) sdl::Library().SDL_Delay(50);  // vsync does not pace a hidden window
+        pacer.Wait(hidden);
     }
     if (!options.windowSettingsFile.empty()) {
         const Vector2Int size = window.windowedSize();

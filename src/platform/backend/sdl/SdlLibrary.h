@@ -16,6 +16,7 @@ namespace td::sdl {
 #define TD_SDL_CALLS(X)               \
     X(SDL_CreateRGBSurfaceWithFormat) \
     X(SDL_CreateRenderer)             \
+    X(SDL_CreateTexture)              \
     X(SDL_CreateTextureFromSurface)   \
     X(SDL_CreateWindow)               \
     X(SDL_Delay)                      \
@@ -24,6 +25,7 @@ namespace td::sdl {
     X(SDL_DestroyWindow)              \
     X(SDL_FreeSurface)                \
     X(SDL_GetCurrentAudioDriver)      \
+    X(SDL_GetCurrentDisplayMode)      \
     X(SDL_GetCurrentVideoDriver)      \
     X(SDL_GetDisplayUsableBounds)     \
     X(SDL_GetError)                   \
@@ -31,6 +33,7 @@ namespace td::sdl {
     X(SDL_GetPerformanceFrequency)    \
     X(SDL_GetRendererInfo)            \
     X(SDL_GetRendererOutputSize)      \
+    X(SDL_GetWindowDisplayIndex)      \
     X(SDL_GetWindowFlags)             \
     X(SDL_GetWindowSize)              \
     X(SDL_HasSSE2)                    \
@@ -41,6 +44,7 @@ namespace td::sdl {
     X(SDL_RWFromFile)                 \
     X(SDL_RWclose)                    \
     X(SDL_RenderClear)                \
+    X(SDL_RenderCopy)                 \
     X(SDL_RenderCopyExF)              \
     X(SDL_RenderCopyF)                \
     X(SDL_RenderFillRectF)            \
@@ -50,6 +54,7 @@ namespace td::sdl {
     X(SDL_SetHint)                    \
     X(SDL_SetRenderDrawBlendMode)     \
     X(SDL_SetRenderDrawColor)         \
+    X(SDL_SetRenderTarget)            \
     X(SDL_SetSurfaceBlendMode)        \
     X(SDL_SetTextureAlphaMod)         \
     X(SDL_SetTextureBlendMode)        \

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/backend/sdl/PictureHash.h"
 #include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -80,6 +81,45 @@ void SdlWidgetRenderer::Draw(Engine& engine) {
             DrawText(*text, rect, scale, alpha);
         }
     }
+}
+
+uint64_t SdlWidgetRenderer::Signature(Engine& engine) {
+    PictureHash hash;
+    hash.Add(engine.screenWidth());
+    hash.Add(engine.screenHeight());
+    const bool reducedMotion = Application::Settings().reducedMotion;
+    hash.Add(Application::Settings().textSize);
+    CollectButtonTints(engine);
+    const UISystem& ui = engine.ui();
+    for (const Graphic* graphic : ui.DrawList()) {
+        if (graphic->screenFlash && reducedMotion) continue;
+        const Entity& entity = graphic->entity();
+        const float alpha = CanvasGroup::CombinedAlpha(entity);
+        if (alpha <= 0 || graphic->color.a <= 0) continue;
+        const Rect rect = ui.ScreenRectOf(entity);
+        hash.Add(static_cast<const void*>(graphic));
+        hash.Add(alpha);
+        hash.Add(graphic->color);
+        hash.Add(Vector2{rect.x, rect.y});
+        hash.Add(Vector2{rect.width, rect.height});
+        hash.Add(ui.ScreenScaleOf(entity));
+        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            const Rect drawn = image->DrawnRect(rect);
+            hash.Add(Vector2{drawn.x, drawn.y});
+            hash.Add(Vector2{drawn.width, drawn.height});
+            hash.Add(static_cast<const void*>(image->sprite.get()));
+            hash.Add(static_cast<int>(image->type));
+            hash.Add(image->sliceBorder);
+            hash.Add(image->drawnFraction());
+            hash.Add(ButtonTintOf(*image));
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            hash.Add(std::string_view(text->text));
+            hash.Add(text->fontSize);
+            hash.Add(static_cast<int>(text->alignment));
+            hash.Add(text->lineSpacing);
+        }
+    }
+    return hash.value;
 }
 
 bool SdlWidgetRenderer::OffScreen(const SDL_FRect& target) const {

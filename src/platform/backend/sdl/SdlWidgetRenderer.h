@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace td {
@@ -27,6 +28,8 @@ class SdlWidgetRenderer {
     SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts);
 
     void Draw(Engine& engine);
+    // A hash of what Draw would show now: it changes when a widget's picture does.
+    uint64_t Signature(Engine& engine);
 
   private:
     struct ButtonTint {

@@ -183,6 +183,19 @@ bool SdlWindow::minimized() const {
     return (sdl::Library().SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool SdlWindow::hidden() const {
+    return (sdl::Library().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+double SdlWindow::displayFrameSeconds() const {
+    constexpr int kUsualRate = 60;
+    SDL_DisplayMode mode{};
+    const int display = sdl::Library().SDL_GetWindowDisplayIndex(window_);
+    const bool known = display >= 0 && sdl::Library().SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                       mode.refresh_rate > 0;
+    return 1.0 / (known ? mode.refresh_rate : kUsualRate);
+}
+
 bool SdlWindow::SaveScreenshot(const std::string& file) const {
     const Vector2Int size = pixelSize();
     // Without alpha: a window's pixels are opaque, whatever a driver leaves in its alpha bits.

@@ -65,6 +65,10 @@ class SdlWindow {
     // before, or was opened with), the size to remember for the next run.
     Vector2Int windowedSize() const;
     bool minimized() const;
+    // Minimised or hidden: nothing drawn shows.
+    bool hidden() const;
+    // The display's frame time in seconds (1/60 when the display does not say its rate).
+    double displayFrameSeconds() const;
     // Saves what has been drawn since the last present as a PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file) const;
     void Present() const;
