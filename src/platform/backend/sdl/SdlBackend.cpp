@@ -43,15 +43,19 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
 
 // Polls the frame's events; whether the window's picture must be drawn again whatever changed.
 bool PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app,
-                sdl::SdlRenderer& renderer) {
+                sdl::SdlRenderer& renderer, sdl::SdlAudio& audio) {
     bool redraw = false;
     SDL_Event event;
     while (sdl::Library().SDL_PollEvent(&event)) {
-        if (input.Apply(event, engine.input()) || app.Apply(event)) continue;
+        if (input.Apply(event, engine.input()) || app.Apply(event) || audio.Apply(event, engine.audio()))
+            continue;
         if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
             renderer.Invalidate(/*targetsLost=*/true);
         } else if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize(engine, window, input);
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window.KeepShape();
+                FollowWindowSize(engine, window, input);
+            }
             redraw = redraw || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                      event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      event.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -185,6 +189,7 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
     renderer.UseRasters(rasters.get());
     startup.Mark("fonts");
     SdlInput input;
+    input.StartControllers();
     sdl::SdlAppEvents app(engine.world());
     FollowWindowSize(engine, window, input);
     Uint64 previousFrame = 0;
@@ -197,7 +202,8 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
         const double delta = FrameSeconds(previousFrame, options.frameTime);
         engine.input().BeginFrame();
         input.BeginFrame(engine.input());
-        if (PollEvents(engine, window, input, app, renderer)) renderer.Invalidate();
+        if (PollEvents(engine, window, input, app, renderer, audio)) renderer.Invalidate();
+        audio.FollowDevice(engine.audio(), delta);
         runner.FeedScript(delta);
         engine.Frame(delta);
         runner.EndFrame();

@@ -24,6 +24,7 @@ namespace td::sdl {
     X(SDL_DestroyTexture)             \
     X(SDL_DestroyWindow)              \
     X(SDL_FreeSurface)                \
+    X(SDL_GameControllerOpen)         \
     X(SDL_GetCurrentAudioDriver)      \
     X(SDL_GetCurrentDisplayMode)      \
     X(SDL_GetCurrentVideoDriver)      \
@@ -62,6 +63,7 @@ namespace td::sdl {
     X(SDL_SetTextureScaleMode)        \
     X(SDL_SetWindowFullscreen)        \
     X(SDL_SetWindowIcon)              \
+    X(SDL_SetWindowMinimumSize)       \
     X(SDL_SetWindowSize)              \
     X(SDL_UpperBlit)                  \
     X(SDL_getenv)
