@@ -3,8 +3,12 @@
 #include "platform/core/Debug.h"
 #include "platform/core/XdgDirectories.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -12,7 +16,18 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+// A new tab, with no way back to the game's page; the page may put its own opener in place.
+EM_JS(void, td_open_in_new_tab, (const char* address), {
+    const url = UTF8ToString(address);
+    if (Module.openLink)
+        Module.openLink(url);
+    else
+        window.open(url, '_blank', 'noopener,noreferrer');
+});
+#else
 extern char** environ;
+#endif
 
 namespace td {
 namespace {
@@ -45,8 +60,13 @@ std::filesystem::path DefaultDataPath() {
 }
 
 bool IsOpenableAddress(const std::string& address) {
+#ifdef __EMSCRIPTEN__
+    // A page cannot open the visitor's files.
+    return address.starts_with("https://") || address.starts_with("http://");
+#else
     return address.starts_with("https://") || address.starts_with("http://") ||
            address.starts_with("file://");
+#endif
 }
 
 }  // namespace
@@ -135,6 +155,10 @@ bool Application::OpenURL(const std::string& address) {
     }
     state.openedUrls.push_back(address);
     if (state.openUrlDryRun) return true;
+#ifdef __EMSCRIPTEN__
+    td_open_in_new_tab(address.c_str());
+    return true;
+#else
     // No shell: the address is one argv element and cannot become a command.
     char program[] = "xdg-open";
     std::string argument = address;
@@ -151,6 +175,7 @@ bool Application::OpenURL(const std::string& address) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void Application::SetOpenUrlDryRun(bool dryRun) {

@@ -114,9 +114,12 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
 }
 
 void SdlWindow::StartImageAndText() {
+#ifndef __EMSCRIPTEN__
+    // The browser build's image library reads the SVG sprites only, which need no start.
     imageStarted_ = (sdl::Library().IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!imageStarted_)
         Debug::LogWarning(fmt::format("PNG loading is not available: {}", sdl::Library().SDL_GetError()));
+#endif
     ttfStarted_ = sdl::Library().TTF_Init() == 0;
     if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", sdl::Library().SDL_GetError()));
 }
