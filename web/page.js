@@ -32,6 +32,8 @@
       savesHeldElsewhere: !held,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
+      // When the first frame was drawn, in the page's clock (scripts/measure-web reads it).
+      postMainLoop: () => { if (window.firstFrameAt === undefined) window.firstFrameAt = performance.now(); },
       onGameEnded: () => { status.textContent = "The game has closed. Reload the page to play again."; },
       // A new tab with no way back to this page; only web addresses (the game checks the scheme).
       openLink: (url) => {
