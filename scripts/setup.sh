@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libcli11-dev libbox2d-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  fonts-dejavu-core xvfb xauth jq
+  zlib1g-dev fonts-dejavu-core xvfb xauth jq
   dpkg-dev lintian desktop-file-utils appstream file man-db
 )
 

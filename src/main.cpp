@@ -44,6 +44,7 @@ namespace {
 struct CommandLine {
     std::string content;  // empty: found beside the binary (see ContentLocator.h)
     std::string dataDir;
+    std::string configDir;
     std::string language;
     std::string scene;
     std::string screen = "1280x720";
@@ -53,6 +54,7 @@ struct CommandLine {
     bool headless = false;
     bool checkContent = false;
     uint64_t seed = 0;
+    bool seedGiven = false;  // --seed given: a recorded session keeps it, 0 included
     td::LocalAdsBehaviour ads = td::LocalAdsBehaviour::Finish;
     std::string record;
     std::string replay;
@@ -88,6 +90,35 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// The help's option column holds the option and its value's kind only: the parser's formatter would
+// add "Needs:" and "Excludes:" lists there, which the descriptions say in words instead.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (option->get_type_size() == 0) return {};
+        // The parser appends its validators' words to the type name ("FILE:FILE"); the kind alone.
+        const std::string type = option->get_type_name();
+        std::string text = " " + type.substr(0, type.find(':'));
+        if (!option->get_default_str().empty()) text += "=" + option->get_default_str();
+        return text;
+    }
+};
+
+// After the options: the exit statuses, and where the rest is written down.
+constexpr const char* kHelpFooter =
+    "Exit status:\n"
+    "  0  a normal quit (also after SIGINT or SIGTERM, headless), --help, --version, --check-content with no "
+    "problem\n"
+    "  2  bad options, a bad input script, an output file that cannot be written, --screenshot with "
+    "--headless,\n"
+    "     no display, no data directory, or a replay that cannot be played\n"
+    "  3  content that cannot be found or loaded, a level that cannot be played, a problem --check-content "
+    "found\n"
+    "  4  a replay that diverged from its recording\n"
+    "\n"
+    "More in the manual page (man turret-defense) and in the documents installed with the game, in\n"
+    "share/doc/turret-defense/ under its prefix (README.md, docs/command-line.md).";
+
 // A check of an option's text (platform/harness/OptionChecks.h) as the parser's validator.
 CLI::Validator Checked(std::string (*check)(const std::string&)) {
     return CLI::Validator([check](std::string& text) { return check(text); }, "");
@@ -95,56 +126,92 @@ CLI::Validator Checked(std::string (*check)(const std::string&)) {
 
 void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--content", line.content,
-                   "Content root directory (default: ../share/turret-defense beside the binary, "
-                   "else the build tree's content)");
+                   "Content root folder (default: ../share/turret-defense beside the binary, else the build "
+                   "tree's content)")
+        ->type_name("DIR");
     app.add_option("--data-dir", line.dataDir,
-                   "Persistent data directory (saves); default $XDG_DATA_HOME/turret-defense");
+                   "Folder for the save files (default: $XDG_DATA_HOME/turret-defense, else "
+                   "~/.local/share/turret-defense)")
+        ->type_name("DIR");
+    app.add_option("--config-dir", line.configDir,
+                   "Folder for the settings file settings.json (default in the window: "
+                   "$XDG_CONFIG_HOME/turret-defense, else ~/.config/turret-defense; headless: none)")
+        ->type_name("DIR");
     app.add_option("--lang", line.language,
-                   "Device language code, e.g. es, en, fr (default: from LC_ALL/LC_MESSAGES/LANG)");
+                   "Device language code, e.g. es, en, fr (default: from LC_ALL, LC_MESSAGES, LANG)")
+        ->type_name("CODE");
     app.add_flag("--editor", line.editor, "Run as inside the editor");
     app.add_flag("--development", line.development, "Run as a development build");
-    app.add_option("--scene", line.scene, "Start in this scene (path or name) instead of the start scene");
+    app.add_option("--scene", line.scene,
+                   "Start in this scene, by path (Scenes/World1/01-01) or name (01-01), instead of the start "
+                   "scene")
+        ->type_name("NAME");
     app.add_flag("--headless", line.headless, "No window, no audio device; fixed frame time");
-    app.add_flag(
-        "--check-content", line.checkContent,
-        "Load and check all the content (scenes, templates, maps, level data), print every problem, exit");
-    app.add_option("--screen", line.screen, "Screen size WxH in pixels")->capture_default_str();
-    app.add_option("--dt", line.run.frameTime, "Headless fixed frame time in seconds")
+    app.add_flag("--check-content", line.checkContent,
+                 "Load and check all the content (scenes, templates, maps, level data), print every problem "
+                 "and exit: 0 when there is none, else 3");
+    app.add_option("--screen", line.screen, "Screen size in pixels")->type_name("WxH")->capture_default_str();
+    app.add_option("--dt", line.run.frameTime, "Headless fixed frame time in seconds, 0.0001 to 1")
+        ->type_name("SECONDS")
         ->check(Checked([](const std::string& text) { return td::CheckNumber(text, 0.0001, 1.0); }))
         ->capture_default_str();
-    app.add_option("--frames", line.run.frames, "Stop after this many frames")
+    app.add_option("--frames", line.run.frames, "Stop after this many frames, through the normal quit path")
+        ->type_name("N")
         ->check(Checked([](const std::string& text) { return td::CheckCount(text, 1, INT64_MAX); }));
-    app.add_option("--seconds", line.run.seconds, "Stop after this many seconds of real time")
+    app.add_option("--seconds", line.run.seconds,
+                   "Stop after this many seconds of real time (headless: frames x dt)")
+        ->type_name("SECONDS")
         ->check(Checked([](const std::string& text) { return td::CheckNumber(text, 0, 1e9, false); }));
-    app.add_option("--seed", line.seed, "Random seed for a reproducible run (0: from the clock)")
+    app.add_option("--seed", line.seed,
+                   "Random seed for a reproducible run, 0 to 2^64-1 (0 is a seed too); without it a headless "
+                   "run takes 0 and a recorded session one from the clock")
+        ->type_name("N")
         ->check(Checked([](const std::string& text) { return td::CheckCount(text, 0, UINT64_MAX); }));
-    app.add_option("--input", line.run.inputFile, "Scripted input: JSON lines (see README)")
+    app.add_option("--input", line.run.inputFile, "Scripted input: one JSON object a line")
+        ->type_name("FILE")
         ->check(CLI::ExistingFile);
     app.add_option("--trace", line.run.traceFile,
-                   "Write the trace (JSON lines) to this file, or - for stdout");
-    app.add_option("--dump", line.run.dumpFile, "At exit, write the state as JSON to this file");
-    app.add_option("--screenshot", line.run.screenshotFile, "After the last frame, save the window as a PNG");
+                   "Write the trace (JSON lines) to this file, or - for stdout")
+        ->type_name("FILE");
+    app.add_option("--dump", line.run.dumpFile,
+                   "At exit, write the state of every entity as JSON to this file")
+        ->type_name("FILE");
+    app.add_option("--screenshot", line.run.screenshotFile,
+                   "Windowed: after the last frame, save the window as a PNG")
+        ->type_name("FILE");
     app.add_flag("--fullscreen", line.run.fullscreen, "Start full screen (F11 toggles)");
     app.add_option_function<std::string>(
            "--ads", [&line](const std::string& name) { line.ads = *td::LocalAdsBehaviourFromName(name); },
            "How the local advertising service behaves: finish (default), skip, fail, not-ready, unsupported")
+        ->type_name("MODE")
         ->check(CLI::IsMember({"finish", "skip", "fail", "not-ready", "unsupported"}));
-    app.add_option("--record", line.record, "Record the session as a replay into this file");
-    CLI::Option* replay = app.add_option("--replay", line.replay, "Play a recorded session back (headless)")
-                              ->check(CLI::ExistingFile);
-    for (const char* name : {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor",
-                             "--development", "--ads", "--data-dir", "--frames", "--seconds", "--dt"})
+    app.add_option("--record", line.record, "Record the session as a replay into this file")
+        ->type_name("FILE");
+    CLI::Option* replay =
+        app.add_option(
+               "--replay", line.replay,
+               "Play a recorded session back, headless; it brings its own seed, screen, language, flags, "
+               "advertising mode, start scene and saves, so it takes none of --record, --input, --seed, "
+               "--scene, --screen, --lang, --editor, --development, --ads, --data-dir, --config-dir, "
+               "--frames, --seconds, --dt")
+            ->type_name("FILE")
+            ->check(CLI::ExistingFile);
+    for (const char* name :
+         {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor", "--development",
+          "--ads", "--data-dir", "--config-dir", "--frames", "--seconds", "--dt"})
         replay->excludes(name);
     app.add_flag(
            "--unfinished", line.unfinished,
            "With --replay: play one without its end record (the session crashed or still runs) up to its "
-           "last whole frame")
+           "last whole block of frames")
         ->needs(replay);
     CLI::Option* watch =
         app.add_flag("--watch", line.watch, "With --replay: play it back in the window")->needs(replay);
     app.add_option("--replay-speed", line.run.replaySpeed, "With --watch: how many times real time, 1 to 8")
         ->check(CLI::Range(1.0, 8.0))
+        ->type_name("N")
         ->needs(watch);
+    app.footer(kHelpFooter);
 }
 
 // A replay's session settings take the place of the command line's; its saves are a private copy.
@@ -178,9 +245,30 @@ std::optional<std::string> ContentRoot(const CommandLine& line) {
     return std::nullopt;
 }
 
+// The settings file of the run: --config-dir's, else in the window the user's; none headless
+// without --config-dir, nor for a replay (it plays with the default settings, as it was recorded
+// with the language it brings) or the content check.
+std::optional<std::filesystem::path> SettingsFileOf(const CommandLine& line, bool replaying) {
+    if (replaying || line.checkContent) return std::nullopt;
+    if (!line.configDir.empty()) return std::filesystem::path(line.configDir) / "settings.json";
+    if (line.headless) return std::nullopt;
+    return td::WindowSettingsFile();
+}
+
+// The player's settings, read from the run's settings file, which their changes are saved to.
+void ApplyPlayerSettings(const std::optional<std::filesystem::path>& file, bool windowed,
+                         const td::RunOptions& run) {
+    td::PlayerSettings settings;
+    if (file) settings = td::LoadPlayerSettings(*file);
+    if (windowed)
+        settings.fullscreen = run.fullscreen;  // the window as it opens: the file's, or --fullscreen
+    td::Application::UseSettings(settings);
+    td::Application::SetSettingsFile(file);
+}
+
 // Windowed: the remembered window, overridden by --screen and --fullscreen.
-void ApplyWindowSettings(const CommandLine& line, int& width, int& height, td::RunOptions& run) {
-    const std::optional<std::filesystem::path> file = td::WindowSettingsFile();
+void ApplyWindowSettings(const CommandLine& line, const std::optional<std::filesystem::path>& file,
+                         int& width, int& height, td::RunOptions& run) {
     if (!file) return;
     const td::WindowSettings remembered =
         td::LoadWindowSettings(*file, {.width = width, .height = height, .fullscreen = false});
@@ -219,7 +307,7 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     if (line.checkContent) return game::RunContentCheck(engine);
     steps.Mark("engine");
     td::SceneManager& scenes = engine.scenes();
-    scenes.AddActiveSceneChanged([](const td::Scene&, const td::Scene& next) {
+    scenes.activeSceneChanged().Add([](const td::Scene&, const td::Scene& next) {
         td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
     });
     std::string start = line.scene;
@@ -252,6 +340,12 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
         replay->Attach(engine);
         run.replay = replay;
     }
+    // A replay brings its own start scene: one the content lacks is the replay's fault, not the content's.
+    if (replay && scenes.ResolvePath(start).empty()) {
+        std::fprintf(stderr, "The replay starts in the scene '%s', which the content in %s does not have\n",
+                     start.c_str(), content.c_str());
+        return 2;
+    }
     if (game::LogLevelDataProblems(start, engine.resources()) || !scenes.LoadSceneNow(start)) {
         std::fprintf(stderr, "The scene '%s' cannot be loaded from %s (see the error above)\n", start.c_str(),
                      content.c_str());
@@ -259,6 +353,14 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     }
     steps.Mark("scene");
     return std::nullopt;
+}
+
+// The trace asked for and not written whole (a full disk) makes a run that did well fail.
+int CloseTrace(const CommandLine& line, int status) {
+    if (td::Trace::Close() || line.run.traceFile.empty()) return status;
+    std::fprintf(stderr, "Cannot write the trace file '%s': %s\n", line.run.traceFile.c_str(),
+                 line.run.traceFile == "-" ? "standard output failed" : "a write failed (is the disk full?)");
+    return status == 0 ? 2 : status;
 }
 
 int Run(CommandLine line, td::StartupTimes& startup) {
@@ -278,7 +380,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
         }
         TakeReplaySettings(player.header(), replaySaves.path(), line);
     }
-    if (recording) line.seed = td::SessionSeed(line.seed);
+    if (recording) line.seed = td::SessionSeed(line.seedGiven ? std::optional(line.seed) : std::nullopt);
     int width = 0;
     int height = 0;
     if (!ParseScreen(line.screen, width, height)) {
@@ -301,7 +403,9 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     td::RunOptions run = line.run;
     run.startup = &startup;
     // The content check judges the layout at the given (or default) screen, never at a remembered window.
-    if (!line.headless && !line.checkContent) ApplyWindowSettings(line, width, height, run);
+    const std::optional<std::filesystem::path> settingsFile = SettingsFileOf(line, replaying);
+    if (!line.headless && !line.checkContent) ApplyWindowSettings(line, settingsFile, width, height, run);
+    ApplyPlayerSettings(settingsFile, !line.headless && !replaying, run);
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
@@ -334,8 +438,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
             });
         if (status == td::kRunGoesOnInPage) return 0;
         game.engine.reset();
-        td::Trace::Close();
-        return status;
+        return CloseTrace(line, status);
     }
 #endif
     if (const std::optional<int> failed =
@@ -353,8 +456,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
 #endif
     }
     game.engine.reset();
-    td::Trace::Close();
-    return status;
+    return CloseTrace(line, status);
 }
 
 }  // namespace
@@ -368,6 +470,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Turret Defense — a tower-defence game. Without --headless it opens a window."};
     app.set_version_flag("--version", "turret-defense " TD_VERSION);
     CommandLine line;
+    app.formatter(std::make_shared<HelpFormatter>());
     AddOptions(app, line);
     try {
         app.parse(argc, argv);
@@ -376,5 +479,11 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     line.screenGiven = app.count("--screen") > 0;
+    line.seedGiven = app.count("--seed") > 0;
+    // An empty path would quietly mean the default directory: the saves would go elsewhere.
+    if (app.count("--data-dir") > 0 && line.dataDir.empty()) {
+        std::fprintf(stderr, "--data-dir: expected a directory, got an empty path\n");
+        return 2;
+    }
     return Run(line, startup);
 }

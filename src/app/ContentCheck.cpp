@@ -40,8 +40,10 @@ std::vector<std::string> ContentFiles(const std::filesystem::path& root, const s
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(root / folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        // Links are looked at, never resolved here: a loop of links is a file the game cannot
+        // read, reported by the readers like any other.
         if (it->path().extension() != ".json") continue;
-        std::string path = std::filesystem::relative(it->path(), root).replace_extension().generic_string();
+        std::string path = it->path().lexically_relative(root).replace_extension().generic_string();
         if (!IsTestFixture(path)) paths.push_back(std::move(path));
     }
     std::sort(paths.begin(), paths.end());
@@ -133,6 +135,10 @@ ContentCheckReport CheckContent(td::Engine& engine) {
         CheckTemplate(engine, path, report);
     }
     for (const std::string& path : ContentFiles(root, "Maps")) CheckMap(engine, path, report);
+    // The game starts with the index's first scene: without one it does not start.
+    if (engine.scenes().sceneIndex().empty())
+        report.problems.push_back(fmt::format("{}: /scenes: lists no scenes: the game has no start scene",
+                                              engine.resources().DisplayName("Scenes/Index", ".json")));
     for (const std::string& path : engine.scenes().sceneIndex()) {
         if (!IsTestFixture(path)) CheckScene(engine, path, report);
     }

@@ -6,6 +6,10 @@
 
 namespace game {
 
+namespace saved {
+struct Tables;
+}
+
 class LevelProgress {
   public:
     explicit LevelProgress(bool unlocked = false, bool completed = false);
@@ -21,6 +25,9 @@ class LevelProgress {
     bool operator==(const LevelProgress&) const = default;
 
     std::int32_t score = 0;
+
+    // The save files' member table (app/SavedClasses.h) names the private members.
+    friend struct saved::Tables;
 
   private:
     bool completed_;

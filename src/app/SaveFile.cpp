@@ -22,16 +22,12 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 }  // namespace
 
 std::string SaveFile::PowerUpListClass() {
-    return fmt::format("System.Collections.Generic.List`1[[{}, {}]]", saved::PowerUp::kClass, kLibrary);
+    return saved::Tables::PowerUpList().name;
 }
 
 const td::nrbf::ReadOptions& SaveFile::ReadOptions() {
     static const td::nrbf::ReadOptions options{
-        .allowedClasses = {std::string(saved::GameProgess::kClass), std::string(saved::WorldProgress::kClass),
-                           std::string(saved::LevelProgress::kClass),
-                           std::string(saved::PowerUpsController::kClass),
-                           std::string(saved::PowerUp::kClass), std::string(saved::PowerUpType::kClass),
-                           PowerUpListClass()},
+        .allowedClasses = saved::Tables::ClassNames(),
         // A save holds a few dozen objects; these leave ample room and nothing more.
         .maxObjects = 4096,
         .maxValues = 16384,

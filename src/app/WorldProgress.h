@@ -9,6 +9,10 @@
 
 namespace game {
 
+namespace saved {
+struct Tables;
+}
+
 class WorldProgress {
   public:
     static constexpr std::int32_t kLevelCount = 8;
@@ -26,6 +30,9 @@ class WorldProgress {
 
     std::vector<LevelProgress> levels;
     std::int32_t currentLevelIndex;
+
+    // The save files' member table (app/SavedClasses.h) names the private members.
+    friend struct saved::Tables;
 
   private:
     bool completed_;

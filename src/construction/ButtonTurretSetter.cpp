@@ -3,6 +3,7 @@
 #include "construction/TurretValueScript.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/TurretBase.h"
 
@@ -33,11 +34,15 @@ bool SameSprite(const td::SpriteRef& a, const td::SpriteRef& b) {
 void ButtonTurretSetter::OnEnable() {
     GameEventSystem::OnPlaceTurrets.Subscribe<&ButtonTurretSetter::BuildTurrets>(*this);
     GameEventSystem::OnCancelTurrets.Subscribe<&ButtonTurretSetter::CancelTurrets>(*this);
+    GameEventSystem::OnGameOver.Subscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
+    GameEventSystem::OnYouWin.Subscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
 }
 
 void ButtonTurretSetter::OnDisable() {
     GameEventSystem::OnPlaceTurrets.Unsubscribe<&ButtonTurretSetter::BuildTurrets>(*this);
     GameEventSystem::OnCancelTurrets.Unsubscribe<&ButtonTurretSetter::CancelTurrets>(*this);
+    GameEventSystem::OnGameOver.Unsubscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
+    GameEventSystem::OnYouWin.Unsubscribe<&ButtonTurretSetter::CloseBuildViewAtEnd>(*this);
 }
 
 void ButtonTurretSetter::Start() {
@@ -91,6 +96,9 @@ void ButtonTurretSetter::Press(td::Button* button) {
 }
 
 void ButtonTurretSetter::SelectTurret() {
+    // A turret button still in view as the match ends opens no build view over the end panels.
+    if (const auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>(); gameMode && gameMode->gameEnded)
+        return;
     const int index = PressedButtonIndex();
     if (index >= static_cast<int>(turretPrefabs.size())) {
         td::Debug::Log("No associated button");
@@ -136,7 +144,7 @@ void ButtonTurretSetter::PlaceTurretPrefab() {
         changedUITiles.pop_back();
         return;
     }
-    AddPriceToBuildingCost(*turret);
+    MatchCommands::Buy(*turret);
 }
 
 td::SpriteRenderer* ButtonTurretSetter::TileAt(td::Vector2 world) const {
@@ -187,21 +195,6 @@ td::Entity* ButtonTurretSetter::CreatePreview(const td::Entity& tile) {
     return turret;
 }
 
-void ButtonTurretSetter::AddPriceToBuildingCost(const td::Entity& turret) {
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!gameMode) {
-        td::Debug::LogError("No GameMode");
-        return;
-    }
-    const auto* price = turret.GetComponent<TurretValueScript>();
-    if (!price) {
-        td::Debug::Logf(td::LogLevel::Error, "Turret '{}' has no TurretValueScript: it costs nothing",
-                        turret.name());
-        return;
-    }
-    gameMode->AddToBuildingCost(price->value);
-}
-
 void ButtonTurretSetter::BuildTurrets() {
     GameEventSystem::BroadcastEndEditView();
     currentSelectedTurret = nullptr;
@@ -215,6 +208,10 @@ void ButtonTurretSetter::CancelTurrets() {
         if (td::SpriteRenderer* renderer = tile.Get()) renderer->sprite = placeableSprite;
     }
     changedUITiles.clear();
+}
+
+void ButtonTurretSetter::CloseBuildViewAtEnd() {
+    if (IsBuildViewOpen()) MatchCommands::CancelBuild();
 }
 
 td::TemplateRef ButtonTurretSetter::SelectedTurret() const {

@@ -49,6 +49,9 @@ class ButtonTurretSetter : public td::Component {
     // Close the build view, keeping or freeing the tiles taken since it opened.
     void BuildTurrets();
     void CancelTurrets();
+    // The end of a match (lost or won) closes an open build view: its previews go and their cost,
+    // never paid, is dropped, so no end-of-match panel opens over it.
+    void CloseBuildViewAtEnd();
 
     bool IsBuildViewOpen() const { return currentSelectedTurret != nullptr; }
     // The primary pointer (first touch or left mouse button) went down in this frame.
@@ -78,7 +81,6 @@ class ButtonTurretSetter : public td::Component {
     void RefuseTile(const td::Entity& tile) const;
     td::SpriteRenderer* TileAt(td::Vector2 world) const;
     td::Entity* CreatePreview(const td::Entity& tile);
-    static void AddPriceToBuildingCost(const td::Entity& turret);
     static bool CoinsCoverBuildingCost();
     static void Press(td::Button* button);
     td::TemplateRef SelectedTurret() const;

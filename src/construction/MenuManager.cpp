@@ -2,6 +2,7 @@
 
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 
 #include "platform/core/Debug.h"
@@ -14,12 +15,16 @@ void MenuManager::OnEnable() {
     GameEventSystem::OnClosePanel.Subscribe<&MenuManager::CloseMenuAndThenBuild>(*this);
     GameEventSystem::OnPlaceTurrets.Subscribe<&MenuManager::EnableOpenButton>(*this);
     GameEventSystem::OnCancelTurrets.Subscribe<&MenuManager::EnableOpenButton>(*this);
+    GameEventSystem::OnGameOver.Subscribe<&MenuManager::CloseMenuAtEnd>(*this);
+    GameEventSystem::OnYouWin.Subscribe<&MenuManager::CloseMenuAtEnd>(*this);
 }
 
 void MenuManager::OnDisable() {
     GameEventSystem::OnClosePanel.Unsubscribe<&MenuManager::CloseMenuAndThenBuild>(*this);
     GameEventSystem::OnPlaceTurrets.Unsubscribe<&MenuManager::EnableOpenButton>(*this);
     GameEventSystem::OnCancelTurrets.Unsubscribe<&MenuManager::EnableOpenButton>(*this);
+    GameEventSystem::OnGameOver.Unsubscribe<&MenuManager::CloseMenuAtEnd>(*this);
+    GameEventSystem::OnYouWin.Unsubscribe<&MenuManager::CloseMenuAtEnd>(*this);
 }
 
 void MenuManager::Start() {
@@ -50,6 +55,13 @@ void MenuManager::CloseMenu() {
     });
 }
 
+// The open button is hidden while the menu is in view or on its way in (and during a build view,
+// which the end closes too).
+void MenuManager::CloseMenuAtEnd() {
+    const td::Entity* button = openButton.Get();
+    if (button && !button->activeSelf()) CloseMenu();
+}
+
 void MenuManager::CloseMenuAndThenBuild() {
     Slide(outScreenPosition.y, td::Ease::InCirc, nullptr);
 }
@@ -76,25 +88,12 @@ void MenuManager::Slide(float toY, td::Ease ease, std::function<void()> onComple
 }
 
 void MenuManager::ConfirmTurrets() {
-    // The previews are built before the coins change.
-    GameEventSystem::BroadcastPlaceTurrets();
+    if (!MatchCommands::ConfirmBuild()) return;
     if (td::AudioSource* sound = audioSource.Get()) sound->Play();
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!gameMode) {
-        td::Debug::LogError("No TurretDefenseGameMode");
-        return;
-    }
-    gameMode->ConfirmPurchase();
 }
 
 void MenuManager::CancelTurrets() {
-    GameEventSystem::BroadcastCancelTurrets();
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!gameMode) {
-        td::Debug::LogError("No TurretDefenseGameMode");
-        return;
-    }
-    gameMode->CancelPurchase();
+    MatchCommands::CancelBuild();
 }
 
 void MenuManager::Register(td::Registry& registry) {
@@ -104,7 +103,7 @@ void MenuManager::Register(td::Registry& registry) {
         .Field("list", &MenuManager::list)
         .Field("inScreenPosition", &MenuManager::inScreenPosition)
         .Field("outScreenPosition", &MenuManager::outScreenPosition)
-        .Field("audioSource", &MenuManager::audioSource)
+        .State("audioSource", &MenuManager::audioSource)
         .Operation("OpenMenu", &MenuManager::OpenMenu)
         .Operation("CloseMenu", &MenuManager::CloseMenu)
         .Operation("CloseMenuAndThenBuild", &MenuManager::CloseMenuAndThenBuild)

@@ -37,6 +37,8 @@ class MenuManager : public td::Component {
     // A turret kind was picked: the menu leaves and the open button stays hidden for the build view.
     void CloseMenuAndThenBuild();
     void EnableOpenButton();
+    // The end of a match sends a menu that is in view out of it.
+    void CloseMenuAtEnd();
     // The confirm and cancel buttons of the build view.
     void ConfirmTurrets();
     void CancelTurrets();

@@ -4,6 +4,7 @@
 #include "construction/TurretValueScript.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/TurretBase.h"
 
@@ -129,7 +130,7 @@ void TurretPanel::FillLabels(const TurretBase& turret, std::int32_t price) const
     if (td::Text* label = rateLabel.Get())
         label->text = interval > 0 ? fmt::format("{:.1f}", 1 / interval) : "-";
     if (td::Text* label = rangeLabel.Get()) label->text = fmt::format("{:g}", turret.radius);
-    if (td::Text* label = refundLabel.Get()) label->text = fmt::format("{}", Refund(price));
+    if (td::Text* label = refundLabel.Get()) label->text = fmt::format("{}", MatchCommands::Refund(price));
 }
 
 // Beside the turret's tile, on the side with more room, inside the part of the screen the HUD
@@ -164,18 +165,11 @@ void TurretPanel::Close() {
 
 void TurretPanel::Sell() {
     td::Entity* turret = selected.Get();
-    auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
-    auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr;
-    if (!behaviour || !gameMode || gameMode->gameEnded) {
-        Close();
-        return;
-    }
-    const auto* price = turret->GetComponent<TurretValueScript>();
-    gameMode->ChangeCoins(Refund(price ? price->value : 0), CoinChange::Refund);
-    if (const ButtonTurretSetter* grid = buildGrid.Get()) grid->FreeTileOf(*turret);
+    const bool sold = turret && MatchCommands::Sell(*turret, buildGrid.Get());
     selected = nullptr;
-    behaviour->Dismantle();
-    if (td::AudioSource* sound = sellSound.Get()) sound->Play();
+    if (sold) {
+        if (td::AudioSource* sound = sellSound.Get()) sound->Play();
+    }
     Close();
 }
 

@@ -31,7 +31,6 @@ class TurretBase;
 
 class TurretPanel : public td::Component {
   public:
-    static constexpr std::int32_t kRefundPercent = 60;
     // Canvas units kept free for the HUD: the top row of labels and buttons, the build button's
     // bottom band, and a margin at the sides.
     static constexpr float kTopBand = 180;
@@ -47,9 +46,6 @@ class TurretPanel : public td::Component {
     td::Ref<td::Text> rangeLabel;
     td::Ref<td::Text> refundLabel;
     td::Ref<td::AudioSource> sellSound;
-
-    // 60 % of a price, rounded down.
-    static std::int32_t Refund(std::int32_t price) { return price * kRefundPercent / 100; }
 
     // The Sell button.
     void Sell();

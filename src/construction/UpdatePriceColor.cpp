@@ -30,12 +30,17 @@ void UpdatePriceColor::Start() {
 void UpdatePriceColor::Update() {
     const TurretDefenseGameMode* gameMode = tdgm.Get();
     td::Text* text = label.Get();
-    if (gameMode && text) text->color = gameMode->coins >= price ? coveredColor : shortColor;
+    if (!gameMode || !text) return;
+    const bool covered = gameMode->coins >= price;
+    text->color = covered ? coveredColor : shortColor;
+    td::Entity* mark = shortMark.Get();
+    if (mark && mark->activeSelf() == covered) mark->SetActive(!covered);
 }
 
 void UpdatePriceColor::Register(td::Registry& registry) {
     registry.Component<UpdatePriceColor>("UpdatePriceColor")
         .Field("shortColor", &UpdatePriceColor::shortColor)
+        .Field("shortMark", &UpdatePriceColor::shortMark)
         .Property("price", &UpdatePriceColor::Price);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A turret button's price label, refreshed every frame: it shows the price in `shortColor` while
-// the coins do not cover it, and in its authored colour otherwise. The button stays pickable
-// either way (placing is not limited by the coins; the confirm button is).
+// the coins do not cover it, and in its authored colour otherwise; `shortMark` (a lock over the
+// coin) shows meanwhile too, so the price does not read by its colour alone. The button stays
+// pickable either way (placing is not limited by the coins; the confirm button is).
 
 #include "match/TurretDefenseGameMode.h"
 
@@ -21,6 +22,7 @@ namespace game {
 class UpdatePriceColor : public td::Component {
   public:
     td::Color shortColor{0.659f, 0.196f, 0.227f, 1};  // the palette's dark red, readable on orange
+    td::Ref<td::Entity> shortMark;                    // shown while the coins do not cover the price
 
     std::int32_t Price() const { return price; }
 

@@ -22,6 +22,7 @@ void DamageEffect::Start() {
     if (td::Image* image = myImage.Get()) {
         originalColor = image->color;
         image->color = td::Color::Clear();
+        image->screenFlash = true;
     }
 }
 
@@ -45,7 +46,7 @@ void DamageEffect::Register(td::Registry& registry) {
         .Field("alpahaTarget", &DamageEffect::alpahaTarget)
         .Field("fadeSpeed", &DamageEffect::fadeSpeed)
         .Field("testModeWithFire1", &DamageEffect::testModeWithFire1)
-        .Field("originalColor", &DamageEffect::originalColor)
+        .State("originalColor", &DamageEffect::originalColor)
         .Operation("PlayEffect", &DamageEffect::PlayEffect);
 }
 

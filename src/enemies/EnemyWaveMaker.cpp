@@ -185,10 +185,10 @@ void EnemyWaveMaker::Register(td::Registry& registry) {
         .Field("countDownText", &EnemyWaveMaker::countDownText)
         .Field("fadeCountDownSpeed", &EnemyWaveMaker::fadeCountDownSpeed)
         .Field("test", &EnemyWaveMaker::test)
-        .Field("roundRunning", &EnemyWaveMaker::roundRunning)
-        .Field("hordeRunning", &EnemyWaveMaker::hordeRunning)
-        .Field("rIndex", &EnemyWaveMaker::rIndex)
-        .Field("hIndex", &EnemyWaveMaker::hIndex);
+        .State("roundRunning", &EnemyWaveMaker::roundRunning)
+        .State("hordeRunning", &EnemyWaveMaker::hordeRunning)
+        .State("rIndex", &EnemyWaveMaker::rIndex)
+        .State("hIndex", &EnemyWaveMaker::hIndex);
 }
 
 }  // namespace game

@@ -78,9 +78,11 @@ std::vector<td::ContentProblem> CheckLevelScene(const std::string& scenePath, td
         const auto entities = scene.is_object() ? scene.find("entities") : scene.end();
         if (entities != scene.end() && entities->is_array()) {
             for (const td::Json& entry : *entities) {
-                if (entry.is_object() && entry.value("generate", "") == "LevelMap" && entry.contains("map") &&
-                    entry["map"].is_string())
-                    LoadLevelMap(entry["map"].get<std::string>(), resources);
+                // Entries of other kinds, or of the wrong type, are the scene's load to report.
+                const auto generate = entry.is_object() ? entry.find("generate") : entry.end();
+                if (generate == entry.end() || *generate != "LevelMap") continue;
+                const auto map = entry.find("map");
+                if (map != entry.end() && map->is_string()) LoadLevelMap(map->get<std::string>(), resources);
             }
         }
     } catch (const td::ContentError& error) {

@@ -1,5 +1,6 @@
 #include "enemies/LevelMap.h"
 
+#include "platform/content/JsonPlace.h"
 #include "platform/content/Resources.h"
 #include "platform/core/ContentError.h"
 
@@ -12,6 +13,11 @@
 
 namespace game {
 namespace {
+
+// A map large enough for any level and small enough that its entities fit in memory.
+constexpr size_t kMaxMapSide = 256;
+// Where a map may lie: cells and world positions far from int's and float's limits.
+constexpr int kMaxMapCoordinate = 100'000;
 
 constexpr std::array<MapCell, 4> kSteps{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
@@ -44,10 +50,16 @@ std::vector<std::string> Rows(const td::Json& map, const char* key, const std::s
     const td::Json& rows = Member(map, key, file, "/");
     if (!rows.is_array() || rows.empty())
         Fail(file, key, "expected the map's rows: an array of strings, top row first");
+    if (rows.size() > kMaxMapSide)
+        Fail(file, key, fmt::format("{} rows: a map has at most {}", rows.size(), kMaxMapSide));
     std::vector<std::string> texts;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].is_string()) Fail(file, fmt::format("{} row {}", key, i + 1), "expected a string");
         texts.push_back(rows[i].get<std::string>());
+        if (texts.back().size() > kMaxMapSide)
+            Fail(
+                file, fmt::format("{} row {}", key, i + 1),
+                fmt::format("{} characters: a map has at most {} columns", texts.back().size(), kMaxMapSide));
         if (texts.back().size() != texts.front().size()) {
             Fail(file, fmt::format("{} row {}", key, i + 1),
                  fmt::format(
@@ -135,8 +147,7 @@ std::vector<SceneryKind> ReadSceneryKinds(const td::Json& legend, const std::str
 }
 
 float Number(const td::Json& value, const std::string& file, const std::string& place) {
-    if (!value.is_number()) Fail(file, place, "expected a number");
-    return value.get<float>();
+    return td::JsonPlace(value, file, place).Float(-kMaxMapCoordinate, kMaxMapCoordinate);
 }
 
 std::vector<SceneryPiece> ReadScenery(const td::Json& map, const LevelMap& level) {
@@ -164,7 +175,10 @@ MapCell ReadOrigin(const td::Json& map, const std::string& file) {
     if (!origin.is_array() || origin.size() != 2 || !origin[0].is_number_integer() ||
         !origin[1].is_number_integer())
         Fail(file, "origin", "expected [x, y]: the cell of the bottom-left character");
-    return {origin[0].get<int>(), origin[1].get<int>()};
+    // The cells of the whole map, and the corners around them, stay well inside an int.
+    const td::JsonPlace place(origin, file, "origin");
+    return {place.Element(0).Int(-kMaxMapCoordinate, kMaxMapCoordinate),
+            place.Element(1).Int(-kMaxMapCoordinate, kMaxMapCoordinate)};
 }
 
 void CheckBuildTile(const Grid& layout, MapCell tile, const std::set<char>& roadSymbols,

@@ -28,11 +28,14 @@ class UpdateRoundText : public td::Component {
     static void Register(td::Registry& registry);
 
   private:
+    void TakeWord();
+
     td::Ref<EnemyWaveMaker> director_;
     td::Ref<td::Text> text_;
     std::string word_ = "Round";
     int shownRound_ = -1;
     int shownRounds_ = -1;
+    int wordGeneration_ = -1;
 };
 
 }  // namespace game

@@ -156,10 +156,10 @@ void ZombieMovementBehavior::Register(td::Registry& registry) {
         .Field("zombieSpeed", &ZombieMovementBehavior::zombieSpeed)
         .Field("health", &ZombieMovementBehavior::health)
         .Field("points", &ZombieMovementBehavior::points)
-        .Field("originHealth", &ZombieMovementBehavior::originHealth)
+        .State("originHealth", &ZombieMovementBehavior::originHealth)
         .Field("path", &ZombieMovementBehavior::path)
-        .Field("currentTarget", &ZombieMovementBehavior::currentTarget)
-        .Field("ended", &ZombieMovementBehavior::ended)
+        .State("currentTarget", &ZombieMovementBehavior::currentTarget)
+        .State("ended", &ZombieMovementBehavior::ended)
         .Operation("Reset", &ZombieMovementBehavior::Reset);
 }
 

@@ -32,9 +32,14 @@ void EnemyWavesGameMode::Start() {
     ReportStartingCoins();
 }
 
+// A loss is told once: the units that still reach the exit while the game slows to a standstill
+// take nothing more, and raising the event again would reopen the game-over panel (over the
+// continue offer the player may already be reading) and replay its sound. A continue gives lives
+// back, so the next loss is told again.
 void EnemyWavesGameMode::SubstractLives(int num) {
+    const bool hadLives = lives > 0;
     lives = std::max(0, lives - num);
-    if (lives == 0) GameEventSystem::BroadcastGameOver();
+    if (hadLives && lives == 0) GameEventSystem::BroadcastGameOver();
 }
 
 void EnemyWavesGameMode::UpdateGameScore() {

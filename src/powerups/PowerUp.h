@@ -8,6 +8,10 @@
 
 namespace game {
 
+namespace saved {
+struct Tables;
+}
+
 class PowerUp {
   public:
     // The turret family a power-up affects; stored as a 32-bit integer.
@@ -38,6 +42,9 @@ class PowerUp {
     std::int64_t LastActivationTimeInSeconds() const { return lastActivationTimeInSeconds_; }
 
     void SetLastActivationTimeInSeconds(std::int64_t seconds) { lastActivationTimeInSeconds_ = seconds; }
+
+    // The save files' member table (app/SavedClasses.h) names the private members.
+    friend struct saved::Tables;
 
   private:
     PUType type_;

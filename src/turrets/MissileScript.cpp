@@ -99,12 +99,12 @@ void MissileScript::ShowTrace(bool shown) const {
 void MissileScript::Register(td::Registry& registry) {
     registry.Component<MissileScript>("MissileScript")
         .Field("explosion", &MissileScript::explosion)
-        .Field("alive", &MissileScript::alive)
-        .Field("target", &MissileScript::target)
+        .State("alive", &MissileScript::alive)
+        .State("target", &MissileScript::target)
         .Field("socket", &MissileScript::socket)
         .Field("speed", &MissileScript::speed)
         .Field("damage", &MissileScript::damage)
-        .Field("timeSinceAlive", &MissileScript::timeSinceAlive)
+        .State("timeSinceAlive", &MissileScript::timeSinceAlive)
         .Field("trace", &MissileScript::trace);
 }
 

@@ -33,8 +33,8 @@ void CameraZoom::Register(td::Registry& registry) {
         .Field("speed", &CameraZoom::speed)
         .Field("cam", &CameraZoom::cam)
         .Field("stepValue", &CameraZoom::stepValue)
-        .Field("initialCameraPosition", &CameraZoom::initialCameraPosition)
-        .Field("zoomTimes", &CameraZoom::zoomTimes)
+        .State("initialCameraPosition", &CameraZoom::initialCameraPosition)
+        .State("zoomTimes", &CameraZoom::zoomTimes)
         .Operation("ZoomIn", &CameraZoom::ZoomIn)
         .Operation("ZoomOut", &CameraZoom::ZoomOut);
 }
@@ -121,7 +121,8 @@ void CameraZoom::ZoomOut() {
 void CameraZoom::MoveCamera(td::Vector3 deltaPosition) {
     if (MatchEnded() || !cam) return;
     const td::Vector3 previous = entity().position();
-    entity().SetPosition(previous - deltaPosition * speed * cam->orthographicSize * td::Time::deltaTime());
+    entity().SetPosition(previous -
+                         deltaPosition * speed * cam->orthographicSize * td::Time::deltaTimeAtNormalSpeed());
     const Area bounds = PanBounds();
     const Area view = View();
     if (!bounds.Contains(view.min) || !bounds.Contains(view.Max())) entity().SetPosition(previous);

@@ -1,5 +1,6 @@
 #include "ui/Fader.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -25,19 +26,19 @@ void Fader::Register(td::Registry& registry) {
         .Field("start", &Fader::start)
         .Field("fadeDamp", &Fader::fadeDamp)
         .Field("fadeScene", &Fader::fadeScene)
-        .Field("alpha", &Fader::alpha)
+        .State("alpha", &Fader::alpha)
         .Field("fadeColor", &Fader::fadeColor)
         .Field("isFadeIn", &Fader::isFadeIn)
-        .Field("firstTime", &Fader::firstTime);
+        .State("firstTime", &Fader::firstTime);
 }
 
 void Fader::OnEnable() {
     sceneLoadedHandler_ =
-        td::Engine::Get().scenes().AddSceneLoaded([this](const td::Scene&) { isFadeIn = true; });
+        td::Engine::Get().scenes().sceneLoaded().Add([this](const td::Scene&) { isFadeIn = true; });
 }
 
 void Fader::OnDisable() {
-    td::Engine::Get().scenes().RemoveHandler(sceneLoadedHandler_);
+    td::Engine::Get().scenes().sceneLoaded().Remove(sceneLoadedHandler_);
     sceneLoadedHandler_ = 0;
 }
 
@@ -58,6 +59,8 @@ void Fader::StartLoad() {
 }
 
 void Fader::Draw() const {
+    // With reduced motion the screen cuts to the reloaded scene: the same timing, no fade.
+    if (td::Application::Settings().reducedMotion) return;
     td::Overlay& overlay = td::Engine::Get().overlay();
     const td::Engine& engine = td::Engine::Get();
     const td::Color previous = overlay.color();

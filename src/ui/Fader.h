@@ -27,6 +27,9 @@ class Fader : public td::Component {
     bool firstTime = false;
     std::shared_ptr<td::AsyncOperation> async;
 
+    // Covering the current scene, with its own scene still to come in.
+    bool StillCovering() const { return start && !isFadeIn; }
+
     void OnEnable() override;
     void OnDisable() override;
     void OnGUI() override;
@@ -39,7 +42,7 @@ class Fader : public td::Component {
     void ApproachTarget();
     void SwitchOrRemove();
 
-    int sceneLoadedHandler_ = 0;
+    td::ObserverId sceneLoadedHandler_ = 0;
     bool removing_ = false;
 };
 

@@ -11,8 +11,31 @@
 #include <fmt/format.h>
 
 namespace game {
+namespace {
+
+bool Closing(const td::Entity& entity) {
+    if (const auto* iris = entity.GetComponent<LooneyToonsTransition>()) return iris->StillClosing();
+    if (const auto* fader = entity.GetComponent<Fader>()) return fader->StillCovering();
+    return false;
+}
+
+}  // namespace
+
+bool Initiate::RefusedWhileUnderWay(std::string_view scene) {
+    if (!SceneChangeUnderWay()) return false;
+    td::Debug::Log(fmt::format("A scene change is under way: '{}' is not loaded", scene));
+    return true;
+}
+
+bool Initiate::SceneChangeUnderWay() {
+    for (const std::unique_ptr<td::Entity>& entity : td::Engine::Get().world().entities()) {
+        if (entity && entity->activeInHierarchy() && Closing(*entity)) return true;
+    }
+    return false;
+}
 
 LooneyToonsTransition* Initiate::LooneyToons(std::string_view scene, bool autoLoad) {
+    if (RefusedWhileUnderWay(scene)) return nullptr;
     td::Entity* entity = td::Instantiate(LooneyToonsTransition::kTemplatePath, {0, 0, 0});
     auto* transition = entity ? entity->GetComponent<LooneyToonsTransition>() : nullptr;
     if (!transition) {
@@ -29,6 +52,7 @@ LooneyToonsTransition* Initiate::LooneyToons(std::string_view scene, bool autoLo
 }
 
 void Initiate::Fade(std::string_view scene, td::Color col, float damp) {
+    if (RefusedWhileUnderWay(scene)) return;
     td::Entity* entity = td::Engine::Get().world().CreateEntity("Fader");
     auto* fader = entity->AddComponent<Fader>();
     fader->fadeDamp = damp;

@@ -6,6 +6,8 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/Text.h"
 
 #include <fmt/format.h>
@@ -17,6 +19,16 @@ void LoadTranslatedText::Register(td::Registry& registry) {
 }
 
 void LoadTranslatedText::Start() {
+    Fill();
+}
+
+void LoadTranslatedText::FillAll() {
+    for (const auto& entity : td::Engine::Get().world().entities()) {
+        if (auto* label = entity->GetComponent<LoadTranslatedText>()) label->Fill();
+    }
+}
+
+void LoadTranslatedText::Fill() {
     const GameManager* manager = GameManager::Instance();
     if (!manager) {
         td::Debug::LogError("No GameManager");

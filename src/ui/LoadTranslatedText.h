@@ -1,6 +1,7 @@
 #pragma once
 // Fills its entity's text label from the translation table before the label's first frame. A key
 // the table lacks is an error in the debug log, and the label keeps the text it was authored with.
+// When the player picks another language on the settings screen every label is filled again.
 
 #include "platform/core/Component.h"
 
@@ -17,6 +18,10 @@ class LoadTranslatedText : public td::Component {
     std::string key;
 
     void Start() override;
+    // Takes the text again from the table (the player chose another language).
+    void Fill();
+    // Fills every translated label of the world again.
+    static void FillAll();
 
     static void Register(td::Registry& registry);
 };

@@ -1,5 +1,6 @@
 #include "ui/LooneyToonsTransition.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -18,8 +19,8 @@ void LooneyToonsTransition::Register(td::Registry& registry) {
         .Field("start", &LooneyToonsTransition::start)
         .Field("scene", &LooneyToonsTransition::scene)
         .Field("isTransitionIn", &LooneyToonsTransition::isTransitionIn)
-        .Field("finishedAnimating", &LooneyToonsTransition::finishedAnimating)
-        .Field("elapsedTime", &LooneyToonsTransition::elapsedTime)
+        .State("finishedAnimating", &LooneyToonsTransition::finishedAnimating)
+        .State("elapsedTime", &LooneyToonsTransition::elapsedTime)
         .Field("drawRect", &LooneyToonsTransition::drawRect)
         .Field("currentTexture", &LooneyToonsTransition::currentTexture)
         .Property("loadProgress", &LooneyToonsTransition::loadProgress)
@@ -38,12 +39,12 @@ void LooneyToonsTransition::Awake() {
 }
 
 void LooneyToonsTransition::OnEnable() {
-    sceneChangedHandler_ = td::Engine::Get().scenes().AddActiveSceneChanged(
+    sceneChangedHandler_ = td::Engine::Get().scenes().activeSceneChanged().Add(
         [this](const td::Scene&, const td::Scene&) { OnActiveSceneChanged(); });
 }
 
 void LooneyToonsTransition::OnDisable() {
-    td::Engine::Get().scenes().RemoveHandler(sceneChangedHandler_);
+    td::Engine::Get().scenes().activeSceneChanged().Remove(sceneChangedHandler_);
     sceneChangedHandler_ = 0;
 }
 
@@ -52,8 +53,11 @@ void LooneyToonsTransition::AutoActivation(bool value) {
     if (value) StartRoutine(Delay());
 }
 
+// The delay and both halves run on game time without the game speed: a transition started at
+// fast speed keeps its pace.
 td::Routine LooneyToonsTransition::Delay() {
-    co_await td::WaitForSeconds{kAutoDelaySeconds};
+    const double until = td::Time::timeAtNormalSpeed() + kAutoDelaySeconds;
+    co_await td::WaitUntil{[until] { return td::Time::timeAtNormalSpeed() + kClockEpsilon >= until; }};
     BeginAnimating();
 }
 
@@ -78,9 +82,11 @@ void LooneyToonsTransition::LateUpdate() {
 }
 
 void LooneyToonsTransition::OnGUI() {
-    if (currentTexture) td::Engine::Get().overlay().DrawTexture(drawRect, currentTexture);
+    // With reduced motion the screen cuts from one scene to the next: the same timing, no iris.
+    if (currentTexture && !td::Application::Settings().reducedMotion)
+        td::Engine::Get().overlay().DrawTexture(drawRect, currentTexture);
     if (!start) return;
-    elapsedTime += td::Time::deltaTime();
+    elapsedTime += td::Time::deltaTimeAtNormalSpeed();
     if (elapsedTime > kHalfSeconds) finishedAnimating = true;
     if (isTransitionIn && finishedAnimating) {
         if (loadFailed()) {

@@ -27,6 +27,9 @@ class LooneyToonsTransition : public td::Component {
     // screen within it.
     static constexpr float kHalfSeconds = 2.0f;
     static constexpr float kAutoDelaySeconds = 0.5f;
+    // How close the clock may come to the end of the delay and count as there (sums of frame
+    // times fall short of round figures).
+    static constexpr double kClockEpsilon = 1e-6;
 
     bool start = false;
     std::string scene;
@@ -50,6 +53,8 @@ class LooneyToonsTransition : public td::Component {
     float loadProgress() const { return async ? async->progress() : 0.0f; }
     // There is no load, or it failed (a scene that cannot be read).
     bool loadFailed() const { return !async || async->failed(); }
+    // Covering the current scene, with its own scene still to come in.
+    bool StillClosing() const { return isTransitionIn && !loadFailed(); }
 
     void Awake() override;
     void OnEnable() override;
@@ -64,7 +69,7 @@ class LooneyToonsTransition : public td::Component {
     void OnActiveSceneChanged();
     void OpenOverCurrentScene();
 
-    int sceneChangedHandler_ = 0;
+    td::ObserverId sceneChangedHandler_ = 0;
     bool removing_ = false;
 };
 

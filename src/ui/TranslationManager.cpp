@@ -45,10 +45,10 @@ constexpr Entry kTable[] = {
     {"desktopcontrols",
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
-     "Escape: back, pause and resume\nF: game speed 1x / 2x\nF11: full screen      Ctrl+Q: quit",
+     "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\nF11: full screen      Ctrl+Q: quit",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
-     "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x\n"
+     "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
      "F11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
@@ -121,6 +121,18 @@ constexpr Entry kTable[] = {
     {"shotspersecond", "Shots/s", "Disparos/s"},
     {"range", "Range", "Alcance"},
     {"sell", "Sell", "Vender"},
+    // The settings screen. A language's name is written in that language in both tables.
+    {"settings", "Settings", "Ajustes"},
+    {"settingsmusic", "Music volume", "Volumen de la música"},
+    {"settingseffects", "Effects volume", "Volumen de los efectos"},
+    {"settingslanguage", "Language", "Idioma"},
+    {"settingstextsize", "Text size", "Tamaño del texto"},
+    {"settingsreducedmotion", "Reduced motion", "Menos movimiento"},
+    {"settingsfullscreen", "Full screen", "Pantalla completa"},
+    {"settingsreset", "Reset to defaults", "Valores por defecto"},
+    {"languagedevice", "Device language", "Idioma del equipo"},
+    {"languageenglish", "English", "English"},
+    {"languagespanish", "Español", "Español"},
     // The save notice (two lines each, to fit its box in both languages).
     {"noticeanothergame", "Another Turret Defense is running.\nThis game will not be saved.",
      "Hay otro Turret Defense abierto.\nEsta partida no se guardará."},
@@ -135,7 +147,8 @@ constexpr Entry kTable[] = {
 
 void TranslationManager::Init() {
     Translations = {};
-    const bool spanish = IsSpanish(td::Application::SystemLanguage());
+    ++generation_;
+    const bool spanish = IsSpanish(td::Application::Language());
     td::Debug::Log(spanish ? "Spanish loaded" : "English loaded");
     Translations.reserve(std::size(kTable));
     for (const Entry& entry : kTable)

@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "turrets/TurretBase.h"
 
+#include "platform/content/JsonPlace.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
 #include "platform/widgets/Text.h"
@@ -13,13 +14,16 @@ namespace game {
 
 TurretHelpText::Figures TurretHelpText::FiguresOf(const td::EntityTemplate& turret) {
     Figures figures{.damage = 0, .interval = TurretBase::kDefaultRateOfFire, .range = 0};
-    const td::Json& components = turret.root.value("components", td::Json::array());
-    for (const td::Json& component : components) {
-        const td::Json& fields = component.value("fields", td::Json::object());
-        if (!fields.contains("targetTag")) continue;  // the turret component is the one with a target
-        figures.damage = fields.value("damage", figures.damage);
-        figures.interval = fields.value("rateOfFire", figures.interval);
-        figures.range = fields.value("radius", figures.range);
+    const td::JsonPlace root(turret.root, turret.file);
+    const std::optional<td::JsonPlace> components = root.Find("components");
+    if (!components) return figures;
+    for (size_t i = 0, count = components->Size(); i < count; ++i) {
+        const std::optional<td::JsonPlace> fields = components->Element(i).Find("fields");
+        // The turret component is the one with a target.
+        if (!fields || !fields->Find("targetTag")) continue;
+        figures.damage = fields->FloatOr("damage", figures.damage);
+        figures.interval = fields->FloatOr("rateOfFire", figures.interval);
+        figures.range = fields->FloatOr("radius", figures.range);
         break;
     }
     return figures;
@@ -49,7 +53,11 @@ void TurretHelpText::Start() {
         td::Debug::LogError(fmt::format("TurretHelpText on '{}' has no turret template", entity().Path()));
         return;
     }
-    label->text = FillIn(*text, FiguresOf(*turretPrefab.get()));
+    try {
+        label->text = FillIn(*text, FiguresOf(*turretPrefab.get()));
+    } catch (const td::ContentError& error) {
+        td::Debug::LogError(error.what());
+    }
 }
 
 void TurretHelpText::Register(td::Registry& registry) {

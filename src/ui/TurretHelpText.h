@@ -27,7 +27,7 @@ class TurretHelpText : public td::Component {
         float range = 0;
     };
     // The tuning values of a turret template's turret component; a value the template leaves out
-    // is the turret's default.
+    // is the turret's default. Throws td::ContentError for a value of the wrong kind.
     static Figures FiguresOf(const td::EntityTemplate& turret);
     // `text` with its places filled in; the text unchanged (and an error logged) when it is not a
     // valid pattern.

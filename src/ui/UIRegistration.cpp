@@ -19,6 +19,7 @@
 #include "ui/MatchStars.h"
 #include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
+#include "ui/SettingsPanel.h"
 #include "ui/StarRow.h"
 #include "ui/TurretHelpText.h"
 #include "ui/UIScript.h"
@@ -52,6 +53,7 @@ void RegisterUITypes(td::Registry& registry) {
     StarRow::Register(registry);
     MatchStars::Register(registry);
     LabelOutline::Register(registry);
+    SettingsPanel::Register(registry);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "match/EnemyWavesGameMode.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 #include "ui/Initiate.h"
 #include "ui/VeltoAdsHelper.h"
@@ -238,17 +239,7 @@ void UIScript::Play5SecondsAd() {
 }
 
 void UIScript::SuccessfulContinue5SecondsAd() {
-    if (TurretDefenseGameMode* mode = CurrentGameMode()) {
-        mode->gameEnded = false;
-        mode->ChangeCoins(kContinueCoins, CoinChange::Continue);
-        if (auto* waves = dynamic_cast<EnemyWavesGameMode*>(mode)) {
-            waves->lives = kContinueLives;
-        } else {
-            td::Debug::LogError("Wrong GameModeBase class");
-        }
-    } else {
-        td::Debug::LogError("No GameMode");
-    }
+    MatchCommands::ContinueAfterLoss();
     SetPanelActive(kContinueOfferPanel, false);
     SetPanelActive(kGameOverPanel, false);
     PauseGame();
@@ -286,6 +277,9 @@ void UIScript::LoadSceneByKey(int key) {
         td::Debug::LogError("Key does not exist.");
         return;
     }
+    // A second tap while the first one's transition is closing changes nothing, not even the
+    // level the loading screen will load.
+    if (Initiate::RefusedWhileUnderWay(scene->SceneName())) return;
     NextLevelInfo::SetNextWorld(scene->WorldIndex());
     NextLevelInfo::SetNextLevel(scene->LevelIndex());
     Initiate::LooneyToons(scene->SceneName(), true);

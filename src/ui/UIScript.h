@@ -39,8 +39,6 @@ class UIScript : public td::Component {
     static constexpr float kGameOverPanelDelay = 1.0f;
     static constexpr float kEndOfMatchEaseSpeed = 0.4f;
     static constexpr float kYouWinAdDelay = 3.0f;
-    static constexpr std::int32_t kContinueLives = 10;
-    static constexpr std::int32_t kContinueCoins = 150;
 
     // Build settings with the addresses of the web links.
     static constexpr const char* kWebLinksSettingsPath = "Settings/WebLinks";

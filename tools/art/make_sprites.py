@@ -246,9 +246,12 @@ def turret_effects():
     W.svg("Turrets/placing_particle.svg", 32, 32, s, "placement sparkle")
 
     # Range indicator: 512x512, radius 256 px (import at 256 px per unit: radius 1 unit at scale 1).
+    # A white ring between two ink rings: light on dark grass, dark on pale sand, whatever the
+    # colours a player sees.
     r = [circle(256, 256, 250, fill=P["cloud"], stroke=P["white"], sw=8,
-                extra='fill-opacity="0.16" stroke-opacity="0.85"'),
-         circle(256, 256, 254, fill=None, stroke=INK, sw=2, extra='stroke-opacity="0.35"'),
+                extra='fill-opacity="0.16" stroke-opacity="0.9"'),
+         circle(256, 256, 253, fill=None, stroke=INK, sw=4, extra='stroke-opacity="0.7"'),
+         circle(256, 256, 245, fill=None, stroke=INK, sw=2, extra='stroke-opacity="0.45"'),
          circle(256, 256, 238, fill=None, stroke=P["white"], sw=3,
                 extra='stroke-opacity="0.45" stroke-dasharray="18 14"')]
     W.svg("Turrets/range_indicator.svg", 512, 512, r, "turret range indicator")
@@ -900,12 +903,53 @@ def health_bar():
           "enemy health bar (white, tinted by the game)")
 
 
+def gear_points(cx, cy, r_out, r_in, teeth=8):
+    """A gear's outline: flat-topped teeth between r_in and r_out."""
+    import math
+    pts = []
+    step = 2 * math.pi / teeth
+    for i in range(teeth):
+        a = i * step - math.pi / 2
+        for da, r in ((-0.30, r_in), (-0.18, r_out), (0.18, r_out), (0.30, r_in)):
+            pts.append((round(cx + r * math.cos(a + da * step * 1.6), 2), round(cy + r * math.sin(a + da * step * 1.6), 2)))
+    return pts
+
+
+def settings_sprites():
+    # The settings screen: its button's gear, the volume steps, the slider and the two switches.
+    icon("settings", [poly(gear_points(48, 48, 42, 31), fill=GLYPH, stroke=INK, sw=6),
+                      circle(48, 48, 13, fill=P["orange"], stroke=INK, sw=6)], "settings (gear)")
+    icon("minus", gstroke("M22,48 L74,48", 16), "one step down")
+    icon("plus", gstroke("M22,48 L74,48 M48,22 L48,74", 16), "one step up")
+    # Slider: a nine-slice track (20 px border), its fill and a round handle.
+    W.svg("UI/slider_track.svg", 128, 40, [rect(3, 3, 122, 34, 17, fill=P["ink_soft"], stroke=INK, sw=5),
+                                           path("M20,28 L108,28", stroke=INK, sw=4, opacity=0.35)],
+          "slider track (nine-slice, 20 px border)")
+    W.svg("UI/slider_fill.svg", 128, 40, [rect(3, 3, 122, 34, 17, fill=P["gold"], stroke=INK, sw=5),
+                                          path("M20,12 L108,12", stroke=P["white"], sw=5, opacity=0.6)],
+          "slider fill (nine-slice, 20 px border)")
+    W.svg("UI/slider_handle.svg", 64, 64, [circle(32, 35, 26, fill=INK, stroke=None, sw=0, opacity=0.25),
+                                           circle(32, 32, 26, fill=P["cream"], stroke=INK, sw=6),
+                                           circle(32, 32, 9, fill=P["gold_dk"], stroke=INK, sw=4)],
+          "slider handle")
+    # Switches: the knob's side and the mark on it say the state as well as the colour does.
+    W.svg("UI/toggle_on.svg", 128, 64, [rect(3, 5, 122, 54, 27, fill=P["leaf"], stroke=INK, sw=6),
+                                        circle(95, 32, 22, fill=P["white"], stroke=INK, sw=5)] +
+          [path("M84,33 L92,41 L106,24", stroke=P["leaf_dk"], sw=6)],
+          "switch, on (knob right, tick)")
+    W.svg("UI/toggle_off.svg", 128, 64, [rect(3, 5, 122, 54, 27, fill=P["steel"], stroke=INK, sw=6),
+                                         circle(33, 32, 22, fill=P["cloud"], stroke=INK, sw=5),
+                                         path("M25,24 L41,40 M41,24 L25,40", stroke=P["steel_dk"], sw=6)],
+          "switch, off (knob left, cross)")
+
+
 def ui_sprites():
     panels_and_buttons()
     icons()
     damage_flash()
     logo()
     health_bar()
+    settings_sprites()
 
 
 SECTIONS["ui"] = ui_sprites

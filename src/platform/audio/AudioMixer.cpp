@@ -1,5 +1,8 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "platform/core/Application.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace td {
@@ -29,12 +32,19 @@ float AudioMixer::GroupGain(std::string_view group) const {
     float master = 0;
     GetFloat("master", master);
     float gain = DecibelsToGain(master);
+    const PlayerSettings& settings = Application::Settings();
     if (group == "music") {
         float music = 0;
         GetFloat("music", music);
-        gain *= DecibelsToGain(music);
+        gain *= DecibelsToGain(music) * VolumeStage(settings.musicVolume);
+    } else {
+        gain *= VolumeStage(settings.effectsVolume);
     }
     return gain;
+}
+
+float AudioMixer::VolumeStage(int percent) {
+    return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
 }
 
 }  // namespace td

@@ -16,6 +16,9 @@ namespace {
 
 // Templates may hold instances of templates; a cycle would never end.
 constexpr int kMaximumTemplateDepth = 16;
+// The largest scene makes a few thousand entities and components; a build that goes on far past
+// that is content made to exhaust memory (templates that hold many copies of each other).
+constexpr size_t kMaximumObjectsInABuild = 200'000;
 
 const Json* Member(const Json& object, const char* key) {
     const auto found = object.find(key);
@@ -84,6 +87,7 @@ std::vector<Entity*> EntityBuilder::BuildSceneUnfinished(const Json& document, c
     pending_.clear();
     createdRoots_.clear();
     topParent_ = nullptr;
+    objectsBuilt_ = 0;
     FileContext& context = NewContext(file);
     std::vector<Entity*>& roots = context.sceneRoots;
     try {
@@ -129,6 +133,7 @@ Entity* EntityBuilder::Instantiate(const EntityTemplate& entityTemplate, Vector3
     pending_.clear();
     createdRoots_.clear();
     topParent_ = parent;
+    objectsBuilt_ = 0;
     FileContext& context = NewContext(entityTemplate.file);
     Entity* root = nullptr;
     try {
@@ -242,6 +247,7 @@ Entity* EntityBuilder::BuildEntity(const Json& json, Entity* parent, SceneId sce
         ExpectType(*activeKey, Json::value_t::boolean, "a boolean", context);
         active = activeKey->get<bool>();
     }
+    CountObjects(1, context);
     Entity* entity = world_.CreateUnderConstruction(name ? name->get<std::string>() : "Entity", parent, scene,
                                                     active, outside_);
     if (parent == topParent_) createdRoots_.push_back(entity);
@@ -343,6 +349,7 @@ void EntityBuilder::ApplyEntityKeys(Entity& entity, const Json& json, FileContex
 
 void EntityBuilder::AddComponents(Entity& entity, const Json& list, FileContext& context) {
     ExpectType(list, Json::value_t::array, "an array of components", context);
+    CountObjects(list.size(), context);
     for (size_t i = 0; i < list.size(); ++i) {
         ReadContext::Scope item(context, i);
         const Json& json = list[i];
@@ -377,7 +384,12 @@ void EntityBuilder::AddOverrides(Entity& root, const Json& list, FileContext& co
         const Json& json = list[i];
         ExpectType(json, Json::value_t::object, "an override object", context);
         RequireKnownKeys(json, {"path", "component", "active", "fields", "comment"}, context);
-        const std::string path = json.value("path", std::string("."));
+        std::string path = ".";
+        if (const Json* pathKey = Member(json, "path")) {
+            ReadContext::Scope scope(context, "path");
+            ExpectType(*pathKey, Json::value_t::string, "the path of an entity of the template", context);
+            path = pathKey->get<std::string>();
+        }
         Entity* target = path == "." || path.empty() ? &root : root.Find(path);
         if (!target) context.Fail(fmt::format("the template has no entity at \"{}\"", path));
         if (const Json* active = Member(json, "active")) {
@@ -403,6 +415,13 @@ void EntityBuilder::AddOverrides(Entity& root, const Json& list, FileContext& co
         ReadContext::Scope scope(context, "fields");
         pending_.push_back({component, component->Type(), fields, &context, context.PathParts()});
     }
+}
+
+void EntityBuilder::CountObjects(size_t count, const FileContext& context) {
+    objectsBuilt_ += count;
+    if (objectsBuilt_ > kMaximumObjectsInABuild)
+        context.Fail(
+            fmt::format("more than {} entities and components in one build", kMaximumObjectsInABuild));
 }
 
 void EntityBuilder::ReadPendingFields() {

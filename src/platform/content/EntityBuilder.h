@@ -58,6 +58,8 @@ class EntityBuilder {
     void AddComponents(Entity& entity, const Json& list, FileContext& context);
     void AddOverrides(Entity& root, const Json& list, FileContext& context);
     void ReadPendingFields();
+    // Counts what the build makes and stops it past a bound, naming the place it got to.
+    void CountObjects(size_t count, const FileContext& context);
     // A template is reused when its first instance was built without a message in the log, every
     // component type is reusable and no field that the template sets names part of the file. It
     // then gets its fresh instance, built outside the world.
@@ -75,8 +77,9 @@ class EntityBuilder {
     std::vector<std::unique_ptr<FileContext>> contexts_;
     std::vector<PendingFields> pending_;
     int depth_ = 0;
-    Entity* topParent_ = nullptr;                              // the parent the whole build goes under
-    std::vector<Entity*> createdRoots_;                        // entities made directly under it
+    size_t objectsBuilt_ = 0;            // entities and components made by this build so far
+    Entity* topParent_ = nullptr;        // the parent the whole build goes under
+    std::vector<Entity*> createdRoots_;  // entities made directly under it
     std::vector<std::unique_ptr<Entity>>* outside_ = nullptr;  // builds a fresh instance outside the world
 };
 

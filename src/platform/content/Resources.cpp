@@ -4,15 +4,17 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
+#include "platform/core/RegularFile.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace td {
 namespace {
+
+// The largest shipped file is under 100 kB; this only stops a file made to exhaust memory.
+constexpr std::size_t kMaxContentFileBytes = std::size_t{16} << 20;
 
 bool IsSafeResourcePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
@@ -52,11 +54,20 @@ std::string Resources::DisplayName(std::string_view path, std::string_view exten
 }
 
 Json Resources::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(displayName, "", "cannot open the file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const RegularFileText read = ReadRegularFile(file, kMaxContentFileBytes);
+    switch (read.status) {
+        case RegularFileText::Status::Read:
+            break;
+        case RegularFileText::Status::NotRegular:
+            throw ContentError(displayName, "", "not a regular file (a FIFO, a device or a directory)");
+        case RegularFileText::Status::TooLarge:
+            throw ContentError(
+                displayName, "",
+                fmt::format("larger than {} MB: not a content file", kMaxContentFileBytes >> 20));
+        default:
+            throw ContentError(displayName, "", fmt::format("cannot open the file: {}", read.error));
+    }
+    const std::string& text = read.text;
     try {
         return ParseJsonText(text);
     } catch (const JsonTextError& error) {

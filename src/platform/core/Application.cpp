@@ -40,6 +40,8 @@ struct AppState {
     bool quitRequested = false;
     bool openUrlDryRun = false;
     std::vector<std::string> openedUrls;
+    PlayerSettings settings;
+    std::optional<std::filesystem::path> settingsFile;
 };
 
 AppState& State() {
@@ -117,6 +119,34 @@ std::string Application::SystemLanguage() {
 
 void Application::SetSystemLanguage(std::string code) {
     State().language = LanguageFromLocale(code);
+}
+
+std::string Application::Language() {
+    const std::string& chosen = State().settings.language;
+    return chosen == "device" || chosen.empty() ? SystemLanguage() : chosen;
+}
+
+const PlayerSettings& Application::Settings() {
+    return State().settings;
+}
+
+void Application::SetSettings(const PlayerSettings& settings) {
+    AppState& state = State();
+    if (settings == state.settings) return;
+    state.settings = settings;
+    if (state.settingsFile) SavePlayerSettings(*state.settingsFile, settings);
+}
+
+void Application::UseSettings(const PlayerSettings& settings) {
+    State().settings = settings;
+}
+
+void Application::SetSettingsFile(std::optional<std::filesystem::path> file) {
+    State().settingsFile = std::move(file);
+}
+
+const std::optional<std::filesystem::path>& Application::SettingsFile() {
+    return State().settingsFile;
 }
 
 bool Application::IsEditor() {

@@ -1,7 +1,10 @@
 #pragma once
 // Application services: where saves go, the device language, build flags, the browser, quitting.
 
+#include "platform/core/PlayerSettings.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,18 @@ class Application {
     static void SetSystemLanguage(std::string code);
     // Parses a locale name ("es_ES.UTF-8", "ca", "C") into a language code.
     static std::string LanguageFromLocale(std::string_view locale);
+
+    // The language the game shows: the settings' choice, or the device's when that is "device".
+    static std::string Language();
+
+    // The player's settings of this run. Changing them saves them to the settings file when the
+    // run has one (a windowed run, or --config-dir); a headless run without it keeps them in memory.
+    static const PlayerSettings& Settings();
+    static void SetSettings(const PlayerSettings& settings);
+    // Takes settings without saving them (those read at the start, a --fullscreen).
+    static void UseSettings(const PlayerSettings& settings);
+    static void SetSettingsFile(std::optional<std::filesystem::path> file);
+    static const std::optional<std::filesystem::path>& SettingsFile();
 
     static bool IsEditor();
     static void SetEditor(bool editor);

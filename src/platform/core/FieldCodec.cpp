@@ -37,6 +37,10 @@ void ReadContext::ReadFields(const TypeInfo& type, void* typedObject, const Json
         const FieldInfo* field = type.FindField(key);
         if (!field) Fail(fmt::format("{} has no field '{}'", type.name, key));
         if (!field->address) Fail(fmt::format("{}.{} is read-only", type.name, key));
+        if (field->runTimeState)
+            Fail(
+                fmt::format("{}.{} is run-time state, which the game sets as it plays: content cannot set it",
+                            type.name, key));
         field->type->Read(field->address(typedObject), value, *this);
     }
 }

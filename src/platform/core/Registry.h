@@ -36,6 +36,9 @@ struct FieldInfo {
     std::function<Json(const void*, WriteContext&)> property;
     // What `property` shows, folded into a digest without building it.
     std::function<uint64_t(const void*, uint64_t, WriteContext&)> propertyDigest;
+    // Run-time state (a turret's last shot, its target): shown in the dump and digested like any
+    // field, but the game sets it as it plays, so content that sets it is refused.
+    bool runTimeState = false;
 };
 
 struct OperationArgument {
@@ -92,6 +95,14 @@ class TypeBuilder {
             {std::move(name), FieldTypeOf<M>(),
              [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, nullptr,
              nullptr});
+        return *this;
+    }
+
+    // A field the component sets itself as it plays (see FieldInfo::runTimeState).
+    template <typename Owner, typename M>
+    TypeBuilder& State(std::string name, M Owner::*member) {
+        Field(std::move(name), member);
+        info_.fields.back().runTimeState = true;
         return *this;
     }
 
@@ -243,7 +254,7 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
     if (!base) throw std::logic_error("Inherits: register the base type before " + info_.name);
     for (const FieldInfo& field : base->fields) {
         // The base's accessors expect a Base*; convert from T* first.
-        FieldInfo inherited{field.name, field.type, nullptr, nullptr, nullptr};
+        FieldInfo inherited{field.name, field.type, nullptr, nullptr, nullptr, field.runTimeState};
         if (field.address) {
             inherited.address = [address = field.address](void* object) {
                 return address(static_cast<Base*>(static_cast<T*>(object)));

@@ -8,7 +8,9 @@ void TimeState::BeginFrame(double realDelta) {
     ++frameCount;
     realtime += realDelta;
     unscaledDeltaTime = static_cast<float>(std::min(realDelta, static_cast<double>(maximumDeltaTime)));
-    deltaTime = unscaledDeltaTime * timeScale * gameSpeed;
+    normalSpeedDeltaTime = unscaledDeltaTime * timeScale;
+    normalSpeedTime += normalSpeedDeltaTime;
+    deltaTime = normalSpeedDeltaTime * gameSpeed;
     time += deltaTime;
 }
 

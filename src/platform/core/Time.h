@@ -13,6 +13,10 @@ struct TimeState {
     float unscaledDeltaTime = 0;  // this frame's real time (clamped)
     float timeScale = 1;
     float gameSpeed = 1;  // the player's fast-forward, on top of the time scale
+    // Game time without the fast-forward: real time x time scale. The iris transition and camera
+    // drags run on it, so they keep their pace at any game speed and still stop while paused.
+    double normalSpeedTime = 0;
+    float normalSpeedDeltaTime = 0;
     int64_t frameCount = 0;
     float maximumDeltaTime = 0.1f;
     // The device clock (seconds since 1970, UTC) as this frame reads it, when a recording or a
@@ -37,6 +41,10 @@ class Time {
     // paused, 1 when resumed), so a pause and a resume leave the chosen speed as it was.
     static float gameSpeed();
     static void SetGameSpeed(float speed);
+    // This frame's game time and game time so far, both without the game speed (the time
+    // scale's rules alone); at normal speed they equal deltaTime and time.
+    static float deltaTimeAtNormalSpeed();
+    static double timeAtNormalSpeed();
     static int64_t frameCount();
     static constexpr float fixedDeltaTime = 0.02f;
 };

@@ -3,7 +3,12 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 
+#include "platform/core/RegularFile.h"
+
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 namespace td {
 namespace {
@@ -11,6 +16,7 @@ namespace {
 struct TraceState {
     std::FILE* file = nullptr;
     bool ownsFile = false;
+    bool failed = false;  // a write or the close did not succeed
     int logSink = 0;
     const TimeState* clock = nullptr;  // the running engine's, while there is one
 };
@@ -29,26 +35,35 @@ bool Trace::Open(const std::string& path) {
         state.file = stdout;
         state.ownsFile = false;
     } else {
-        state.file = std::fopen(path.c_str(), "w");
+        std::string error;
+        const int fd = OpenOutputFile(path, error);
+        state.file = fd < 0 ? nullptr : ::fdopen(fd, "w");
         if (!state.file) {
-            std::fprintf(stderr, "Cannot open the trace file '%s'\n", path.c_str());
+            if (fd >= 0) ::close(fd);
+            std::fprintf(stderr, "Cannot open the trace file '%s': %s\n", path.c_str(), error.c_str());
             return false;
         }
         state.ownsFile = true;
     }
+    state.failed = false;
     state.logSink = Debug::AddSink([](LogLevel level, std::string_view text) {
         Write("log", {{"level", LogLevelName(level)}, {"text", text}});
     });
     return true;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
     TraceState& state = State();
     if (state.logSink) Debug::RemoveSink(state.logSink);
     state.logSink = 0;
-    if (state.file && state.ownsFile) std::fclose(state.file);
-    if (state.file && !state.ownsFile) std::fflush(state.file);
+    if (state.file) {
+        state.failed = std::fflush(state.file) != 0 || std::ferror(state.file) || state.failed;
+        if (state.ownsFile) state.failed = std::fclose(state.file) != 0 || state.failed;
+    }
     state.file = nullptr;
+    const bool written = !state.failed;
+    state.failed = false;
+    return written;
 }
 
 void Trace::SetClock(const TimeState* clock) {
@@ -72,8 +87,9 @@ void Trace::Write(std::string_view kind, nlohmann::json fields) {
     line["kind"] = kind;
     for (auto& [key, value] : fields.items()) line[key] = std::move(value);
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fwrite(text.data(), 1, text.size(), state.file);
-    std::fputc('\n', state.file);
+    if (std::fwrite(text.data(), 1, text.size(), state.file) != text.size() ||
+        std::fputc('\n', state.file) == EOF)
+        state.failed = true;
 }
 
 void Trace::Event(std::string_view name) {

@@ -15,7 +15,8 @@ class Trace {
   public:
     // "-" writes to stdout. False (and an error on stderr) if the file cannot be opened.
     static bool Open(const std::string& path);
-    static void Close();
+    // False when a line could not be written (a full disk): the trace asked for is incomplete.
+    static bool Close();
     static bool IsOpen();
     // The clocks that stamp each line; the engine sets its own for its lifetime (null: no stamps).
     static void SetClock(const TimeState* clock);

@@ -1,14 +1,11 @@
 #include "platform/core/WindowSettings.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/SettingsFile.h"
 #include "platform/core/XdgDirectories.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace td {
 namespace {
@@ -42,28 +39,19 @@ std::optional<std::filesystem::path> WindowSettingsFile() {
 }
 
 WindowSettings LoadWindowSettings(const std::filesystem::path& file, const WindowSettings& defaults) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return defaults;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        WarnDamaged(file, "cannot be read");
-        return defaults;
-    }
-    const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        WarnDamaged(file, "is not a JSON object");
-        return defaults;
-    }
-    WindowSettings settings = defaults;
     std::string problem;
-    if (!ReadSide(json, "width", settings.width, problem) ||
-        !ReadSide(json, "height", settings.height, problem)) {
+    const std::optional<nlohmann::json> json = ReadSettingsObject(file, problem);
+    if (!json) {
         WarnDamaged(file, problem);
         return defaults;
     }
-    if (const auto fullscreen = json.find("fullscreen"); fullscreen != json.end()) {
+    WindowSettings settings = defaults;
+    if (!ReadSide(*json, "width", settings.width, problem) ||
+        !ReadSide(*json, "height", settings.height, problem)) {
+        WarnDamaged(file, problem);
+        return defaults;
+    }
+    if (const auto fullscreen = json->find("fullscreen"); fullscreen != json->end()) {
         if (!fullscreen->is_boolean()) {
             WarnDamaged(file, "\"fullscreen\" must be true or false");
             return defaults;
@@ -76,28 +64,10 @@ WindowSettings LoadWindowSettings(const std::filesystem::path& file, const Windo
 bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings) {
     const nlohmann::json json = {
         {"width", settings.width}, {"height", settings.height}, {"fullscreen", settings.fullscreen}};
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << json.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            Debug::LogWarning(fmt::format("Cannot write the window settings {}", file.string()));
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        Debug::LogWarning(
-            fmt::format("Cannot write the window settings {}: {}", file.string(), error.message()));
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    std::string problem;
+    if (UpdateSettingsObject(file, json, problem)) return true;
+    Debug::LogWarning(fmt::format("Cannot write the window settings {}: {}", file.string(), problem));
+    return false;
 }
 
 }  // namespace td

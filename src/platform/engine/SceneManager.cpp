@@ -40,13 +40,24 @@ SceneManager::~SceneManager() {
 void SceneManager::LoadIndex() {
     index_.clear();
     Resources& resources = engine_.resources();
-    if (!resources.Find("Scenes/Index", {".json"})) return;
-    const Json& document = resources.Document("Scenes/Index");
     ReadContext context(resources.DisplayName("Scenes/Index"), engine_.registry(), resources);
+    if (!resources.Find("Scenes/Index", {".json"})) {
+        // No index is allowed (scenes are then named on the command line); one that is there but
+        // cannot be read, a link to nowhere or to a device, is a fault.
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(resources.root() / "Scenes/Index.json", error);
+        if (std::filesystem::exists(status)) context.Fail("not a regular file that can be read");
+        return;
+    }
+    const Json& document = resources.Document("Scenes/Index");
     ExpectType(document, Json::value_t::object, "an object {\"scenes\": [...]}", context);
     const auto scenes = document.find("scenes");
     if (scenes == document.end()) context.Fail("expected \"scenes\": the list of scene paths");
     ReadContext::Scope scope(context, "scenes");
+    // Two worlds of levels and a few screens; far more is not an index of this game.
+    constexpr size_t kMaxScenes = 10'000;
+    if (scenes->is_array() && scenes->size() > kMaxScenes)
+        context.Fail(fmt::format("{} scenes: an index lists at most {}", scenes->size(), kMaxScenes));
     FieldCodec<std::vector<std::string>>::Read(index_, *scenes, context);
     for (size_t i = 0; i < index_.size(); ++i) {
         if (!resources.Find(index_[i], {".json"})) {
@@ -120,6 +131,11 @@ void SceneManager::Poll(PendingLoad& load, bool wait) {
 }
 
 void SceneManager::SwitchIfReady() {
+    // A held load whose handle nobody keeps any more can never be let in; left in the queue it
+    // would hold every load asked for after it.
+    std::erase_if(pending_, [](const std::unique_ptr<PendingLoad>& load) {
+        return !load->operation->allowSceneActivation && load->operation.use_count() == 1;
+    });
     if (pending_.empty()) return;
     PendingLoad& load = *pending_.front();
     Poll(load, engine_.options().deterministicLoading);
@@ -157,26 +173,9 @@ bool SceneManager::SwitchTo(const std::string& path, const Json& document) {
     active_ = next;
     world.SetActiveScene(next.id);
     for (Entity* root : roots) world.FinishConstruction(*root);
-    for (size_t i = 0; i < changedHandlers_.size(); ++i) changedHandlers_[i].second(previous, active_);
-    for (size_t i = 0; i < loadedHandlers_.size(); ++i) loadedHandlers_[i].second(active_);
+    activeSceneChanged_.Notify(previous, active_);
+    sceneLoaded_.Notify(active_);
     return true;
-}
-
-int SceneManager::AddActiveSceneChanged(SceneChanged handler) {
-    const int id = nextHandlerId_++;
-    changedHandlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-int SceneManager::AddSceneLoaded(SceneLoaded handler) {
-    const int id = nextHandlerId_++;
-    loadedHandlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-void SceneManager::RemoveHandler(int id) {
-    std::erase_if(changedHandlers_, [id](const auto& entry) { return entry.first == id; });
-    std::erase_if(loadedHandlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 }  // namespace td

@@ -5,6 +5,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Observers.h"
 
 #include <functional>
 #include <future>
@@ -65,11 +66,10 @@ class SceneManager {
 
     const Scene& activeScene() const { return active_; }
 
-    using SceneChanged = std::function<void(const Scene& previous, const Scene& next)>;
-    using SceneLoaded = std::function<void(const Scene& scene)>;
-    int AddActiveSceneChanged(SceneChanged handler);
-    int AddSceneLoaded(SceneLoaded handler);
-    void RemoveHandler(int id);
+    // Hear each switch of the active scene, once its entities are built: the scene before (invalid
+    // at the first load) and the new one; then the new one alone as loaded.
+    Observers<const Scene&, const Scene&>& activeSceneChanged() { return activeSceneChanged_; }
+    Observers<const Scene&>& sceneLoaded() { return sceneLoaded_; }
 
     ThreadPriority backgroundLoadingPriority = ThreadPriority::Normal;
 
@@ -102,9 +102,8 @@ class SceneManager {
     std::vector<std::unique_ptr<PendingLoad>> pending_;
     Scene active_;
     SceneId nextId_ = 1;
-    int nextHandlerId_ = 1;
-    std::vector<std::pair<int, SceneChanged>> changedHandlers_;
-    std::vector<std::pair<int, SceneLoaded>> loadedHandlers_;
+    Observers<const Scene&, const Scene&> activeSceneChanged_;
+    Observers<const Scene&> sceneLoaded_;
     LoadTiming loadTiming_;
 };
 

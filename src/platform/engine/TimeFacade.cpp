@@ -36,6 +36,12 @@ float Time::gameSpeed() {
 void Time::SetGameSpeed(float speed) {
     Engine::Get().time().gameSpeed = std::max(0.0f, speed);
 }
+float Time::deltaTimeAtNormalSpeed() {
+    return Engine::Get().time().normalSpeedDeltaTime;
+}
+double Time::timeAtNormalSpeed() {
+    return Engine::Get().time().normalSpeedTime;
+}
 int64_t Time::frameCount() {
     return Engine::Get().time().frameCount;
 }

@@ -1,9 +1,8 @@
 #include "platform/harness/BoundedTextFile.h"
 
-#include <fmt/format.h>
+#include "platform/core/RegularFile.h"
 
-#include <array>
-#include <fstream>
+#include <fmt/format.h>
 
 namespace td {
 
@@ -15,39 +14,33 @@ std::string ByteSize(std::size_t bytes) {
 
 bool ReadBoundedTextFile(const std::string& file, const TextLimits& limits, std::string& text,
                          std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot open the file", file);
-        return false;
-    }
-    text.clear();
-    std::array<char, 64 * 1024> chunk{};
-    std::size_t line = 1;
-    std::size_t lineBytes = 0;
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) break;
-        if (text.size() + got > limits.maxBytes) {
+    RegularFileText read = ReadRegularFile(file, limits.maxBytes);
+    switch (read.status) {
+        case RegularFileText::Status::Read:
+            break;
+        case RegularFileText::Status::TooLarge:
             error = fmt::format("{}: larger than {}", file, ByteSize(limits.maxBytes));
             return false;
-        }
-        for (std::size_t i = 0; i < got; ++i) {
-            if (chunk[i] == '\n') {
-                ++line;
-                lineBytes = 0;
-            } else if (++lineBytes > limits.maxLineBytes) {
-                error = fmt::format("{}:{}: the line is longer than {}", file, line,
-                                    ByteSize(limits.maxLineBytes));
-                return false;
-            }
-        }
-        text.append(chunk.data(), got);
+        case RegularFileText::Status::NotRegular:
+            error = fmt::format("{}: not a regular file (a FIFO, a device or a directory)", file);
+            return false;
+        default:
+            error = fmt::format("{}: cannot open the file", file);
+            return false;
     }
-    if (in.bad()) {
-        error = fmt::format("{}: cannot read the file", file);
-        return false;
+    std::size_t line = 1;
+    std::size_t lineBytes = 0;
+    for (const char c : read.text) {
+        if (c == '\n') {
+            ++line;
+            lineBytes = 0;
+        } else if (++lineBytes > limits.maxLineBytes) {
+            error =
+                fmt::format("{}:{}: the line is longer than {}", file, line, ByteSize(limits.maxLineBytes));
+            return false;
+        }
     }
+    text = std::move(read.text);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/harness/LaunchChecks.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,12 +15,13 @@ namespace td {
 bool CanWriteFile(const std::string& file, std::string& error) {
     std::error_code ignored;
     const bool existed = std::filesystem::exists(file, ignored);
-    std::FILE* handle = std::fopen(file.c_str(), "a");
-    if (!handle) {
-        error = fmt::format("cannot write '{}': {}", file, std::strerror(errno));
+    std::string problem;
+    const int fd = OpenOutputFile(file, problem, false);
+    if (fd < 0) {
+        error = fmt::format("cannot write '{}': {}", file, problem);
         return false;
     }
-    std::fclose(handle);
+    ::close(fd);
     if (!existed) std::filesystem::remove(file, ignored);
     return true;
 }

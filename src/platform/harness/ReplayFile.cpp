@@ -1,7 +1,11 @@
 #include "platform/harness/ReplayFile.h"
 
-#include <fmt/format.h>
+#include "platform/core/RegularFile.h"
 
+#include <fmt/format.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -62,19 +66,37 @@ bool KnownRecord(uint8_t type) {
     return (type >= 1 && type <= 6) || type == 16 || type == 32 || type == 33 || type == 34 || type == 48;
 }
 
-// Reads the bytes front to back; every failure names its offset and, once the frames have begun,
-// the frame.
+// Where a stretch of the bytes a cursor reads lies in the file: the cursor reads a block's payload,
+// or the record blocks' payloads one after the other, and names places by their file offsets.
+struct Place {
+    size_t from = 0;  // offset in the cursor's bytes
+    size_t file = 0;  // the same byte's offset in the file
+};
+
+// Reads the bytes front to back; every failure names its offset in the file and, once the frames
+// have begun, the frame.
 class Cursor {
   public:
-    explicit Cursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    Cursor(std::span<const uint8_t> bytes, std::vector<Place> places)
+        : bytes_(bytes), places_(std::move(places)) {}
 
     size_t offset() const { return offset_; }
     bool AtEnd() const { return offset_ == bytes_.size(); }
     void SetFrame(uint64_t frame) { frame_ = frame; }
+    size_t FileOffset(size_t at) const {
+        const auto after =
+            std::upper_bound(places_.begin(), places_.end(), at,
+                             [](size_t value, const Place& place) { return value < place.from; });
+        if (after == places_.begin()) return at;
+        const Place& place = *std::prev(after);
+        return place.file + (at - place.from);
+    }
 
     [[noreturn]] void Fail(const std::string& message, size_t at, bool truncated = false) const {
-        if (frame_) throw Failure{at, fmt::format("byte {}, frame {}: {}", at, *frame_, message), truncated};
-        throw Failure{at, fmt::format("byte {}: {}", at, message), truncated};
+        const size_t file = FileOffset(at);
+        if (frame_)
+            throw Failure{file, fmt::format("byte {}, frame {}: {}", file, *frame_, message), truncated};
+        throw Failure{file, fmt::format("byte {}: {}", file, message), truncated};
     }
     [[noreturn]] void Fail(const std::string& message) const { Fail(message, offset_); }
 
@@ -123,6 +145,7 @@ class Cursor {
 
   private:
     std::span<const uint8_t> bytes_;
+    std::vector<Place> places_;
     size_t offset_ = 0;
     std::optional<uint64_t> frame_;
 };
@@ -164,18 +187,27 @@ void ReadSaves(Cursor& in, ReplayHeader& header) {
     }
 }
 
-ReplayHeader ReadHeader(Cursor& in) {
+void ReadPreamble(Cursor& in) {
     const std::span<const uint8_t> magic = in.Take(kReplayMagic.size(), "the file's signature");
     if (std::memcmp(magic.data(), kReplayMagic.data(), kReplayMagic.size()) != 0) {
         in.Fail("not a replay file (it does not begin with \"TDREPLAY\")", 0);
     }
     const size_t versionAt = in.offset();
     const uint16_t format = in.U16("the format version");
+    if (format == 1) {
+        in.Fail(fmt::format("replay format 1 carries no checksums and is not played any more (this game "
+                            "reads format {}); record the session again",
+                            kReplayFormatVersion),
+                versionAt);
+    }
     if (format != kReplayFormatVersion) {
         in.Fail(fmt::format("replay format {} is not known here (this game reads format {})", format,
                             kReplayFormatVersion),
                 versionAt);
     }
+}
+
+ReplayHeader ReadHeader(Cursor& in) {
     ReplayHeader header;
     header.gameVersion = in.String8(ReplayLimits::kVersionBytes, "the game version");
     header.contentDigest = in.U64("the content digest");
@@ -203,6 +235,7 @@ ReplayHeader ReadHeader(Cursor& in) {
     if (header.startScene.empty()) in.Fail("the start scene is empty");
     header.startWallClock = in.I64("the wall clock at the start");
     ReadSaves(in, header);
+    if (!in.AtEnd()) in.Fail("bytes after the header in its block");
     return header;
 }
 
@@ -305,17 +338,20 @@ void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay)
     }
 }
 
-// The records after the header: frames, each with what came before it and what it was seen to do.
 // The sizes of the replay's tables after the last whole frame.
 struct WholeFrames {
     size_t frames = 0, events = 0, inputs = 0, clicks = 0;
 };
 
-void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole) {
+// The records after the header: frames, each with what came before it and what it was seen to do.
+// `blockEnds` are the offsets where the record blocks end: a block holds whole frames only.
+void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole, const std::vector<size_t>& blockEnds) {
     ReplayFrame open;  // the frame being gathered
     Phase phase = Phase::Before;
     bool frameSeen = false;  // `open` has its Frame record
     bool digestSeen = false;
+    size_t blocksPassed = 0;
+    size_t framesInBlocks = 0;
     const auto closeFrame = [&] {
         replay.frames.push_back(open);
         open = ReplayFrame{};
@@ -326,12 +362,21 @@ void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole) {
         in.SetFrame(replay.frames.size() + 1);
         whole = {replay.frames.size(), replay.events.size(), replay.inputs.size(), replay.clicks.size()};
     };
+    const auto closeBlock = [&] {
+        if (frameSeen) closeFrame();
+        if (open.beforeCount > 0) {
+            in.Fail(
+                fmt::format("block {} ends inside a frame (a block holds whole frames)", blocksPassed + 2),
+                in.offset() - 1);
+        }
+        replay.blockFrames.push_back(static_cast<uint32_t>(replay.frames.size() - framesInBlocks));
+        framesInBlocks = replay.frames.size();
+        ++blocksPassed;
+    };
     in.SetFrame(1);
     while (true) {
-        if (in.AtEnd()) {
-            if (frameSeen) closeFrame();
-            in.Fail("the file ends without its end record (truncated)", in.offset(), true);
-        }
+        while (blocksPassed < blockEnds.size() && in.offset() == blockEnds[blocksPassed]) closeBlock();
+        if (in.AtEnd()) in.Fail("the file ends without its end record (truncated)", in.offset(), true);
         const size_t at = in.offset();
         const uint8_t type = in.U8("a record type");
         if (!KnownRecord(type)) in.Fail(fmt::format("unknown record type {}", type), at);
@@ -348,6 +393,7 @@ void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole) {
             }
             replay.endDigest = in.U64("the end digest");
             if (!in.AtEnd()) in.Fail("bytes after the end record");
+            replay.blockFrames.push_back(static_cast<uint32_t>(replay.frames.size() - framesInBlocks));
             return;
         }
         if (IsBefore(kind) && frameSeen) closeFrame();
@@ -388,6 +434,129 @@ void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole) {
     }
 }
 
+uint32_t LittleU32(const uint8_t* bytes) {
+    uint32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+struct Block {
+    size_t at = 0;  // the block's first byte in the file
+    std::span<const uint8_t> payload;
+};
+
+// The blocks of a file, checked against their CRC-32s, up to the first that is damaged or cut
+// short: `stop` says which and where.
+struct BlockScan {
+    std::vector<Block> blocks;
+    std::optional<Failure> stop;
+    bool damaged() const { return stop && !stop->truncated; }
+};
+
+std::string BlockName(size_t number) {
+    return number == 1 ? "block 1 (the header)" : fmt::format("block {}", number);
+}
+
+BlockScan ScanBlocks(std::span<const uint8_t> file) {
+    BlockScan scan;
+    size_t at = kReplayPreambleBytes;
+    const auto stop = [&](size_t where, std::string message, bool truncated) {
+        scan.stop = Failure{where, fmt::format("byte {}: {}", where, message), truncated};
+    };
+    while (at < file.size() && !scan.stop) {
+        const size_t number = scan.blocks.size() + 1;
+        const size_t left = file.size() - at;
+        if (left < 8) {
+            stop(at, fmt::format("the file ends inside the head of {} (truncated)", BlockName(number)), true);
+            break;
+        }
+        const uint32_t length = LittleU32(&file[at]);
+        const uint32_t lengthCrc = LittleU32(&file[at + 4]);
+        if (ReplayCrc(file.subspan(at, 4)) != lengthCrc) {
+            stop(at,
+                 fmt::format("the length of {} is damaged (its CRC-32 does not match)", BlockName(number)),
+                 false);
+            break;
+        }
+        if (length == 0 || length > ReplayLimits::kBlockBytes) {
+            stop(at,
+                 fmt::format("{} holds {} bytes; 1 to {} are allowed", BlockName(number), length,
+                             ReplayLimits::kBlockBytes),
+                 false);
+            break;
+        }
+        if (left - 8 < size_t{length} + 4) {
+            stop(at,
+                 fmt::format("the file ends inside {} (truncated: {} more bytes expected, {} left)",
+                             BlockName(number), size_t{length} + 4, left - 8),
+                 true);
+            break;
+        }
+        const std::span<const uint8_t> payload = file.subspan(at + 8, length);
+        const uint32_t recorded = LittleU32(&file[at + 8 + length]);
+        const uint32_t computed = ReplayCrc(payload);
+        if (recorded != computed) {
+            stop(at,
+                 fmt::format(
+                     "{} (bytes {} to {}) is damaged: its CRC-32 is {:#010x}, its bytes give {:#010x}",
+                     BlockName(number), at, at + kReplayBlockOverhead + length - 1, recorded, computed),
+                 false);
+            break;
+        }
+        scan.blocks.push_back({at, payload});
+        at += kReplayBlockOverhead + length;
+    }
+    return scan;
+}
+
+// The record blocks' payloads one after the other, where each lies in the file, and where each ends.
+struct Records {
+    std::vector<uint8_t> bytes;
+    std::vector<Place> places;
+    std::vector<size_t> ends;
+};
+
+Records JoinRecordBlocks(const std::vector<Block>& blocks) {
+    Records records;
+    size_t total = 0;
+    for (size_t i = 1; i < blocks.size(); ++i) total += blocks[i].payload.size();
+    records.bytes.reserve(total);
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        records.places.push_back({records.bytes.size(), blocks[i].at + 8});
+        records.bytes.insert(records.bytes.end(), blocks[i].payload.begin(), blocks[i].payload.end());
+        records.ends.push_back(records.bytes.size());
+    }
+    return records;
+}
+
+// The damaged block, placed by the first frame it holds as well as by its bytes.
+Failure DamageFrom(const Failure& damage, size_t wholeFrames) {
+    return {damage.offset, fmt::format("{} (from frame {} on)", damage.message, wholeFrames + 1), false};
+}
+
+void ReadRecords(const BlockScan& scan, ReplayEnding ending, Replay& replay) {
+    const Records records = JoinRecordBlocks(scan.blocks);
+    Cursor in(records.bytes, records.places);
+    WholeFrames whole;
+    try {
+        ReadFrames(in, replay, whole, records.ends);
+    } catch (const Failure& failure) {
+        if (!failure.truncated) throw;
+        if (scan.damaged()) throw DamageFrom(*scan.stop, whole.frames);
+        if (ending == ReplayEnding::Required) throw scan.stop ? *scan.stop : failure;
+        // A session that did not end: what it holds up to its last whole block.
+        replay.frames.resize(whole.frames);
+        replay.events.resize(whole.events);
+        replay.inputs.resize(whole.inputs);
+        replay.clicks.resize(whole.clicks);
+        replay.ended = false;
+        return;
+    }
+    if (scan.stop)
+        throw Failure{scan.stop->offset,
+                      fmt::format("byte {}: bytes after the end record", scan.stop->offset)};
+}
+
 }  // namespace
 
 ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending) {
@@ -398,26 +567,52 @@ ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending)
         return result;
     }
     try {
-        Cursor in(bytes);
-        Replay replay;
-        replay.header = ReadHeader(in);
-        WholeFrames whole;
-        try {
-            ReadFrames(in, replay, whole);
-        } catch (const Failure& failure) {
-            if (!failure.truncated || ending == ReplayEnding::Required) throw;
-            // A session that did not end: what it holds up to its last whole frame.
-            replay.frames.resize(whole.frames);
-            replay.events.resize(whole.events);
-            replay.inputs.resize(whole.inputs);
-            replay.clicks.resize(whole.clicks);
-            replay.ended = false;
+        Cursor preamble(bytes.first(std::min(bytes.size(), kReplayPreambleBytes)), {});
+        ReadPreamble(preamble);
+        const BlockScan scan = ScanBlocks(bytes);
+        if (scan.blocks.empty()) {
+            if (scan.stop) throw *scan.stop;
+            throw Failure{bytes.size(),
+                          fmt::format("byte {}: the file ends before its header (truncated)", bytes.size()),
+                          true};
         }
+        Replay replay;
+        Cursor header(scan.blocks[0].payload, {{0, scan.blocks[0].at + 8}});
+        replay.header = ReadHeader(header);
+        ReadRecords(scan, ending, replay);
         result.replay = std::move(replay);
     } catch (const Failure& failure) {
         result.error = {failure.offset, failure.message};
     }
     return result;
+}
+
+uint32_t ReplayCrc(std::span<const uint8_t> bytes) {
+    return static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
+}
+
+std::array<uint8_t, 8> ReplayBlockHead(size_t payloadBytes) {
+    std::array<uint8_t, 8> head{};
+    const auto length = static_cast<uint32_t>(payloadBytes);
+    std::memcpy(head.data(), &length, 4);
+    const uint32_t crc = ReplayCrc(std::span(head.data(), 4));
+    std::memcpy(head.data() + 4, &crc, 4);
+    return head;
+}
+
+std::array<uint8_t, 4> ReplayBlockTail(std::span<const uint8_t> payload) {
+    std::array<uint8_t, 4> tail{};
+    const uint32_t crc = ReplayCrc(payload);
+    std::memcpy(tail.data(), &crc, 4);
+    return tail;
+}
+
+void AppendReplayBlock(std::vector<uint8_t>& file, std::span<const uint8_t> payload) {
+    const std::array<uint8_t, 8> head = ReplayBlockHead(payload.size());
+    const std::array<uint8_t, 4> tail = ReplayBlockTail(payload);
+    file.insert(file.end(), head.begin(), head.end());
+    file.insert(file.end(), payload.begin(), payload.end());
+    file.insert(file.end(), tail.begin(), tail.end());
 }
 
 void ReplayWriter::U16(uint16_t value) {
@@ -450,6 +645,12 @@ void ReplayWriter::String16(const std::string& text) {
 void ReplayWriter::Header(const ReplayHeader& header) {
     out_.insert(out_.end(), kReplayMagic.begin(), kReplayMagic.end());
     U16(kReplayFormatVersion);
+    std::vector<uint8_t> fields;
+    ReplayWriter(fields).HeaderFields(header);
+    AppendReplayBlock(out_, fields);
+}
+
+void ReplayWriter::HeaderFields(const ReplayHeader& header) {
     String8(header.gameVersion);
     U64(header.contentDigest);
     U64(header.seed);
@@ -538,22 +739,17 @@ void ReplayWriter::End(uint64_t frames, uint64_t digest) {
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file, size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > limit) return std::nullopt;
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!in) return std::nullopt;
-    return bytes;
+    // Only a regular file: a FIFO with no writer would hold the game before its first frame.
+    const RegularFileText read = ReadRegularFile(file, limit);
+    if (read.status != RegularFileText::Status::Read) return std::nullopt;
+    return std::vector<uint8_t>(read.text.begin(), read.text.end());
 }
 
 std::vector<uint8_t> WriteReplay(const Replay& replay) {
     std::vector<uint8_t> bytes;
-    ReplayWriter out(bytes);
-    out.Header(replay.header);
+    ReplayWriter(bytes).Header(replay.header);
+    std::vector<uint8_t> block;
+    ReplayWriter out(block);
     const auto write = [&](const ReplayEvent& event) {
         switch (event.kind) {
             case ReplayRecord::Input:
@@ -579,13 +775,26 @@ std::vector<uint8_t> WriteReplay(const Replay& replay) {
                 return;
         }
     };
-    for (const ReplayFrame& frame : replay.frames) {
-        for (uint32_t i = 0; i < frame.beforeCount; ++i) write(replay.events[frame.firstEvent + i]);
-        out.Frame(frame.realDelta);
-        for (uint32_t i = 0; i < frame.seenCount; ++i)
-            write(replay.events[frame.firstEvent + frame.beforeCount + i]);
+    // The blocks as they were read; without them, one block.
+    const std::vector<uint32_t> blockFrames =
+        replay.blockFrames.empty() ? std::vector<uint32_t>{static_cast<uint32_t>(replay.frames.size())}
+                                   : replay.blockFrames;
+    size_t next = 0;
+    for (size_t b = 0; b < blockFrames.size(); ++b) {
+        const size_t last = b + 1 == blockFrames.size()
+                                ? replay.frames.size()
+                                : std::min(replay.frames.size(), next + blockFrames[b]);
+        for (; next < last; ++next) {
+            const ReplayFrame& frame = replay.frames[next];
+            for (uint32_t i = 0; i < frame.beforeCount; ++i) write(replay.events[frame.firstEvent + i]);
+            out.Frame(frame.realDelta);
+            for (uint32_t i = 0; i < frame.seenCount; ++i)
+                write(replay.events[frame.firstEvent + frame.beforeCount + i]);
+        }
+        if (b + 1 == blockFrames.size()) out.End(replay.frames.size(), replay.endDigest);
+        if (!block.empty()) AppendReplayBlock(bytes, block);
+        block.clear();
     }
-    out.End(replay.frames.size(), replay.endDigest);
     return bytes;
 }
 

@@ -2,8 +2,9 @@
 // A replay in memory and its file layout (docs/replay-format.md): the header that says how the
 // session began, then for every frame the input the engine saw before it ran, its real frame
 // time, and what the frame was seen to do (scene loads finished, advertising results, a state
-// digest every second). ReadReplay is the strict reader for untrusted files; the writing half
-// (ReplayWriter) is what the recorder and the tests use.
+// digest every second). The header and the records come in blocks, each with a CRC-32, so damage
+// is found and placed before anything plays. ReadReplay is the strict reader for untrusted files;
+// the writing half (ReplayWriter, AppendReplayBlock) is what the recorder and the tests use.
 
 #include <array>
 #include <cstdint>
@@ -16,11 +17,17 @@
 namespace td {
 
 inline constexpr std::array<char, 8> kReplayMagic = {'T', 'D', 'R', 'E', 'P', 'L', 'A', 'Y'};
-inline constexpr uint16_t kReplayFormatVersion = 1;
+// Format 1 had no blocks and no checksums; it is refused with a message that says so.
+inline constexpr uint16_t kReplayFormatVersion = 2;
+// The signature and the format version, before the first block.
+inline constexpr size_t kReplayPreambleBytes = 10;
+// A block: u32 length, u32 CRC-32 of those 4 bytes, the payload, u32 CRC-32 of the payload.
+inline constexpr size_t kReplayBlockOverhead = 12;
 
 // Limits of the reader; a file beyond them is refused.
 struct ReplayLimits {
     static constexpr size_t kFileBytes = 256u << 20;
+    static constexpr size_t kBlockBytes = 16u << 20;
     static constexpr size_t kVersionBytes = 64;
     static constexpr size_t kLanguageBytes = 16;
     static constexpr size_t kScenePathBytes = 512;
@@ -129,7 +136,10 @@ struct Replay {
     std::vector<ReplayInput> inputs;
     std::vector<ReplayClick> clicks;
     uint64_t endDigest = 0;
-    bool ended = true;  // false: read without its end record, up to its last whole frame
+    bool ended = true;  // false: read without its end record, up to its last whole block
+    // The frames of each record block in order (the end record is in the last one). Empty: one
+    // block holds everything when the replay is written.
+    std::vector<uint32_t> blockFrames;
 };
 
 struct ReplayReadError {
@@ -144,12 +154,21 @@ struct ReplayReadResult {
 };
 
 // Whether a file must end with its end record, or may have been cut short (a session that crashed
-// or is still being recorded): then it is read up to its last whole frame.
+// or is still being recorded): then it is read up to its last whole block. Damage inside the
+// blocks is refused either way.
 enum class ReplayEnding { Required, Optional };
 
 ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending = ReplayEnding::Required);
 // The file of a replay in memory (tools and tests that change one).
 std::vector<uint8_t> WriteReplay(const Replay& replay);
+
+// CRC-32 (zlib's, as in gzip and PNG) of some bytes.
+uint32_t ReplayCrc(std::span<const uint8_t> bytes);
+// The 8 bytes that open a block of `payloadBytes` and the 4 that close it around `payload`.
+std::array<uint8_t, 8> ReplayBlockHead(size_t payloadBytes);
+std::array<uint8_t, 4> ReplayBlockTail(std::span<const uint8_t> payload);
+// Appends `payload` to a file as one block.
+void AppendReplayBlock(std::vector<uint8_t>& file, std::span<const uint8_t> payload);
 
 // A file's bytes in one read; none when it cannot be read or is larger than `limit`.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file, size_t limit);
@@ -160,7 +179,11 @@ class ReplayWriter {
   public:
     explicit ReplayWriter(std::vector<uint8_t>& out) : out_(out) {}
 
+    // The signature, the format and the header in its own block: what a file begins with.
     void Header(const ReplayHeader& header);
+    // The header's fields alone, the payload of the header block.
+    void HeaderFields(const ReplayHeader& header);
+    // The records below go into blocks (AppendReplayBlock); a block holds whole frames.
     void Input(const ReplayInput& input);
     void Click(const std::string& path, int32_t line);
     void AppPause(bool paused);

@@ -3,12 +3,15 @@
 #include "platform/ads/AdvertisingService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/harness/ReplayInputState.h"
 #include "platform/harness/ScriptedInput.h"
 #include "platform/harness/StateDigest.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -40,17 +43,21 @@ ReplayRecorder::~ReplayRecorder() {
 bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error) {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    file_ = std::fopen(file.c_str(), "wb");
+    std::string problem;
+    const int fd = OpenOutputFile(file, problem);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file_) {
-        error = fmt::format("{}: cannot create the replay file", file.string());
+        if (fd >= 0) ::close(fd);
+        error = fmt::format("{}: cannot create the replay file ({})", file.string(), problem);
         return false;
     }
     path_ = file;
     screenWidth_ = header.screenWidth;
     screenHeight_ = header.screenHeight;
     wallClock_ = header.startWallClock;
-    writer_.Header(header);
-    Flush();
+    std::vector<uint8_t> start;
+    ReplayWriter(start).Header(header);
+    if (WriteOut({start})) written_ += start.size();
     return true;
 }
 
@@ -66,7 +73,7 @@ void ReplayRecorder::Attach(Engine& engine) {
     engine.scenes().SetLoadTiming({.due = nullptr, .finished = [this] {
                                        if (InFrame()) writer_.SceneLoadFinished();
                                    }});
-    engine.scenes().AddActiveSceneChanged([this](const Scene&, const Scene& next) {
+    engine.scenes().activeSceneChanged().Add([this](const Scene&, const Scene& next) {
         if (!recording() || !levels_) return;
         if (auto left = levels_->SceneChanged(next.path)) pendingCopy_ = std::move(left);
     });
@@ -156,15 +163,29 @@ void ReplayRecorder::Finish() {
     }
 }
 
+// The records gathered since the last flush, whole frames only, go out as one block: a session
+// cut short (a crash, a reader while it is still recorded) is whole up to its last block.
 void ReplayRecorder::Flush() {
     if (buffer_.empty() || !file_) return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0) {
+    const std::array<uint8_t, 8> head = ReplayBlockHead(buffer_.size());
+    const std::array<uint8_t, 4> tail = ReplayBlockTail(buffer_);
+    if (WriteOut({head, buffer_, tail})) written_ += buffer_.size() + kReplayBlockOverhead;
+    buffer_.clear();
+}
+
+// Writes the parts in order and flushes; false, with recording stopped, when the file cannot take
+// them.
+bool ReplayRecorder::WriteOut(std::initializer_list<std::span<const uint8_t>> parts) {
+    bool written = true;
+    for (const std::span<const uint8_t> part : parts)
+        written = written && std::fwrite(part.data(), 1, part.size(), file_) == part.size();
+    written = written && std::fflush(file_) == 0;
+    if (!written) {
         Debug::LogWarning(fmt::format("Cannot write the replay {}; recording stops", path_.string()));
         std::fclose(file_);
         file_ = nullptr;
     }
-    written_ += buffer_.size();
-    buffer_.clear();
+    return written;
 }
 
 void ReplayRecorder::Stop() {
@@ -178,7 +199,11 @@ void ReplayRecorder::KeepCopy(const std::filesystem::path& copy, bool withEnd) {
     Flush();
     std::vector<uint8_t> bytes =
         ReadFileBytes(path_, ReplayLimits::kFileBytes).value_or(std::vector<uint8_t>{});
-    if (withEnd) ReplayWriter(bytes).End(frames_, StateDigest(*engine_));
+    if (withEnd) {
+        std::vector<uint8_t> end;
+        ReplayWriter(end).End(frames_, StateDigest(*engine_));
+        AppendReplayBlock(bytes, end);
+    }
     std::error_code ignored;
     std::filesystem::create_directories(copy.parent_path(), ignored);
     std::ofstream out(copy, std::ios::binary | std::ios::trunc);

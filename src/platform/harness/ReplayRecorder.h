@@ -14,8 +14,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,7 @@ class ReplayRecorder {
     void OpenFrame();
     void Sync();
     void Flush();
+    bool WriteOut(std::initializer_list<std::span<const uint8_t>> parts);
     void Stop();
     void KeepCopy(const std::filesystem::path& copy, bool withEnd);
     bool InFrame() const { return recording() && frameRunning_; }

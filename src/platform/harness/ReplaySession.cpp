@@ -14,8 +14,8 @@
 
 namespace td {
 
-uint64_t SessionSeed(uint64_t seed) {
-    if (seed != 0) return seed;
+uint64_t SessionSeed(std::optional<uint64_t> given) {
+    if (given) return *given;
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32 | device()) | 1;
 }
@@ -27,7 +27,7 @@ ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, cons
     header.seed = settings.seed;
     header.screenWidth = settings.screenWidth;
     header.screenHeight = settings.screenHeight;
-    header.language = Application::SystemLanguage();
+    header.language = Application::Language();
     header.ads = static_cast<uint8_t>(settings.ads);
     header.editor = Application::IsEditor();
     header.development = Application::IsDevelopmentBuild();

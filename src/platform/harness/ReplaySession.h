@@ -8,6 +8,7 @@
 #include "platform/harness/ReplayFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ struct SessionSettings {
     std::string startScene;  // as resolved, a path
 };
 
-// A seed for a recorded session: `seed`, or a fresh one when it is 0 (the replay must know it).
-uint64_t SessionSeed(uint64_t seed);
+// A seed for a recorded session: the one given (0 is a seed like any other), or a fresh one when
+// none is given (the replay must know it).
+uint64_t SessionSeed(std::optional<uint64_t> given);
 
 // The header of a recording made now: the application's language and flags as set, the wall
 // clock, and each of the game's save files that exists in the data directory.

@@ -52,9 +52,9 @@ bool Runner::ShouldStop() const {
 }
 
 int Runner::Finish() {
-    if (!options_.dumpFile.empty()) WriteStateDump(engine_, options_.dumpFile);
+    // A dump asked for and not written is a failed run, not a quiet one.
+    int status = !options_.dumpFile.empty() && !WriteStateDump(engine_, options_.dumpFile) ? 2 : 0;
     if (options_.recorder) options_.recorder->Finish();
-    int status = 0;
     if (ReplayPlayer* replay = options_.replay) {
         replay->Finish();
         if (replay->diverged()) {

@@ -1,5 +1,6 @@
 #include "platform/harness/ScriptedInput.h"
 
+#include "platform/content/JsonPlace.h"
 #include "platform/content/JsonText.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace td {
@@ -37,8 +39,15 @@ std::string_view KeyName(std::string_view text) {
     return text.starts_with(kCtrl) ? text.substr(kCtrl.size()) : text;
 }
 
+// A finite number that fits a float.
+bool IsCoordinate(const Json& value) {
+    double number = 0;
+    return !NumberProblem(value, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(),
+                          number);
+}
+
 Vector2 ReadPoint(const Json& value, const char* what) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+    if (!value.is_array() || value.size() != 2 || !IsCoordinate(value[0]) || !IsCoordinate(value[1])) {
         throw LineError{fmt::format("\"{}\" expects [x, y]", what)};
     }
     return {value[0].get<float>(), value[1].get<float>()};
@@ -46,7 +55,7 @@ Vector2 ReadPoint(const Json& value, const char* what) {
 
 float ReadNumber(const Json& object, const char* key, const char* action) {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_number()) {
+    if (found == object.end() || !IsCoordinate(*found)) {
         throw LineError{fmt::format("\"{}\" needs \"{}\": a number", action, key)};
     }
     return found->get<float>();
@@ -59,7 +68,9 @@ void ReadDrag(const Json& value, ScriptedAction& action) {
     action.point = ReadPoint(value.value("from", Json()), "drag.from");
     action.to = ReadPoint(value.value("to", Json()), "drag.to");
     action.seconds = ReadNumber(value, "seconds", "drag");
-    action.worldSpace = value.value("world", false);
+    const auto world = value.find("world");
+    if (world != value.end() && !world->is_boolean()) throw LineError{"\"drag.world\" expects true or false"};
+    action.worldSpace = world != value.end() && world->get<bool>();
 }
 
 void ReadPinch(const Json& value, ScriptedAction& action) {
@@ -112,7 +123,7 @@ ScriptedAction ReadAction(const Json& line) {
         } else if (key == "pinch") {
             ReadPinch(value, action);
         } else if (key == "scroll") {
-            if (!value.is_number()) throw LineError{"\"scroll\" expects a number of wheel steps"};
+            if (!IsCoordinate(value)) throw LineError{"\"scroll\" expects a number of wheel steps"};
             action.kind = ScriptedAction::Kind::Scroll;
             action.amount = value.get<float>();
         } else {

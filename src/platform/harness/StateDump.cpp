@@ -2,13 +2,18 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -263,12 +268,26 @@ std::string DumpStateText(Engine& engine) {
 
 bool WriteStateDump(Engine& engine, const std::string& file) {
     const std::string text = DumpStateText(engine);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
-    if (!out) {
-        Debug::LogError(fmt::format("Cannot write the state dump '{}'", file));
+    std::string error;
+    const int fd = OpenOutputFile(file, error);
+    if (fd < 0) {
+        Debug::LogError(fmt::format("Cannot write the state dump '{}': {}", file, error));
         return false;
     }
-    return std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() && std::fflush(out.get()) == 0;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        rest.remove_prefix(static_cast<size_t>(written));
+    }
+    const int writeError = rest.empty() ? 0 : errno;
+    if (::close(fd) != 0 || !rest.empty()) {
+        Debug::LogError(fmt::format("Cannot write the state dump '{}': {}", file,
+                                    std::strerror(writeError ? writeError : errno)));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace td

@@ -13,6 +13,9 @@ class Graphic : public Component {
   public:
     Color color = Color::White();  // tint and alpha
     LayoutValue<bool> raycastTarget = true;
+    // A flash over the screen, which the window leaves undrawn while the player asks for reduced
+    // motion. Set by the flash's owner, not content: it changes nothing of the state.
+    bool screenFlash = false;
 
   protected:
     Graphic() { AddEngineKind(WidgetKind::kGraphic); }

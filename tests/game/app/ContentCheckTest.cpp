@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -125,6 +126,13 @@ const Fault kFaults[] = {
     {"SpawnUnderTheWarningBanner", "Prefabs/Level/HUD.json", "\"sizeDelta\": [\n       660,\n       90",
      "\"sizeDelta\": [\n       660,\n       130",
      "content/Maps/01-06.json: Spawn: lies under the HUD widget Canvas/WarningBanner at the opening view"},
+    // Run-time state is the game's to set, also where a kind inherits it from the turret base.
+    {"TemplateSetsATurretsLastShot", "Prefabs/Turrets/MachineGun.json", "\"rateOfFire\": 0.2,",
+     "\"rateOfFire\": 0.2, \"fireTime\": 3,",
+     "content/Prefabs/Turrets/MachineGun.json: /components/0/fields/fireTime: MachineGunTurret.fireTime is "
+     "run-time state"},
+    {"TemplateSetsTheWaveDirectorsRound", "Prefabs/Level/EnemyWaveMaker.json", "\"fields\": {}",
+     "\"fields\": {\"rIndex\": 2}", "content/Prefabs/Level/EnemyWaveMaker.json: "},
 };
 
 class ContentCheckFault : public ::testing::TestWithParam<Fault> {};
@@ -145,6 +153,116 @@ std::string FaultName(const ::testing::TestParamInfo<Fault>& fault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ContentCheckFault, ::testing::ValuesIn(kFaults), FaultName);
+
+// Content of the wrong kind, numbers out of range and sizes past the limits, through the check
+// and through a short play of a scene that reads the file: each is a content error naming the file
+// and the place (status 3 where the scene cannot be played), never a crash.
+struct HostileContent {
+    const char* name;
+    const char* file;  // under content/
+    std::string from;
+    std::string to;
+    const char* scene;  // played headless for a few frames
+    int playStatus;
+    const char* reported;
+    bool playReports = true;  // the play says so too (the loading screen only checks, then waits)
+};
+
+void PrintTo(const HostileContent& hostile, std::ostream* out) {
+    *out << hostile.name;
+}
+
+const std::string kWideRow = "\"" + std::string(300, '.') + "\",";
+
+const HostileContent kHostileContent[] = {
+    {"OverridePathIsANumber", "Scenes/World1/01-01.json", "{\"path\": \"TurretMenu/Turrets\"", "{\"path\": 7",
+     "01-01", 3,
+     "content/Scenes/World1/01-01.json: /entities/8/overrides/0/path: expected the path of an entity"},
+    {"TurretDamageIsText", "Prefabs/Turrets/MachineGun.json", "\"damage\": 20", "\"damage\": \"lots\"",
+     "how to play", 0,
+     "content/Prefabs/Turrets/MachineGun.json: /components/0/fields/damage: expected a number, got a string"},
+    {"TurretComponentsAreText", "Prefabs/Turrets/Laser.json", "\"components\": [",
+     "\"components\": \"x\", \"comment\": [", "how to play", 0,
+     "content/Prefabs/Turrets/Laser.json: /components: expected an array"},
+    {"GeneratorIsANumber", "Scenes/World1/01-02.json",
+     "{\"generate\": \"LevelMap\", \"map\": \"Maps/01-02\", \"part\": \"Map\"}",
+     "{\"generate\": 7, \"map\": \"Maps/01-02\", \"part\": \"Map\"}", "01-02", 3,
+     "content/Scenes/World1/01-02.json: /entities/3/generate: expected the name of a generator"},
+    {"GeneratorIsANumberBehindTheLoadingScreen", "Scenes/World1/01-01.json",
+     "{\"generate\": \"LevelMap\", \"map\": \"Maps/01-01\", \"part\": \"Map\"}",
+     "{\"generate\": 7, \"map\": \"Maps/01-01\", \"part\": \"Map\"}", "MapLoader", 0,
+     "content/Scenes/World1/01-01.json: /entities/3/generate: expected the name of a generator", false},
+    {"MapOriginOverflows", "Maps/01-01.json", "\"origin\": [-10, -6]", "\"origin\": [2147483647, 0]", "01-01",
+     3, "content/Maps/01-01.json: origin/0: number 2147483647 out of range -100000 to 100000"},
+    {"MapTooWide", "Maps/01-01.json", "\"layout\": [", "\"layout\": [" + kWideRow, "01-01", 3,
+     "content/Maps/01-01.json: layout row 1: 300 characters: a map has at most 256 columns"},
+};
+
+class HostileContentRun : public ::testing::TestWithParam<HostileContent> {};
+
+TEST_P(HostileContentRun, IsAContentErrorInTheCheckAndInPlay) {
+    const HostileContent& hostile = GetParam();
+    const BrokenContent content(hostile.file, hostile.from, hostile.to);
+    const BinaryResult check = RunBinary({"--check-content", "--screen", "1280x720", "--content",
+                                          content.root().string(), "--data-dir", content.data()});
+    EXPECT_EQ(check.exitCode, 3) << check.output;
+    EXPECT_NE(check.output.find(hostile.reported), std::string::npos) << check.output;
+    const BinaryResult play = RunBinary({"--headless", "--scene", hostile.scene, "--frames", "90",
+                                         "--content", content.root().string(), "--data-dir", content.data()});
+    EXPECT_EQ(play.exitCode, hostile.playStatus) << play.output;
+    if (hostile.playReports) {
+        EXPECT_NE(play.output.find(hostile.reported), std::string::npos) << play.output;
+    }
+}
+
+std::string HostileName(const ::testing::TestParamInfo<HostileContent>& hostile) {
+    return hostile.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileContentRun, ::testing::ValuesIn(kHostileContent), HostileName);
+
+// Links and special files in the content: a loop of links, a link to a device in place of the
+// scene index, an index that lists nothing. The check reports each where the game would fail.
+TEST(ContentCheck, LinksAndSpecialFilesAreReportedNotFollowedIntoACrash) {
+    {
+        const BrokenContent content("Maps/01-01.json", "\"comment\"", "\"comment\"");
+        std::filesystem::create_symlink("loop.json", content.root() / "Prefabs/loop.json");
+        std::filesystem::create_symlink(".", content.root() / "Prefabs/Again");
+        std::filesystem::create_symlink("b.json", content.root() / "Maps/a.json");
+        std::filesystem::create_symlink("a.json", content.root() / "Maps/b.json");
+        const BinaryResult run = RunBinary({"--check-content", "--screen", "1280x720", "--content",
+                                            content.root().string(), "--data-dir", content.data()});
+        EXPECT_EQ(run.exitCode, 3) << run.output;
+        EXPECT_NE(run.output.find("content/Maps/a.json: /:"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("content/Prefabs/loop.json: "), std::string::npos) << run.output;
+    }
+    struct Index {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reported;
+    };
+    const Index indexes[] = {
+        {"a link to a device",
+         [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         "content/Scenes/Index.json: /: not a regular file"},
+        {"an empty list",
+         [](const std::filesystem::path& file) { std::ofstream(file) << "{\"scenes\": []}"; },
+         "content/Scenes/Index.json: /scenes: lists no scenes"},
+        {"an empty file", [](const std::filesystem::path& file) { std::ofstream{file}; },
+         "content/Scenes/Index.json: /: JSON syntax error"},
+    };
+    for (const Index& index : indexes) {
+        const BrokenContent content("Scenes/Index.json", "", "");
+        index.make(content.root() / "Scenes/Index.json");
+        const BinaryResult check = RunBinary(
+            {"--check-content", "--content", content.root().string(), "--data-dir", content.data()});
+        EXPECT_EQ(check.exitCode, 3) << index.name << "\n" << check.output;
+        EXPECT_NE(check.output.find(index.reported), std::string::npos) << index.name << "\n" << check.output;
+        const BinaryResult play = RunBinary({"--headless", "--frames", "3", "--content",
+                                             content.root().string(), "--data-dir", content.data()});
+        EXPECT_EQ(play.exitCode, 3) << index.name << "\n" << play.output;
+    }
+}
 
 TEST(LevelDataErrors, StopALevelStartedFromTheCommandLine) {
     const BrokenContent content("LevelData/01-06.json", "\"enemyCount\": 12", "\"enemyCount\": \"many\"");

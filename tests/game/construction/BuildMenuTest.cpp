@@ -121,6 +121,59 @@ TEST_F(BuildMenuTest, OpeningAfterTheMatchEndedLeavesTheMenuOutOfViewAndTheOpenB
     EXPECT_TRUE(OpenButtonShown());
 }
 
+// The end of a match (lost or won) with the build view open closes it before any end panel comes
+// up: the previews go, their unpaid cost is dropped, the coins stay as they were, and a turret
+// button still in view opens nothing afterwards. A menu in view slides out.
+struct EndCase {
+    const char* name;
+    void (*end)();
+    bool menuInView;
+};
+
+class EndOfMatchBuildTest : public BuildMenuTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndOfMatchBuildTest, TheEndOfAMatchClosesTheBuildViewAndTheMenu) {
+    const EndCase& c = GetParam();
+    Load({.coins = 1000});
+    PickTurret(0);
+    TapTile(0, 0);
+    Click("Canvas/Ok");
+    Frames(kSlideFrames + 1);
+    if (c.menuInView) {
+        Click("Canvas/Open");
+    } else {
+        PickTurret(0);
+        TapTile(2, 1);
+        TapTile(1, -2);
+    }
+    const int coins = Mode().coins;
+    ClearEvents();
+    c.end();
+    Frames(kSlideFrames + 1);
+    EXPECT_FALSE(Setter().IsBuildViewOpen());
+    EXPECT_EQ(Turrets().size(), 1u) << "only the built turret is left";
+    EXPECT_FALSE(TileTaken(1, -2));
+    EXPECT_TRUE(TileTaken(0, 0));
+    EXPECT_EQ(Mode().buildingCost, 0);
+    EXPECT_EQ(Mode().coins, coins) << "nothing paid, nothing refunded";
+    const std::vector<std::string> closing =
+        c.menuInView ? std::vector<std::string>{}
+                     : std::vector<std::string>{"OnCancelTurrets", "OnEndEditView"};
+    EXPECT_EQ(Events(), closing);
+    EXPECT_FLOAT_EQ(PanelY(), -720) << "the menu is out of view";
+    EXPECT_TRUE(OpenButtonShown());
+
+    PickTurret(1);
+    EXPECT_FALSE(Setter().IsBuildViewOpen()) << "no build view after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LostAndWon, EndOfMatchBuildTest,
+    ::testing::Values(EndCase{"lost", &GameEventSystem::BroadcastGameOver, false},
+                      EndCase{"won", &GameEventSystem::BroadcastYouWin, false},
+                      EndCase{"wonWithTheMenuInView", &GameEventSystem::BroadcastYouWin, true}),
+    [](const ::testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
+
 TEST_F(BuildMenuTest, WithoutAGameModeTheMenuStillOpensAndTheButtonsChangeNoCoins) {
     td::LogCapture log;
     Load({.withGameMode = false});

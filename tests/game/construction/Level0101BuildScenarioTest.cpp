@@ -303,7 +303,8 @@ TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
 
 // With 50 coins left after a machine gun, the prices above 50 read red and the others keep their
 // ink; a red-priced turret can still be picked.
-TEST(Level0101Build, PricesAboveTheCoinsReadRedAndStayPickable) {
+// Not by colour alone: a price above the coins also shows the lock over its coin.
+TEST(Level0101Build, PricesAboveTheCoinsReadRedWithALockAndStayPickable) {
     const PlayedRun run =
         Play(BuildMachineGunThen({R"({"at": 3.0, "click": "BuildCanvas/OpenButton"})",
                                   R"({"at": 3.5, "click": "BuildCanvas/TurretMenu/Turrets/Laser"})"}),
@@ -324,6 +325,10 @@ TEST(Level0101Build, PricesAboveTheCoinsReadRedAndStayPickable) {
         for (size_t i = 0; i < 4; ++i)
             isRed = isRed && std::fabs(color[i].get<double>() - red[i].get<double>()) < 1e-3;
         EXPECT_EQ(isRed, c.red) << color;
+        const Json* lock =
+            td::test::FindEntity(run.dump, std::string(kMenu) + "/" + c.button + "/Price/Lock");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ((*lock)["activeInHierarchy"], c.red);
     }
     EXPECT_EQ(run.Events().back(), "OnStartEditView") << "the laser at 120 was picked with 50 coins";
 }

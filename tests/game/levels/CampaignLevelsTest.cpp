@@ -109,6 +109,26 @@ struct Played {
         }
         return coins;
     }
+    // (change, coins after it) of every change the player made: the coins lines other than the
+    // start and collecting, and the done actions that moved coins. The two must agree.
+    std::vector<std::pair<int, int>> PaidByCoinsLines() const {
+        std::vector<std::pair<int, int>> changes;
+        for (const Json& line : trace) {
+            const std::string why = line.value("why", "");
+            if (line.value("kind", "") == "coins" && why != "start" && why != "collected")
+                changes.emplace_back(line.value("change", 0), line.value("coins", 0));
+        }
+        return changes;
+    }
+    std::vector<std::pair<int, int>> PaidByActions() const {
+        std::vector<std::pair<int, int>> changes;
+        for (const Json& line : trace) {
+            if (line.value("kind", "") == "action" && line.value("done", false) &&
+                line.value("change", 0) != 0)
+                changes.emplace_back(line.value("change", 0), line.value("coins", 0));
+        }
+        return changes;
+    }
     Json GameMode(const std::string& field) const {
         const Json* entity = td::test::FindEntity(dump, "GameMode");
         const Json* mode = entity ? td::test::FindComponent(*entity, "EnemyWavesGameMode") : nullptr;
@@ -188,6 +208,8 @@ TEST_P(CampaignLevel, TheReferencePlanWinsWithItsScore) {
     EXPECT_EQ(run.GameMode("lives"), level.score) << "the lives left are the level's score";
     EXPECT_EQ(run.Count("OnPlayDamageEffect"), level.startingLives - level.score)
         << "every life lost is an enemy that reached the gate";
+    EXPECT_FALSE(run.PaidByActions().empty());
+    EXPECT_EQ(run.PaidByActions(), run.PaidByCoinsLines()) << "each payment is one of the player's actions";
 
     const std::string panel = level.level < 8 ? "LevelUI/LevelWonPanel" : "LevelUI/WorldCompletedPanel";
     const Json* stars = td::test::FindEntity(run.dump, panel + "/Stars");

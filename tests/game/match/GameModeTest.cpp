@@ -49,7 +49,9 @@ TEST_F(GameModeTest, TakesItsLivesFromTheLevelDataAndRegistersWithTheLocator) {
     EXPECT_EQ(GameMode::InstanceAs<TurretDefenseGameMode>(), &gameMode);
 }
 
-TEST_F(GameModeTest, LosingLivesNeverGoesBelowZeroAndEndsTheMatchAtEveryCallAtZero) {
+// The loss is told when the lives reach 0, not again for each unit that arrives afterwards; lives
+// given back (a continue) make the next loss a new one.
+TEST_F(GameModeTest, LosingLivesNeverGoesBelowZeroAndTellsTheLossOnce) {
     struct Case {
         int lives;
         int taken;
@@ -58,7 +60,8 @@ TEST_F(GameModeTest, LosingLivesNeverGoesBelowZeroAndEndsTheMatchAtEveryCallAtZe
     };
     EnemyWavesGameMode& gameMode = BuildGameMode();
     EventRecorder& recorder = Recorder();
-    for (const Case& c : {Case{1, 1, 0, 1}, Case{0, 1, 0, 1}, Case{2, 3, 0, 1}, Case{5, 1, 4, 0}}) {
+    for (const Case& c : {Case{1, 1, 0, 1}, Case{0, 1, 0, 0}, Case{0, 3, 0, 0}, Case{2, 3, 0, 1},
+                          Case{5, 1, 4, 0}, Case{10, 10, 0, 1}}) {
         recorder.journal.clear();
         gameMode.lives = c.lives;
         gameMode.SubstractLives(c.taken);

@@ -1,6 +1,7 @@
 // Every translated label of every screen fits its box in English and Spanish, measured with the
 // font and the pixel sizes the window backend draws with (DejaVu Sans), on a 16:9, a 20:9 and a
-// 4:3 screen. Hidden panels count: their labels are measured with the text they will show.
+// 4:3 screen, at each of the settings' text sizes (100, 125 and 150 %: a label grows as far as its
+// box holds). Hidden panels count: their labels are measured with the text they will show.
 
 #include "app/GameManager.h"
 #include "game/GameRegistry.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/PlayerSettings.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -49,6 +51,10 @@ struct CodeWrittenLabel {
 const CodeWrittenLabel kCodeWrittenLabels[] = {
     {"BuildCanvas/TurretInfo/Panel/Name",
      {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"Canvas/Settings/Panel/Box/Language/Button/Value",
+     {"languagedevice", "languageenglish", "languagespanish"}},
+    {"LevelUI/Settings/Panel/Box/Language/Button/Value",
+     {"languagedevice", "languageenglish", "languagespanish"}},
 };
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
@@ -112,16 +118,25 @@ class LabelFitTest : public ::testing::Test {
                const std::string& where, std::vector<std::string>& overflows) {
         const td::UISystem& ui = engine.ui();
         const td::Vector2 scale = ui.ScreenScaleOf(entity);
-        const td::sdl::TextLayout layout{
+        const td::sdl::TextLayout base{
             static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale.y)),
             LineAlignOf(label.alignment), label.lineSpacing};
-        const td::sdl::TextSize size = texts_->Measure(text, layout);
         const td::Rect box = ui.ScreenRectOf(entity);
-        if (static_cast<float>(size.width) <= box.width + 1 &&
-            static_cast<float>(size.height) <= box.height + 1)
-            return;
-        overflows.push_back(fmt::format("{}: {} \"{}\" is {}x{} px in a {:.0f}x{:.0f} box", where,
-                                        entity.Path(), text, size.width, size.height, box.width, box.height));
+        // At each of the player's text sizes, as the window draws it.
+        for (const int textSize : td::PlayerSettings::kTextSizes) {
+            const td::sdl::TextLayout layout =
+                textSize == 100 ? base
+                                : texts_->FittedLayout(text, base, base.pixelSize * textSize / 100, box.width,
+                                                       box.height);
+            EXPECT_GE(layout.pixelSize, base.pixelSize) << entity.Path() << " never shrinks below its size";
+            const td::sdl::TextSize size = texts_->Measure(text, layout);
+            if (static_cast<float>(size.width) <= box.width + 1 &&
+                static_cast<float>(size.height) <= box.height + 1)
+                continue;
+            overflows.push_back(fmt::format("{} at {} %: {} \"{}\" is {}x{} px in a {:.0f}x{:.0f} box", where,
+                                            textSize, entity.Path(), text, size.width, size.height, box.width,
+                                            box.height));
+        }
     }
 
     td::test::TempDir dataDir_;

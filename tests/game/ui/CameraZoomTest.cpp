@@ -127,6 +127,24 @@ TEST_F(CameraZoomTest, DragsMoveNothingWhileTheGameStandsStill) {
     EXPECT_EQ(Position(), (td::Vector2{0, 0}));
 }
 
+// The drag follows the finger at the time scale's pace; the game speed (fast-forward) is not
+// part of it, so a drag at 2x moves the camera as far as at 1x.
+TEST_F(CameraZoomTest, ADragMovesAsFarAtEveryGameSpeed) {
+    zoom_->speed = 1;
+    camera_->orthographicSize = 5;
+    std::vector<float> moved;
+    for (const float gameSpeed : {1.0f, 2.0f}) {
+        Place(0, 0);
+        td::Time::SetGameSpeed(gameSpeed);
+        Frames(1);
+        zoom_->MoveCamera({-30, 0, 0});
+        moved.push_back(Position().x);
+    }
+    td::Time::SetGameSpeed(1);
+    ASSERT_GT(moved[0], 0);
+    EXPECT_FLOAT_EQ(moved[1], moved[0]) << "2x drags as far as 1x";
+}
+
 struct CorrectionCase {
     const char* name;
     td::Vector2 start;

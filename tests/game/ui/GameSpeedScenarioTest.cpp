@@ -63,8 +63,8 @@ TEST(GameSpeedScenarioTest, AWinAtDoubleSpeedTakesHalfTheRealTimeAndEndsTheMatch
         EXPECT_EQ(fast.mode[field], normal.mode[field]) << field;
 }
 
-// In a level: the speed button beside the pause button shows the speed and toggles it; pausing
-// and resuming keep it.
+// In a level: the speed button beside the pause button shows the speed and steps it from normal
+// to fast, to slow and back to normal (the F key as well); pausing and resuming keep it.
 TEST(GameSpeedScenarioTest, TheLevelsSpeedButtonTogglesAndShowsTheSpeedAndPausingKeepsIt) {
     struct Case {
         const char* input;
@@ -80,6 +80,10 @@ TEST(GameSpeedScenarioTest, TheLevelsSpeedButtonTogglesAndShowsTheSpeedAndPausin
                   2, "2x"},
              Case{R"({"at": 0.5, "click": "LevelUI/SpeedButton"}
 {"at": 1.0, "key": "F"})",
+                  0.5, "0.5x"},
+             Case{R"({"at": 0.5, "click": "LevelUI/SpeedButton"}
+{"at": 1.0, "key": "F"}
+{"at": 1.5, "click": "LevelUI/SpeedButton"})",
                   1, "1x"},
          }) {
         SCOPED_TRACE(c.input);

@@ -22,7 +22,7 @@ class TransitionTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Second"));
-        engine().scenes().AddActiveSceneChanged([this](const td::Scene&, const td::Scene& next) {
+        engine().scenes().activeSceneChanged().Add([this](const td::Scene&, const td::Scene& next) {
             switchedTo_ = next.name;
             switchedAt_ = engine().time().realtime;
         });
@@ -59,6 +59,61 @@ TEST_F(TransitionTest, IrisWithAutoLoadRunsFromAStoppedMatchAndRemovesItselfAfte
 
     PlayUntil([&] { return !ref; }, 5);
     EXPECT_NEAR(engine().time().realtime - switchedAt_, 2, 2 * kFrame + 1e-6) << "a 2 s opening half";
+}
+
+// The delay and the two halves keep their pace at fast game speed.
+TEST_F(TransitionTest, IrisRunsAtItsOwnPaceAtFastGameSpeed) {
+    td::Time::SetGameSpeed(2);
+    const td::Ref<LooneyToonsTransition> ref(Initiate::LooneyToons("Scenes/Test/Showcase"));
+    const double started = engine().time().realtime;
+    PlayUntil([&] { return ref->start; }, 1);
+    EXPECT_NEAR(engine().time().realtime - started, 0.5, kFrame + 1e-6) << "the delay";
+    PlayUntil([&] { return !switchedTo_.empty(); }, 5);
+    EXPECT_NEAR(switchedAt_ - started, 2.5, 2 * kFrame + 1e-6) << "the closing half";
+    PlayUntil([&] { return !ref; }, 5);
+    EXPECT_NEAR(engine().time().realtime - switchedAt_, 2, 2 * kFrame + 1e-6) << "the opening half";
+    td::Time::SetGameSpeed(1);
+}
+
+// A second scene change asked for while the first is still covering the screen (a double tap) is
+// ignored: the first goes through, and a later change after it works as usual.
+TEST_F(TransitionTest, ASecondSceneChangeWhileOneIsUnderWayIsIgnoredAndBlocksNothing) {
+    struct Case {
+        const char* name;
+        bool firstIsFade;
+        bool secondIsFade;
+        double secondAfter;  // seconds after the first
+    };
+    const auto start = [](bool fade, const char* scene) {
+        if (fade) {
+            Initiate::Fade(scene, td::Color::Black(), 1.0f);
+        } else {
+            Initiate::LooneyToons(scene);
+        }
+    };
+    for (const Case& c : {Case{"iris, iris", false, false, 0.3}, Case{"iris, iris at once", false, false, 0},
+                          Case{"iris while closing, fade", false, true, 1.5},
+                          Case{"fade, iris", true, false, 0.5}, Case{"fade, fade", true, true, 1.0}}) {
+        ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Second")) << c.name;
+        switchedTo_.clear();
+        start(c.firstIsFade, "Scenes/Test/Showcase");
+        PlaySeconds(c.secondAfter);
+        EXPECT_TRUE(Initiate::SceneChangeUnderWay()) << c.name;
+        start(c.secondIsFade, "Scenes/Test/TurretYard");
+        PlayUntil([&] { return !switchedTo_.empty(); }, 6);
+        EXPECT_EQ(switchedTo_, "Showcase") << c.name << ": the first change goes through";
+        PlaySeconds(5);
+        EXPECT_EQ(engine().scenes().activeScene().name, "Showcase") << c.name << ": the second never comes";
+        EXPECT_FALSE(Initiate::SceneChangeUnderWay()) << c.name;
+
+        switchedTo_.clear();
+        start(false, "Scenes/Test/Second");
+        PlayUntil([&] { return !switchedTo_.empty(); }, 6);
+        EXPECT_EQ(switchedTo_, "Second") << c.name << ": the next change is not held up";
+        PlaySeconds(3);
+    }
+    EXPECT_TRUE(log_.Contains(td::LogLevel::Info,
+                              "A scene change is under way: 'Scenes/Test/TurretYard' is not loaded"));
 }
 
 TEST_F(TransitionTest, IrisWithoutAutoLoadHoldsTheLoadAtNinetyPercentUntilBeginAnimating) {

@@ -13,7 +13,7 @@ class SceneLoadTest : public EngineTest {
 TEST_F(SceneLoadTest, HeldActivationWaitsAtNinetyPercentUntilAllowed) {
     ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Content"));
     std::vector<std::string> changes;
-    engine().scenes().AddActiveSceneChanged([&](const Scene& previous, const Scene& next) {
+    engine().scenes().activeSceneChanged().Add([&](const Scene& previous, const Scene& next) {
         changes.push_back(previous.name + ">" + next.name);
     });
 
@@ -34,6 +34,30 @@ TEST_F(SceneLoadTest, HeldActivationWaitsAtNinetyPercentUntilAllowed) {
     EXPECT_EQ(world().FindByPath("Holder"), nullptr) << "the old scene's entities are gone";
     EXPECT_NE(world().FindByPath("Only"), nullptr);
     EXPECT_EQ(changes, std::vector<std::string>{"Content>Second"});
+}
+
+// Loads come in in the order they were asked for; a held load whose handle was let go (its owner
+// is gone) can never be allowed, and must not hold the loads after it.
+TEST_F(SceneLoadTest, AHeldLoadThatNobodyKeepsDoesNotHoldTheNextOne) {
+    ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/Test/Content"));
+    std::vector<std::string> changes;
+    engine().scenes().activeSceneChanged().Add([&](const Scene& previous, const Scene& next) {
+        changes.push_back(previous.name + ">" + next.name);
+    });
+    engine().scenes().LoadSceneAsync("Second")->allowSceneActivation = false;
+    const std::shared_ptr<AsyncOperation> kept = engine().scenes().LoadSceneAsync("Second");
+    kept->allowSceneActivation = false;
+    Frames(5);
+    EXPECT_EQ(engine().scenes().activeScene().name, "Content") << "a load that is kept and held stays held";
+    engine().scenes().LoadSceneAsync("Content");
+    Frames(5);
+    EXPECT_EQ(engine().scenes().activeScene().name, "Content");
+    EXPECT_FALSE(kept->isDone());
+    kept->allowSceneActivation = true;
+    Frames(5);
+    EXPECT_TRUE(kept->isDone());
+    EXPECT_EQ(changes, (std::vector<std::string>{"Content>Second", "Second>Content"}))
+        << "the kept load, then the one after it";
 }
 
 TEST_F(SceneLoadTest, EntitiesKeptAcrossLoadsSurviveAndTheRestIsDisabledThenDestroyed) {

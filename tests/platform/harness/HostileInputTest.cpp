@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -65,6 +66,42 @@ TEST(HostileInputTest, BadNumbersAndNestingInContentAndInputAreNamedErrors) {
     });
 }
 
+// Files named on the command line that are not what they should be: a FIFO with no writer or no
+// reader (which would block the game for ever), a full disk, a value of the wrong type in a script,
+// an empty data directory. Each is status 2 with a message, soon.
+TEST(HostileInputTest, SpecialFilesFullDisksAndWrongTypesInInputsAndOutputsAreErrors) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    dir.Write("world.jsonl",
+              "{\"at\": 0.1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, "
+              "\"world\": \"yes\"}}\n");
+    dir.Write("huge.jsonl", "{\"at\": 0.1, \"tap\": [1e300, 0]}\n");
+    const std::string data = dir.File("data");
+    const std::string fifo = dir.File("fifo");
+    const std::vector<std::string> play = {"--headless", "--frames",          "3", "--data-dir", data,
+                                           "--scene",    "Scenes/Test/Second"};
+    const auto with = [&play](std::vector<std::string> more) {
+        more.insert(more.begin(), play.begin(), play.end());
+        return more;
+    };
+    ExpectEachFailsClearly({
+        {with({"--input", fifo}), 2, "fifo: not a regular file"},
+        {with({"--dump", fifo}), 2, "--dump: cannot write"},
+        {with({"--trace", fifo}), 2, "Cannot open the trace file"},
+        {with({"--record", fifo}), 2, "cannot create the replay file"},
+        {{"--replay", fifo}, 2, "cannot read the replay"},
+        {with({"--dump", "/dev/full"}), 2,
+         "Cannot write the state dump '/dev/full': No space left on device"},
+        {with({"--trace", "/dev/full"}), 2, "Cannot write the trace file '/dev/full'"},
+        {with({"--input", dir.File("world.jsonl")}), 2,
+         "world.jsonl:1: \"drag.world\" expects true or false"},
+        {with({"--input", dir.File("huge.jsonl")}), 2, "huge.jsonl:1: \"tap\" expects [x, y]"},
+        {{"--headless", "--frames", "3", "--data-dir", ""},
+         2,
+         "--data-dir: expected a directory, got an empty path"},
+    });
+}
+
 TEST(HostileInputTest, NonFiniteNumbersAndOutOfRangeCountsAreOptionErrors) {
     TempDir dir;
     const std::vector<std::string> run = {"--headless", "--data-dir", dir.File("data"), "--scene",
@@ -84,7 +121,9 @@ TEST(HostileInputTest, NonFiniteNumbersAndOutOfRangeCountsAreOptionErrors) {
         {with({"--frames", "1", "--seed", "-1"}), 2,
          "--seed: expected a whole number from 0 to 18446744073709551615"},
         {with({"--frames", "1", "--seed", "18446744073709551616"}), 2, "--seed: expected a whole number"},
-        {with({"--input", "/dev/zero"}), 2, "/dev/zero:1: the line is longer than 1 MB (the input script)"},
+        // A device is refused unread: it would never end.
+        {with({"--input", "/dev/zero"}), 2,
+         "/dev/zero: not a regular file (a FIFO, a device or a directory) (the input script)"},
     });
     const BinaryResult largest = RunBinary(with({"--frames", "2", "--seed", "18446744073709551615"}));
     EXPECT_EQ(largest.exitCode, 0) << largest.output;

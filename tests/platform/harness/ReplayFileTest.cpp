@@ -1,5 +1,6 @@
 // The replay file: what is written reads back the same, and the reader refuses every damaged or
-// hostile file with a message naming the byte (and the frame) where it went wrong, never more.
+// hostile file with a message naming the byte (and the frame) where it went wrong, never more. Its
+// blocks carry CRC-32s, so damage anywhere is found and placed before anything plays.
 
 #include "platform/harness/ReplayFile.h"
 #include "platform/harness/ReplayInputState.h"
@@ -8,6 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -46,25 +50,54 @@ ReplayInput SampleTap() {
     return input;
 }
 
-// Three frames: a tap and a click before the first, a scene load and a digest in the second, a
-// pause, a new screen size and the clock before the third, which sees an advertising result.
-std::vector<uint8_t> SampleFile() {
+// The header, then one block for each group of records, as the recorder flushes them.
+std::vector<uint8_t> FileOfBlocks(const std::vector<std::function<void(ReplayWriter&)>>& blocks,
+                                  const ReplayHeader& header = SampleHeader()) {
     std::vector<uint8_t> bytes;
-    ReplayWriter out(bytes);
-    out.Header(SampleHeader());
-    out.Input(SampleTap());
-    out.Click("Canvas/Play", 3);
-    out.Frame(1.0 / 60);
-    out.Frame(0.02);
-    out.SceneLoadFinished();
-    out.StateDigest(0xabcdef);
-    out.AppPause(true);
-    out.Screen(800, 600);
-    out.WallClock(1'700'000'001);
-    out.Frame(0.5);
-    out.AdResult(2);
-    out.End(3, 0x12345);
+    ReplayWriter(bytes).Header(header);
+    for (const auto& records : blocks) {
+        std::vector<uint8_t> block;
+        ReplayWriter out(block);
+        records(out);
+        AppendReplayBlock(bytes, block);
+    }
     return bytes;
+}
+
+// Three frames, a block each, and the end in a block of its own (as a level's copy of a session
+// ends): a tap and a click before the first, a scene load and a digest in the second, a pause, a
+// new screen size and the clock before the third, which sees an advertising result.
+std::vector<uint8_t> SampleFile() {
+    return FileOfBlocks({[](ReplayWriter& out) {
+                             out.Input(SampleTap());
+                             out.Click("Canvas/Play", 3);
+                             out.Frame(1.0 / 60);
+                         },
+                         [](ReplayWriter& out) {
+                             out.Frame(0.02);
+                             out.SceneLoadFinished();
+                             out.StateDigest(0xabcdef);
+                         },
+                         [](ReplayWriter& out) {
+                             out.AppPause(true);
+                             out.Screen(800, 600);
+                             out.WallClock(1'700'000'001);
+                             out.Frame(0.5);
+                             out.AdResult(2);
+                         },
+                         [](ReplayWriter& out) { out.End(3, 0x12345); }});
+}
+
+// Where each block of a good file begins.
+std::vector<size_t> BlockStarts(const std::vector<uint8_t>& file) {
+    std::vector<size_t> starts;
+    for (size_t at = kReplayPreambleBytes; at < file.size();) {
+        starts.push_back(at);
+        uint32_t length = 0;
+        std::memcpy(&length, &file[at], 4);
+        at += kReplayBlockOverhead + length;
+    }
+    return starts;
 }
 
 TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
@@ -89,20 +122,18 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(replay.clicks.at(0).path, "Canvas/Play");
     EXPECT_EQ(replay.inputs.at(0).touches[0].x, 100.5f);
     EXPECT_EQ(replay.endDigest, 0x12345u);
+    EXPECT_EQ(replay.blockFrames, (std::vector<uint32_t>{1, 1, 1, 0}));
     EXPECT_EQ(WriteReplay(replay), bytes) << "writing the replay read gives the same file";
 }
 
+// The header and the records in one block.
 std::vector<uint8_t> WithHeader(const std::function<void(ReplayWriter&)>& records,
                                 const ReplayHeader& header = SampleHeader()) {
-    std::vector<uint8_t> bytes;
-    ReplayWriter out(bytes);
-    out.Header(header);
-    records(out);
-    return bytes;
+    return FileOfBlocks({records}, header);
 }
 
 size_t HeaderSize() {
-    return WithHeader([](ReplayWriter&) {}).size();
+    return FileOfBlocks({}).size();
 }
 
 TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
@@ -114,9 +145,9 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
     std::vector<uint8_t> notAReplay = SampleFile();
     notAReplay[0] = 'X';
     std::vector<uint8_t> laterFormat = SampleFile();
-    laterFormat[8] = 2;
-    std::vector<uint8_t> unknownRecord = SampleFile();
-    unknownRecord[HeaderSize()] = 99;
+    laterFormat[8] = 3;
+    std::vector<uint8_t> firstFormat = SampleFile();
+    firstFormat[8] = 1;
     ReplayHeader noPixels = SampleHeader();
     noPixels.screenWidth = 0;
     ReplayHeader escaping = SampleHeader();
@@ -125,18 +156,34 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
     twice.saves[1].name = twice.saves[0].name;
     ReplayHeader noScene = SampleHeader();
     noScene.startScene.clear();
-    std::vector<uint8_t> tooManySaves = WithHeader([](ReplayWriter&) {});
-    tooManySaves[HeaderSize() - (1 + 17 + 4 + 3) - (1 + 12 + 4) - 1] = 9;  // the count of save files
+    ReplayHeader nineSaves = SampleHeader();
+    for (int i = 0; i < 7; ++i) nineSaves.saves.push_back({fmt::format("extra{}.dat", i), {}});
     const auto oneFrame = [](ReplayWriter& out) { out.Frame(0.02); };
+    // A block of no bytes, its length checked: only a hand-made file has one.
+    std::vector<uint8_t> emptyBlock = WithHeader(oneFrame);
+    const std::array<uint8_t, 8> noBytes = ReplayBlockHead(0);
+    emptyBlock.insert(emptyBlock.begin() + static_cast<std::ptrdiff_t>(HeaderSize()), noBytes.begin(),
+                      noBytes.end());
+    std::vector<uint8_t> afterTheEnd = WithHeader([](ReplayWriter& out) {
+        out.Frame(0.02);
+        out.End(1, 0);
+    });
+    AppendReplayBlock(afterTheEnd, std::vector<uint8_t>{16, 0, 0, 0, 0, 0, 0, 0, 0});
     const std::vector<Case> cases = {
         {"not a replay", notAReplay, "not a replay file"},
-        {"a later format", laterFormat, "replay format 2 is not known"},
+        {"a later format", laterFormat, "replay format 3 is not known"},
+        {"the format before checksums", firstFormat, "replay format 1 carries no checksums"},
         {"a screen of no pixels", WithHeader(oneFrame, noPixels), "a screen of 0x720 pixels is out of range"},
         {"a save file outside the directory", WithHeader(oneFrame, escaping), "is not a plain file name"},
         {"a save file twice", WithHeader(oneFrame, twice), "comes twice"},
         {"no start scene", WithHeader(oneFrame, noScene), "the start scene is empty"},
-        {"nine save files", tooManySaves, "9 save files; at most 8 are allowed"},
-        {"an unknown record", unknownRecord, "unknown record type 99"},
+        {"nine save files", WithHeader(oneFrame, nineSaves), "9 save files; at most 8 are allowed"},
+        {"an unknown record", WithHeader([](ReplayWriter& out) { out.U8(99); }), "unknown record type 99"},
+        {"a block of no bytes", emptyBlock, "block 2 holds 0 bytes"},
+        {"a block that ends inside a frame",
+         FileOfBlocks({[](ReplayWriter& out) { out.Input(SampleTap()); }, oneFrame}),
+         "block 2 ends inside a frame"},
+        {"a block after the end", afterTheEnd, "bytes after the end record"},
         {"a negative frame time", WithHeader([](ReplayWriter& out) { out.Frame(-1); }),
          "frame 1: a frame time of -1 s is out of range"},
         {"a frame time that is not a number",
@@ -230,14 +277,19 @@ TEST(ReplayFileTest, EveryTruncationIsAnErrorInsideTheFile) {
     }
 }
 
-TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeFrameWhenAllowed) {
+// A session still being written (or cut short by a crash) is read up to its last whole block: the
+// frames of a block that is only partly there are left out, never half read.
+TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeBlockWhenAllowed) {
     const std::vector<uint8_t> good = SampleFile();
-    const size_t header = HeaderSize();
-    for (size_t size = header; size < good.size(); ++size) {
+    const std::vector<size_t> starts = BlockStarts(good);
+    ASSERT_EQ(starts.size(), 5u) << "the header, three frames, the end";
+    for (size_t size = starts[1]; size < good.size(); ++size) {
         const ReplayReadResult read = ReadReplay(std::span(good.data(), size), ReplayEnding::Optional);
         ASSERT_TRUE(read) << size << ": " << read.error.message;
         EXPECT_FALSE(read.replay->ended);
-        EXPECT_LE(read.replay->frames.size(), 3u);
+        size_t wholeFrameBlocks = 0;
+        for (size_t b = 2; b < 5; ++b) wholeFrameBlocks += size >= starts[b] ? 1 : 0;
+        EXPECT_EQ(read.replay->frames.size(), wholeFrameBlocks) << size;
         for (const ReplayFrame& frame : read.replay->frames) {
             ASSERT_LE(frame.firstEvent + frame.beforeCount + frame.seenCount, read.replay->events.size());
         }
@@ -250,14 +302,40 @@ TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeFrameWhenAllowed) {
             }
         }
     }
-    // Without the end record all three frames are whole; a cut header is still refused.
-    EXPECT_EQ(
-        ReadReplay(std::span(good.data(), good.size() - 17), ReplayEnding::Optional).replay->frames.size(),
-        3u);
-    EXPECT_FALSE(ReadReplay(std::span(good.data(), header - 1), ReplayEnding::Optional));
+    // A cut header is still refused; the whole file has its end.
+    EXPECT_FALSE(ReadReplay(std::span(good.data(), starts[1] - 1), ReplayEnding::Optional));
     const ReplayReadResult whole = ReadReplay(good, ReplayEnding::Optional);
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole.replay->ended);
+}
+
+// One bit flipped anywhere: the file is refused, also as a session cut short, and the message
+// names the block that holds the damage (its first byte) and, for a record block, its first frame.
+TEST(ReplayFileTest, EverySingleFlippedBitIsRefusedWithThePlaceOfTheDamage) {
+    const std::vector<uint8_t> good = SampleFile();
+    const std::vector<size_t> starts = BlockStarts(good);
+    for (size_t at = 0; at < good.size(); ++at) {
+        const size_t block =
+            at < kReplayPreambleBytes ? 0 : *std::prev(std::upper_bound(starts.begin(), starts.end(), at));
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> bytes = good;
+            bytes[at] ^= static_cast<uint8_t>(1u << bit);
+            for (const ReplayEnding ending : {ReplayEnding::Required, ReplayEnding::Optional}) {
+                const ReplayReadResult read = ReadReplay(bytes, ending);
+                ASSERT_FALSE(read) << "byte " << at << " bit " << bit;
+                if (at < kReplayPreambleBytes) continue;
+                EXPECT_EQ(read.error.offset, block)
+                    << "byte " << at << " bit " << bit << ": " << read.error.message;
+                EXPECT_THAT(read.error.message, HasSubstr("damaged")) << "byte " << at;
+            }
+        }
+    }
+    std::vector<uint8_t> third = good;
+    third[starts[3] + 9] ^= 4;
+    EXPECT_THAT(ReadReplay(third).error.message,
+                HasSubstr(fmt::format("byte {}: block 4 (bytes {} to {}) is damaged", starts[3], starts[3],
+                                      starts[4] - 1)));
+    EXPECT_THAT(ReadReplay(third).error.message, HasSubstr("(from frame 3 on)"));
 }
 
 // A mutation table: single bytes changed, bytes dropped and inserted, all over the file. The

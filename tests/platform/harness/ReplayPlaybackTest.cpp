@@ -7,11 +7,14 @@
 #include "support/RunBinary.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 
 namespace td::test {
 namespace {
@@ -154,7 +157,11 @@ TEST_F(ReplayPlaybackTest, AChangedFrameTimeOrInputStopsAtTheFirstDigestAfterIt)
                 HasSubstr(fmt::format("replay diverged at frame {}", DigestFrameFrom(recorded, tapFrame))));
 }
 
-TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWholeFrame) {
+// The recorder writes a block of whole frames each second; a session cut inside its last block
+// plays the blocks before it.
+TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWholeBlock) {
+    const Replay whole = ReadBack();
+    ASSERT_GE(whole.blockFrames.size(), 2u);
     std::vector<uint8_t> bytes = ReadBytes(replayFile());
     bytes.resize(bytes.size() - 17 - 5);  // no end record, and the last frame cut inside a record
     WriteBytes(dir_.File("crashed.tdreplay"), bytes);
@@ -162,7 +169,28 @@ TEST_F(ReplayPlaybackTest, ASessionThatDidNotEndPlaysWithUnfinishedUpToItsLastWh
     const BinaryResult run = Play(dir_.File("crashed.tdreplay"), {"--unfinished"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("it has no end record"));
-    EXPECT_EQ(ReadJson(dir_.File("replayed.json"))["frame"], 1099) << "all but the cut frame";
+    EXPECT_EQ(ReadJson(dir_.File("replayed.json"))["frame"], 1100 - whole.blockFrames.back())
+        << "all but the frames of the cut block";
+}
+
+// A bit flipped anywhere in a recorded session: the replay is refused with the place of the
+// damage, never played (once, half of such files played to the end).
+TEST_F(ReplayPlaybackTest, AFileWithOneFlippedBitIsRefusedWithThePlaceOfTheDamage) {
+    const std::vector<uint8_t> good = ReadBytes(replayFile());
+    std::mt19937 random(29);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const size_t at = kReplayPreambleBytes + random() % (bytes.size() - kReplayPreambleBytes);
+        bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+        WriteBytes(dir_.File("flipped.tdreplay"), bytes);
+        for (const bool unfinished : {false, true}) {
+            const BinaryResult run =
+                Play(dir_.File("flipped.tdreplay"),
+                     unfinished ? std::vector<std::string>{"--unfinished"} : std::vector<std::string>{});
+            EXPECT_EQ(run.exitCode, 2) << "byte " << at << "\n" << run.output;
+            EXPECT_THAT(run.output, HasSubstr("is damaged")) << "byte " << at;
+        }
+    }
 }
 
 // A rewarded advertisement on the power-up screen grants a power-up stamped with the wall clock; the
@@ -230,6 +258,36 @@ TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
         const BinaryResult run = RunBinary(test.arguments);
         EXPECT_EQ(run.exitCode, 2) << test.message << "\n" << run.output;
         EXPECT_THAT(run.output, HasSubstr(test.message));
+    }
+}
+
+// Every --seed value is a seed, 0 included; only a session recorded without one takes a seed from
+// the clock, which its replay keeps.
+TEST(ReplaySeedTest, ARecordedSessionKeepsTheSeedGivenZeroIncludedAndTakesOneWithoutIt) {
+    struct Case {
+        std::vector<std::string> seed;
+        std::optional<uint64_t> recorded;  // none: any seed but 0
+    };
+    const Case cases[] = {{{"--seed", "0"}, 0}, {{"--seed", "7"}, 7}, {{}, std::nullopt}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> arguments = {"--headless",
+                                              "--frames",
+                                              "2",
+                                              "--data-dir",
+                                              dir.File("data"),
+                                              "--record",
+                                              dir.File("run.tdreplay")};
+        arguments.insert(arguments.end(), c.seed.begin(), c.seed.end());
+        const BinaryResult run = RunBinary(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ReplayReadResult read = ReadReplay(ReadBytes(dir.File("run.tdreplay")));
+        ASSERT_TRUE(read) << read.error.message;
+        if (c.recorded)
+            EXPECT_EQ(read.replay->header.seed, *c.recorded) << fmt::format("{}", fmt::join(c.seed, " "));
+        else
+            EXPECT_NE(read.replay->header.seed, 0u)
+                << "a session recorded without --seed takes one from the clock";
     }
 }
 

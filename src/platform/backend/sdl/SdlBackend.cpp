@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/backend/sdl/SpriteRasters.h"
 #include "platform/backend/sdl/ThreadLocale.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/core/WindowSettings.h"
@@ -51,9 +52,20 @@ void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppE
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             FollowWindowSize(engine, window, input);
     }
+    // F11 and the settings screen both change the settings' full screen; the window follows them.
     if (engine.input().keyDown(KeyCode::F11)) {
+        PlayerSettings settings = Application::Settings();
+        settings.fullscreen = !window.fullscreen();
+        Application::SetSettings(settings);
+    }
+    if (Application::Settings().fullscreen != window.fullscreen()) {
         window.ToggleFullscreen();
         FollowWindowSize(engine, window, input);
+        if (Application::Settings().fullscreen != window.fullscreen()) {
+            PlayerSettings settings = Application::Settings();
+            settings.fullscreen = window.fullscreen();  // the desktop refused it
+            Application::UseSettings(settings);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
@@ -65,7 +66,9 @@ void SdlWidgetRenderer::Draw(Engine& engine) {
         output_ = {engine.screenWidth(), engine.screenHeight()};
     CollectButtonTints(engine);
     const UISystem& ui = engine.ui();
+    const bool reducedMotion = Application::Settings().reducedMotion;
     for (const Graphic* graphic : ui.DrawList()) {
+        if (graphic->screenFlash && reducedMotion) continue;
         const Entity& entity = graphic->entity();
         const float alpha = CanvasGroup::CombinedAlpha(entity);
         if (alpha <= 0 || graphic->color.a <= 0) continue;
@@ -155,8 +158,13 @@ void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& im
 }
 
 void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha) {
-    const TextLayout layout{static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale.y)),
-                            LineAlignOf(text.alignment), text.lineSpacing};
+    const TextLayout base{static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale.y)),
+                          LineAlignOf(text.alignment), text.lineSpacing};
+    const int textSize = Application::Settings().textSize;
+    const TextLayout layout = textSize == 100
+                                  ? base
+                                  : texts_.FittedLayout(text.text, base, base.pixelSize * textSize / 100,
+                                                        screenRect.width, screenRect.height);
     const TextSize measured = texts_.SizeOf(text.text, layout);
     if (measured.width <= 0) return;
     const Vector2 anchor = TextAnchorPoint(text.alignment);

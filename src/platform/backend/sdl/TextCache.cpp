@@ -90,6 +90,32 @@ TextSize TextCache::SizeOf(std::string_view text, const TextLayout& layout) {
     return {found->second.texture.width, found->second.texture.height};
 }
 
+TextLayout TextCache::FittedLayout(std::string_view text, const TextLayout& base, int largest, float boxWidth,
+                                   float boxHeight) {
+    const auto fits = [&](int pixelSize) {
+        TextLayout layout = base;
+        layout.pixelSize = pixelSize;
+        const TextSize size = SizeOf(text, layout);
+        return static_cast<float>(size.width) <= boxWidth + 1 &&
+               static_cast<float>(size.height) <= boxHeight + 1;
+    };
+    if (largest <= base.pixelSize || fits(largest)) {
+        TextLayout layout = base;
+        layout.pixelSize = std::max(base.pixelSize, largest);
+        return layout;
+    }
+    // The largest size that fits, by halving the range: the base size is taken to fit.
+    int low = base.pixelSize;
+    int high = largest;  // does not fit
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    TextLayout layout = base;
+    layout.pixelSize = low;
+    return layout;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;

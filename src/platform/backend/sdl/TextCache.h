@@ -58,6 +58,11 @@ class TextCache {
     TextSize SizeOf(std::string_view text, const TextLayout& layout);
     // The size in pixels of the texture Get makes for a text; zero for empty text or without a font.
     TextSize Measure(std::string_view text, const TextLayout& layout);
+    // A label's layout at the player's text size: the largest pixel size from `base`'s up to
+    // `largest` at which the text still fits `box` (width, height in pixels); `base` itself when
+    // the text does not fit even at that (a label's size at 100 % is its author's to fit).
+    TextLayout FittedLayout(std::string_view text, const TextLayout& base, int largest, float boxWidth,
+                            float boxHeight);
     // Ends a drawn frame: drops the entries that have not been drawn for kKeepFrames.
     void EndFrame();
 

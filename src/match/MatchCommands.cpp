@@ -1,0 +1,131 @@
+#include "match/MatchCommands.h"
+
+#include "construction/ButtonTurretSetter.h"
+#include "construction/TurretValueScript.h"
+#include "match/EnemyWavesGameMode.h"
+#include "match/GameEventSystem.h"
+#include "match/GameMode.h"
+#include "match/TurretDefenseGameMode.h"
+#include "turrets/TurretBase.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Trace.h"
+
+namespace game {
+
+namespace {
+
+TurretDefenseGameMode* Match() {
+    return GameMode::InstanceAs<TurretDefenseGameMode>();
+}
+
+}  // namespace
+
+void MatchCommands::TraceAction(std::string_view action, std::string_view refused, const td::Entity* turret,
+                                std::int32_t change) {
+    if (!td::Trace::IsOpen()) return;
+    nlohmann::json line{{"action", action}, {"done", refused.empty()}, {"change", change}};
+    if (!refused.empty()) line["refused"] = refused;
+    if (turret) line["turret"] = turret->name();
+    if (const TurretDefenseGameMode* match = Match()) {
+        line["coins"] = match->coins;
+        line["buildingCost"] = match->buildingCost;
+        if (const auto* waves = dynamic_cast<const EnemyWavesGameMode*>(match)) line["lives"] = waves->lives;
+    }
+    td::Trace::Write("action", std::move(line));
+}
+
+bool MatchCommands::Buy(const td::Entity& preview) {
+    TurretDefenseGameMode* match = Match();
+    if (!match) {
+        td::Debug::LogError("No GameMode");
+        TraceAction("buy", "no game mode", &preview, 0);
+        return false;
+    }
+    const auto* price = preview.GetComponent<TurretValueScript>();
+    if (!price) {
+        td::Debug::Logf(td::LogLevel::Error, "Turret '{}' has no TurretValueScript: it costs nothing",
+                        preview.name());
+        TraceAction("buy", "no price", &preview, 0);
+        return false;
+    }
+    match->AddToBuildingCost(price->value);
+    TraceAction("buy", {}, &preview, 0);
+    return true;
+}
+
+// The previews are built before the coins change, as the build view closes on that event.
+bool MatchCommands::ConfirmBuild() {
+    TurretDefenseGameMode* match = Match();
+    if (match && match->coins < match->buildingCost) {
+        TraceAction("confirm", "coins short", nullptr, 0);
+        return false;
+    }
+    GameEventSystem::BroadcastPlaceTurrets();
+    if (!match) {
+        td::Debug::LogError("No TurretDefenseGameMode");
+        TraceAction("confirm", "no game mode", nullptr, 0);
+        return true;
+    }
+    const std::int32_t cost = match->buildingCost;
+    match->ConfirmPurchase();
+    TraceAction("confirm", {}, nullptr, -cost);
+    return true;
+}
+
+bool MatchCommands::CancelBuild() {
+    GameEventSystem::BroadcastCancelTurrets();
+    TurretDefenseGameMode* match = Match();
+    if (!match) {
+        td::Debug::LogError("No TurretDefenseGameMode");
+        TraceAction("cancel", "no game mode", nullptr, 0);
+        return true;
+    }
+    match->CancelPurchase();
+    TraceAction("cancel", {}, nullptr, 0);
+    return true;
+}
+
+bool MatchCommands::Sell(td::Entity& turret, const ButtonTurretSetter* grid) {
+    TurretDefenseGameMode* match = Match();
+    auto* behaviour = turret.GetComponent<TurretBase>();
+    std::string_view refused;
+    if (!match)
+        refused = "no game mode";
+    else if (match->gameEnded)
+        refused = "match ended";
+    else if (!behaviour || behaviour->CurrentState() != TurretBase::State::Active)
+        refused = "not built";
+    if (!refused.empty()) {
+        TraceAction("sell", refused, &turret, 0);
+        return false;
+    }
+    const auto* price = turret.GetComponent<TurretValueScript>();
+    const std::int32_t refund = Refund(price ? price->value : 0);
+    match->ChangeCoins(refund, CoinChange::Refund);
+    if (grid) grid->FreeTileOf(turret);
+    TraceAction("sell", {}, &turret, refund);
+    behaviour->Dismantle();
+    return true;
+}
+
+bool MatchCommands::ContinueAfterLoss() {
+    TurretDefenseGameMode* match = Match();
+    if (!match) {
+        td::Debug::LogError("No GameMode");
+        TraceAction("continue", "no game mode", nullptr, 0);
+        return false;
+    }
+    match->gameEnded = false;
+    match->ChangeCoins(kContinueCoins, CoinChange::Continue);
+    if (auto* waves = dynamic_cast<EnemyWavesGameMode*>(match)) {
+        waves->lives = kContinueLives;
+    } else {
+        td::Debug::LogError("Wrong GameModeBase class");
+    }
+    TraceAction("continue", {}, nullptr, kContinueCoins);
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+#include "ui/SettingsPanel.h"
+
+#include "app/GameManager.h"
+#include "ui/LoadTranslatedText.h"
+#include "ui/TranslationManager.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Entity.h"
+#include "platform/core/PlayerSettings.h"
+#include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UISystem.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace game {
+namespace {
+
+// The translation key of each language's name, in the order of PlayerSettings::kLanguages.
+constexpr const char* kLanguageNameKeys[] = {"languagedevice", "languageenglish", "languagespanish"};
+static_assert(std::size(kLanguageNameKeys) == std::size(td::PlayerSettings::kLanguages));
+
+int LanguageIndex(const std::string& language) {
+    for (int i = 0; i < static_cast<int>(std::size(td::PlayerSettings::kLanguages)); ++i) {
+        if (language == td::PlayerSettings::kLanguages[i]) return i;
+    }
+    return 0;
+}
+
+int TextSizeIndex(int percent) {
+    for (int i = 0; i < static_cast<int>(std::size(td::PlayerSettings::kTextSizes)); ++i) {
+        if (percent == td::PlayerSettings::kTextSizes[i]) return i;
+    }
+    return 0;
+}
+
+int Stepped(int volume, int step) {
+    return std::clamp(volume + step, 0, 100);
+}
+
+void ShowPercent(td::Text* label, int percent) {
+    if (label) label->text = fmt::format("{} %", percent);
+}
+
+void ShowVolume(td::Slider* slider, td::Text* label, int percent) {
+    if (slider) slider->SetValueWithoutNotify(static_cast<float>(percent) / 100.0f);
+    ShowPercent(label, percent);
+}
+
+}  // namespace
+
+void SettingsPanel::Start() {
+    if (td::Entity* shown = panel.Get()) shown->SetActive(false);
+    ShowSettings();
+}
+
+void SettingsPanel::Open() {
+    ShowSettings();
+    if (td::Entity* shown = panel.Get()) shown->SetActive(true);
+}
+
+void SettingsPanel::Close() {
+    if (td::Entity* shown = panel.Get()) shown->SetActive(false);
+}
+
+void SettingsPanel::MusicDown() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.musicVolume = Stepped(settings.musicVolume, -kVolumeStep);
+    Change(settings);
+}
+
+void SettingsPanel::MusicUp() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.musicVolume = Stepped(settings.musicVolume, kVolumeStep);
+    Change(settings);
+}
+
+void SettingsPanel::EffectsDown() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.effectsVolume = Stepped(settings.effectsVolume, -kVolumeStep);
+    Change(settings);
+}
+
+void SettingsPanel::EffectsUp() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.effectsVolume = Stepped(settings.effectsVolume, kVolumeStep);
+    Change(settings);
+}
+
+void SettingsPanel::MusicAtPointer() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.musicVolume = VolumeAtPointer(musicSlider.Get(), settings.musicVolume);
+    Change(settings);
+}
+
+void SettingsPanel::EffectsAtPointer() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.effectsVolume = VolumeAtPointer(effectsSlider.Get(), settings.effectsVolume);
+    Change(settings);
+}
+
+// The volume under the pointer along the slider's bar, in whole steps of 5 %.
+int SettingsPanel::VolumeAtPointer(const td::Slider* slider, int current) const {
+    if (!slider) return current;
+    const td::UISystem& ui = td::Engine::Get().ui();
+    const td::Rect bar = ui.ScreenRectOf(slider->entity());
+    if (bar.width <= 0) return current;
+    const float fraction = std::clamp((ui.pointerPosition().x - bar.x) / bar.width, 0.0f, 1.0f);
+    return static_cast<int>(std::lround(fraction * 20.0f)) * 5;
+}
+
+void SettingsPanel::NextLanguage() {
+    td::PlayerSettings settings = td::Application::Settings();
+    const int next =
+        (LanguageIndex(settings.language) + 1) % static_cast<int>(std::size(td::PlayerSettings::kLanguages));
+    settings.language = td::PlayerSettings::kLanguages[next];
+    Change(settings);
+}
+
+void SettingsPanel::NextTextSize() {
+    td::PlayerSettings settings = td::Application::Settings();
+    const int next =
+        (TextSizeIndex(settings.textSize) + 1) % static_cast<int>(std::size(td::PlayerSettings::kTextSizes));
+    settings.textSize = td::PlayerSettings::kTextSizes[next];
+    Change(settings);
+}
+
+void SettingsPanel::ToggleReducedMotion() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.reducedMotion = !settings.reducedMotion;
+    Change(settings);
+}
+
+void SettingsPanel::ToggleFullscreen() {
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.fullscreen = !settings.fullscreen;
+    Change(settings);
+}
+
+void SettingsPanel::ResetToDefaults() {
+    Change(td::PlayerSettings{});
+}
+
+void SettingsPanel::Change(const td::PlayerSettings& settings) {
+    const std::string languageBefore = td::Application::Language();
+    td::Application::SetSettings(settings);
+    if (td::Application::Language() != languageBefore) {
+        if (GameManager* manager = GameManager::Instance()) {
+            manager->Translations.Init();
+            LoadTranslatedText::FillAll();
+        }
+    }
+    ShowSettings();
+}
+
+void SettingsPanel::ShowSettings() {
+    const td::PlayerSettings& settings = td::Application::Settings();
+    ShowVolume(musicSlider.Get(), musicValue.Get(), settings.musicVolume);
+    ShowVolume(effectsSlider.Get(), effectsValue.Get(), settings.effectsVolume);
+    ShowPercent(textSizeValue.Get(), settings.textSize);
+    if (td::Text* label = languageValue.Get()) {
+        const GameManager* manager = GameManager::Instance();
+        const std::string* name =
+            manager ? manager->Translations.Get(kLanguageNameKeys[LanguageIndex(settings.language)])
+                    : nullptr;
+        if (name) label->text = *name;
+    }
+    reducedMotion.Show(settings.reducedMotion);
+    fullscreen.Show(settings.fullscreen);
+}
+
+void SettingsPanel::Register(td::Registry& registry) {
+    registry.Component<SettingsPanel>("SettingsPanel")
+        .Field("panel", &SettingsPanel::panel)
+        .Field("musicSlider", &SettingsPanel::musicSlider)
+        .Field("effectsSlider", &SettingsPanel::effectsSlider)
+        .Field("musicValue", &SettingsPanel::musicValue)
+        .Field("effectsValue", &SettingsPanel::effectsValue)
+        .Field("languageValue", &SettingsPanel::languageValue)
+        .Field("textSizeValue", &SettingsPanel::textSizeValue)
+        .Field("reducedMotion", &SettingsPanel::reducedMotion)
+        .Field("fullscreen", &SettingsPanel::fullscreen)
+        .Operation("Open", &SettingsPanel::Open)
+        .Operation("Close", &SettingsPanel::Close)
+        .Operation("MusicDown", &SettingsPanel::MusicDown)
+        .Operation("MusicUp", &SettingsPanel::MusicUp)
+        .Operation("EffectsDown", &SettingsPanel::EffectsDown)
+        .Operation("EffectsUp", &SettingsPanel::EffectsUp)
+        .Operation("MusicAtPointer", &SettingsPanel::MusicAtPointer)
+        .Operation("EffectsAtPointer", &SettingsPanel::EffectsAtPointer)
+        .Operation("NextLanguage", &SettingsPanel::NextLanguage)
+        .Operation("NextTextSize", &SettingsPanel::NextTextSize)
+        .Operation("ToggleReducedMotion", &SettingsPanel::ToggleReducedMotion)
+        .Operation("ToggleFullscreen", &SettingsPanel::ToggleFullscreen)
+        .Operation("ResetToDefaults", &SettingsPanel::ResetToDefaults);
+}
+
+}  // namespace game
