@@ -15,9 +15,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -58,6 +62,14 @@ void RespawnIdleUnits(const std::vector<game::ZombieMovementBehavior*>& units) {
         unit->entity().SetActive(true);
         unit->Reset();
     }
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void CollectCoins(World& world, std::vector<Entity*>& coins) {
@@ -117,6 +129,39 @@ void BM_MatchFrameFullFieldWithKills(benchmark::State& state) {
     Engine::SetGameRegistration(nullptr);
 }
 BENCHMARK(BM_MatchFrameFullFieldWithKills)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A long match leaves coins lying about (they never expire): the frame of a full field with
+// state.range(0) coins dropped and never collected, and the physics' overlap pairs and the
+// process's resident memory with them. Coins ignore coins, so the pairs stay those of the units.
+void BM_MatchFrameWithCoinsLyingAbout(benchmark::State& state) {
+    LoadedLevel level = LoadFullField();
+    Warm(level, 120);
+    size_t next = 0;
+    for (int64_t coin = 0; coin < state.range(0); ++coin) {
+        level.units[next++ % level.units.size()]->TakeDamage(1000);
+        if (coin % 4 == 3) Warm(level, 1);  // the dead go back to their pools and out again
+    }
+    Warm(level, 60);
+    for (auto _ : state) {
+        RespawnIdleUnits(level.units);
+        level.engine->input().BeginFrame();
+        level.engine->Frame(kFrame);
+    }
+    std::vector<Entity*> coins;
+    level.engine->world().FindAllWithTag("Coin", coins);
+    state.counters["coins"] = static_cast<double>(coins.size());
+    state.counters["pairs"] =
+        static_cast<double>(level.engine->world().services().Get<Physics2D>().PairCount());
+    state.counters["rss MB"] = ResidentMegabytes();
+    Engine::SetGameRegistration(nullptr);
+}
+BENCHMARK(BM_MatchFrameWithCoinsLyingAbout)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(2500)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -2,6 +2,7 @@
 
 #include "app/ContentCheck.h"
 #include "app/GameProgess.h"
+#include "app/LevelId.h"
 #include "app/LevelLoader.h"
 #include "app/SceneIndexer.h"
 #include "enemies/LevelDataCheck.h"
@@ -70,12 +71,8 @@ td::GameFacts Facts() {
 }
 
 bool IsLevelScene(std::string_view path) {
-    for (int32_t world = 0; world < game::SceneIndexer::kWorlds; ++world) {
-        for (int32_t level = 0; level < game::SceneIndexer::kLevelsPerWorld; ++level) {
-            if (game::LevelLoader::LevelScenePath(world, level) == path) return true;
-        }
-    }
-    return false;
+    const std::optional<game::LevelId> level = game::LevelId::FromScene(path);
+    return level && level->ScenePath() == path;
 }
 
 bool ParseScreen(const std::string& text, int& width, int& height) {
@@ -426,16 +423,20 @@ int Run(CommandLine line, td::StartupTimes& startup) {
 #ifdef TD_HAVE_SDL
     if (!line.headless && !line.checkContent && !replaying) {
         // The game loads while the window opens.
-        status = td::RunWindowed(
-            {.width = width, .height = height, .fullscreen = run.fullscreen, .startup = &startup},
-            [&](td::StartupTimes& steps) {
-                td::RunOptions options = run;
-                const std::optional<int> failed =
-                    PrepareGame(line, *content, width, height, recording, replay, steps, game, options);
-                return td::PreparedGame{.engine = failed ? nullptr : &*game.engine,
-                                        .options = std::move(options),
-                                        .status = failed.value_or(0)};
-            });
+        status = td::RunWindowed({.width = width,
+                                  .height = height,
+                                  .fullscreen = run.fullscreen,
+                                  .fitToDisplay = !line.screenGiven,
+                                  .startup = &startup},
+                                 [&](td::StartupTimes& steps) {
+                                     td::RunOptions options = run;
+                                     const std::optional<int> failed =
+                                         PrepareGame(line, *content, width, height, recording, replay, steps,
+                                                     game, options);
+                                     return td::PreparedGame{.engine = failed ? nullptr : &*game.engine,
+                                                             .options = std::move(options),
+                                                             .status = failed.value_or(0)};
+                                 });
         if (status == td::kRunGoesOnInPage) return 0;
         game.engine.reset();
         return CloseTrace(line, status);

@@ -1,5 +1,7 @@
 #include "app/ContentCheck.h"
 
+#include "app/LevelId.h"
+
 #include "enemies/LevelDataCheck.h"
 #include "enemies/LevelMap.h"
 #include "ui/LevelViewGeometry.h"
@@ -73,16 +75,11 @@ void CheckMap(td::Engine& engine, const std::string& path, ContentCheckReport& r
     }
 }
 
-std::string SceneName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void CheckLevel(td::Engine& engine, const std::string& name, ContentCheckReport& report) {
+void CheckLevel(td::Engine& engine, const LevelId& level, ContentCheckReport& report) {
     ++report.levels;
-    for (const td::ContentProblem& problem : CheckLevelData(name, engine.resources()))
+    for (const td::ContentProblem& problem : CheckLevelData(level.SceneName(), engine.resources()))
         report.problems.push_back(problem.Text());
-    const std::string map = engine.resources().DisplayName("Maps/" + name);
+    const std::string map = engine.resources().DisplayName(level.MapPath());
     for (const LevelViewFault& fault : LevelViewFaults(engine))
         report.problems.push_back(fmt::format("{}: {}: {}", map, fault.what, fault.problem));
 }
@@ -99,8 +96,8 @@ void CheckScene(td::Engine& engine, const std::string& path, ContentCheckReport&
             placed ? line.text
                    : fmt::format("{}: running: {}", engine.resources().DisplayName(path), line.text));
     }
-    if (IsLevelSceneName(SceneName(path)) && engine.scenes().activeScene().path == path)
-        CheckLevel(engine, SceneName(path), report);
+    const std::optional<LevelId> level = LevelId::FromScene(path);
+    if (level && engine.scenes().activeScene().path == path) CheckLevel(engine, *level, report);
 }
 
 // Saves made by the scenes go to a directory of their own, removed afterwards.

@@ -1,10 +1,12 @@
 #include "app/GameProgressSetter.h"
 
+#include "app/LevelId.h"
+
 #include "app/EarnedStars.h"
 #include "app/GameManager.h"
-#include "ui/LabelNumber.h"
 #include "enemies/Level.h"
 #include "match/EnemyWavesGameMode.h"
+#include "ui/LabelNumber.h"
 #include "ui/StarRow.h"
 
 #include "platform/content/Resources.h"
@@ -73,7 +75,7 @@ void GameProgressSetter::FillLevelButton(const td::Entity& map, std::int32_t wor
     }
     SetLabelNumber(*score, level.score);
     // A missing level asset is reported by the resources; the lives label keeps its authored text.
-    const std::string path = EnemyWavesGameMode::LevelDataPath(worldIndex + 1, levelIndex + 1);
+    const std::string path = LevelId::FromIndices(worldIndex, levelIndex).LevelDataPath();
     const Level* data = td::Engine::Get().resources().Load<Level>(path);
     if (!data) return;
     SetLabelNumber(*lives, data->lives);

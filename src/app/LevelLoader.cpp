@@ -1,5 +1,7 @@
 #include "app/LevelLoader.h"
 
+#include "app/LevelId.h"
+
 #include "app/NextLevelInfo.h"
 #include "enemies/LevelDataCheck.h"
 #include "ui/Initiate.h"
@@ -29,7 +31,7 @@ void LevelLoader::Register(td::Registry& registry) {
 }
 
 std::string LevelLoader::LevelScenePath(std::int32_t worldIndex, std::int32_t levelIndex) {
-    return fmt::format("Scenes/World{0}/0{0}-0{1}", worldIndex + 1, levelIndex + 1);
+    return LevelId::FromIndices(worldIndex, levelIndex).ScenePath();
 }
 
 std::string LevelLoader::ProgressFigure(float progress) {

@@ -23,9 +23,12 @@ void SaveKeeper::Open(const std::filesystem::path& directory, std::initializer_l
             Raise(Notice::AnotherGameRunning);
             break;
         case td::DirectoryLock::Result::Unavailable:
-            // No lock file can be made (a read-only directory, say): play on; if the saves fail
-            // too, they tell so themselves.
-            td::Debug::LogWarning(fmt::format("No lock on the data directory: {}", lock_.error()));
+            // Without the lock another game may be writing the same files (a link or a directory in
+            // the lock file's place loses it): play on without saving, as beside another game.
+            unlocked_ = true;
+            td::Debug::LogWarning(fmt::format(
+                "No lock on the data directory ({}): this game plays without saving", lock_.error()));
+            Raise(Notice::SaveFailed);
             break;
     }
 }
@@ -40,7 +43,8 @@ void SaveKeeper::Found(const std::filesystem::path& file, SaveFile::Found found)
         return;
     }
     // Another game may be about to replace the file itself; leave it to that one.
-    if (found == SaveFile::Found::Rejected && !anotherGameRunning_ && !SaveFile::KeepRejected(file)) {
+    if (found == SaveFile::Found::Rejected && !anotherGameRunning_ && !unlocked_ &&
+        !SaveFile::KeepRejected(file)) {
         // Its bytes could not be set aside: rather play on without saving than destroy them.
         kept_.insert(file);
         Raise(Notice::SavedGameUnreadable);
@@ -52,6 +56,12 @@ bool SaveKeeper::Save(const std::filesystem::path& file, const td::nrbf::Graph& 
         td::Debug::Log(fmt::format("Not saving {}: another game is running on the data directory",
                                    file.filename().string()));
         Raise(Notice::AnotherGameRunning);
+        return false;
+    }
+    if (unlocked_) {
+        td::Debug::Log(
+            fmt::format("Not saving {}: the data directory could not be locked", file.filename().string()));
+        Raise(Notice::SaveFailed);
         return false;
     }
     if (Keeps(file)) {

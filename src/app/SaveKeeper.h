@@ -49,6 +49,7 @@ class SaveKeeper {
 
     td::DirectoryLock lock_;
     bool anotherGameRunning_ = false;
+    bool unlocked_ = false;  // the directory's lock could not be taken: nothing is saved
     std::set<std::filesystem::path> kept_;
     std::set<std::filesystem::path> failed_;
     Notice notice_ = Notice::None;

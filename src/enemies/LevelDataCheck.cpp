@@ -1,5 +1,7 @@
 #include "enemies/LevelDataCheck.h"
 
+#include "app/LevelId.h"
+
 #include "enemies/Level.h"
 #include "enemies/LevelMap.h"
 
@@ -48,14 +50,12 @@ void CheckLevel(const Level& level, const std::string& file, std::vector<td::Con
 }  // namespace
 
 bool IsLevelSceneName(std::string_view sceneName) {
-    const std::string_view name = LastElement(sceneName);
-    const auto digit = [](char c) { return c >= '1' && c <= '9'; };
-    return name.size() == 5 && name[0] == '0' && digit(name[1]) && name[2] == '-' && name[3] == '0' &&
-           digit(name[4]);
+    return LevelId::FromScene(sceneName).has_value();
 }
 
 std::vector<td::ContentProblem> CheckLevelData(std::string_view scene, td::Resources& resources) {
-    const std::string path = fmt::format("LevelData/{}", LastElement(scene));
+    const std::optional<LevelId> id = LevelId::FromScene(scene);
+    const std::string path = id ? id->LevelDataPath() : fmt::format("LevelData/{}", LastElement(scene));
     const std::string file = resources.DisplayName(path);
     std::vector<td::ContentProblem> problems;
     try {

@@ -1,5 +1,7 @@
 #include "match/EnemyWavesGameMode.h"
 
+#include "app/LevelId.h"
+
 #include "app/GameManager.h"
 #include "enemies/Level.h"
 #include "match/GameEventSystem.h"
@@ -16,7 +18,7 @@
 namespace game {
 
 std::string EnemyWavesGameMode::LevelDataPath(std::int32_t world, std::int32_t level) {
-    return fmt::format("LevelData/0{}-0{}", world, level);
+    return LevelId{world, level}.LevelDataPath();
 }
 
 void EnemyWavesGameMode::Awake() {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -38,11 +39,22 @@ DirectoryLock::Result DirectoryLock::Acquire(const std::filesystem::path& direct
     }
 #endif
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int failure = errno;
     // On a read-only directory a lock file made earlier still serves: a lock needs no write access.
-    if (fd < 0 && (errno == EROFS || errno == EACCES))
+    if (fd < 0 && (failure == EROFS || failure == EACCES)) {
         fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // No lock file to fall back on: the reason is that none could be made.
+        if (fd < 0 && errno != ENOENT) failure = errno;
+    }
     if (fd < 0) {
-        error_ = fmt::format("cannot open {}: {}", file.string(), std::strerror(errno));
+        error_ = fmt::format("cannot open {}: {}", file.string(), std::strerror(failure));
+        return Result::Unavailable;
+    }
+    // A FIFO or a device in the lock file's place is no lock.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = fmt::format("cannot lock {}: not a regular file", file.string());
+        ::close(fd);
         return Result::Unavailable;
     }
     int locked = 0;

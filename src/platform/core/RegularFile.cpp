@@ -51,13 +51,16 @@ RegularFileText ReadRegularFile(const std::filesystem::path& path, std::size_t m
     return result;
 }
 
-int OpenOutputFile(const std::filesystem::path& path, std::string& error, bool empty) {
+int OpenOutputFile(const std::filesystem::path& path, std::string& error, bool empty, bool followLink) {
     // Without O_TRUNC first: a FIFO or a device must not be touched before it is judged.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), 0644);
     if (fd < 0) {
         error = errno == ENXIO
                     ? fmt::format("{} is not a regular file (a FIFO with no reader)", path.string())
-                    : SystemError("open", path);
+                : errno == ELOOP ? fmt::format("{} is a link, not a file of the game's own", path.string())
+                                 : SystemError("open", path);
         return -1;
     }
     struct stat info {};

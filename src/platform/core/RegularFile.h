@@ -21,7 +21,9 @@ RegularFileText ReadRegularFile(const std::filesystem::path& path, std::size_t m
 // Opens `path` for writing (created, or emptied when it exists) without blocking on a FIFO with
 // no reader: a FIFO, a socket or a directory is refused; a regular file or a device such as
 // /dev/null is opened. -1 with the reason in `error` when refused. `empty`: a regular file that
-// exists is emptied (false only to see whether it can be written).
-int OpenOutputFile(const std::filesystem::path& path, std::string& error, bool empty = true);
+// exists is emptied (false only to see whether it can be written). `followLink` false: a link in
+// `path`'s place is refused (a file of the game's own, which nobody else should name).
+int OpenOutputFile(const std::filesystem::path& path, std::string& error, bool empty = true,
+                   bool followLink = true);
 
 }  // namespace td

@@ -36,7 +36,10 @@ void LevelReplays::Prune() const {
     std::vector<std::filesystem::path> kept;
     for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("level-") && name.ends_with(".tdreplay")) kept.push_back(entry.path());
+        // Only the game's own files: a link or a directory of that name is left alone.
+        if (name.starts_with("level-") && name.ends_with(".tdreplay") && !entry.is_symlink(error) &&
+            entry.is_regular_file(error))
+            kept.push_back(entry.path());
     }
     // The names begin with the time, so the newest sort last.
     std::sort(kept.begin(), kept.end());

@@ -10,6 +10,7 @@
 #include "platform/harness/ReplayInputState.h"
 #include "platform/harness/ScriptedInput.h"
 #include "platform/harness/StateDigest.h"
+#include "platform/nrbf/GraphFile.h"
 
 #include <unistd.h>
 
@@ -40,11 +41,12 @@ ReplayRecorder::~ReplayRecorder() {
     if (file_) std::fclose(file_);
 }
 
-bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error) {
+bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error,
+                          bool ownFile) {
     std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    if (file.has_parent_path() && !ownFile) std::filesystem::create_directories(file.parent_path(), ignored);
     std::string problem;
-    const int fd = OpenOutputFile(file, problem);
+    const int fd = OpenOutputFile(file, problem, true, !ownFile);
     file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file_) {
         if (fd >= 0) ::close(fd);
@@ -204,15 +206,12 @@ void ReplayRecorder::KeepCopy(const std::filesystem::path& copy, bool withEnd) {
         ReplayWriter(end).End(frames_, StateDigest(*engine_));
         AppendReplayBlock(bytes, end);
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(copy.parent_path(), ignored);
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        Debug::LogWarning(fmt::format("Cannot keep the level replay {}", copy.string()));
+    // As the save files are written: a temporary of its own renamed over the name, so that a link
+    // planted under the name is replaced, never written through.
+    if (const std::string error = nrbf::WriteFileAtomically(copy, bytes); !error.empty()) {
+        Debug::LogWarning(fmt::format("Cannot keep the level replay {}: {}", copy.string(), error));
         return;
     }
-    out.close();
     if (levels_) levels_->Prune();
 }
 

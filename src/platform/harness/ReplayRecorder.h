@@ -37,7 +37,9 @@ class ReplayRecorder {
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     // Creates the file and writes the header; false with the reason in `error`.
-    bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error);
+    // `ownFile`: the game's own replay (in the data directory), never written through a link.
+    bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error,
+              bool ownFile = false);
     // Before the first scene loads: hears pauses, scene loads and advertising results, and holds
     // the wall clock at the header's.
     void Attach(Engine& engine);

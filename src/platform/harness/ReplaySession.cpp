@@ -43,19 +43,47 @@ ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, cons
     return header;
 }
 
+namespace {
+
+// The directory itself, made when missing: not a link, and nothing else in its place.
+bool MakeOwnDirectory(const std::filesystem::path& directory, std::string& error) {
+    std::error_code code;
+    std::filesystem::create_directories(directory.parent_path(), code);
+    std::filesystem::create_directory(directory, code);
+    const std::filesystem::file_status status = std::filesystem::symlink_status(directory, code);
+    if (!code && status.type() == std::filesystem::file_type::directory) return true;
+    error = status.type() == std::filesystem::file_type::symlink
+                ? fmt::format("{} is a link, not the game's own directory", directory.string())
+                : fmt::format("cannot make the directory {}", directory.string());
+    return false;
+}
+
+}  // namespace
+
 bool StartRecording(ReplayRecorder& recorder, Engine& engine, const GameFacts& game, uint64_t contentDigest,
                     const SessionSettings& settings, const RecordingPlan& plan, std::string& error) {
     const std::filesystem::path replays = Application::PersistentDataPath() / "replays";
     const std::filesystem::path file = plan.file.empty() ? replays / "session.tdreplay" : plan.file;
-    if (!recorder.Open(file, RecordingHeader(game, contentDigest, settings), error)) {
+    // The game's own replays stay in a directory of its own: one that is a link leads elsewhere.
+    const bool own = plan.file.empty();
+    std::string directoryError;
+    const bool ownDirectory = (own || plan.keepLevelReplays) && MakeOwnDirectory(replays, directoryError);
+    if (own && !ownDirectory) {
+        Debug::LogWarning(directoryError + "; the session is not recorded");
+        return true;
+    }
+    if (!recorder.Open(file, RecordingHeader(game, contentDigest, settings), error, own)) {
         if (!plan.file.empty()) return false;
         Debug::LogWarning(error + "; the session is not recorded");
         error.clear();
         return true;
     }
     recorder.Attach(engine);
-    if (plan.keepLevelReplays)
+    if (plan.keepLevelReplays && ownDirectory) {
         recorder.KeepLevelReplays(std::make_unique<LevelReplays>(replays, plan.isLevel));
+    } else if (plan.keepLevelReplays) {
+        Debug::LogWarning(directoryError + "; the levels' replays are not kept");
+    }
     return true;
 }
 

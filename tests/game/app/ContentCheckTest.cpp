@@ -1,7 +1,10 @@
 // turret-defense --check-content on the shipped content and on copies of it with one fault each,
 // and level data that cannot be played stopping a level started from the command line.
 
+#include "app/LevelId.h"
 #include "support/RunBinary.h"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,6 +56,12 @@ class BrokenContent {
     TempDir dir_;
 };
 
+// The levels the shipped scene index lists.
+std::size_t ShippedLevelCount() {
+    std::ifstream in(std::string(TD_TEST_CONTENT_DIR) + "/Scenes/Index.json");
+    return LevelsOf(nlohmann::json::parse(in)["scenes"].get<std::vector<std::string>>()).size();
+}
+
 TEST(ContentCheck, TheShippedContentHasNoProblems) {
     const TempDir dir;
     const BinaryResult run = RunBinary({"--check-content", "--data-dir", dir.File("data")});
@@ -73,7 +82,8 @@ TEST_P(LevelsOnScreen, ShowTheWholeRoadAndKeepTheHudOffTilesSpawnAndExit) {
     const BinaryResult run =
         RunBinary({"--check-content", "--screen", GetParam(), "--data-dir", dir.File("data")});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("(16 levels)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(fmt::format("({} levels)", ShippedLevelCount())), std::string::npos)
+        << run.output;
 }
 
 std::string ShapeName(const ::testing::TestParamInfo<const char*>& shape) {
@@ -297,6 +307,47 @@ TEST(LevelDataErrors, SendThePlayerFromTheLoadingScreenBackToTheWorldSelector) {
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.back(), "world selector");
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "01-01"), 0) << "the level never starts";
+}
+
+// A level added the way the level guide says (its scene under Scenes/World3, its level data and map,
+// and its entry in Scenes/Index.json), here a first level of a third world made from 02-01: the
+// check counts and checks it, and it loads and plays from the command line.
+TEST(AddedLevel, IsCheckedLoadsAndPlays) {
+    const TempDir dir;
+    const std::filesystem::path root = dir.path() / "content";
+    std::filesystem::copy(TD_TEST_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    std::string scene = ReadText(root / "Scenes/World2/02-01.json");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"Maps/02-01", "Maps/03-01"},
+                                   {"\"currentWorld\": 2", "\"currentWorld\": 3"}}) {
+        for (size_t at = scene.find(from); at != std::string::npos; at = scene.find(from, at + to.size()))
+            scene.replace(at, from.size(), to);
+    }
+    std::filesystem::create_directories(root / "Scenes/World3");
+    std::ofstream(root / "Scenes/World3/03-01.json") << scene;
+    std::filesystem::copy_file(root / "LevelData/02-01.json", root / "LevelData/03-01.json");
+    std::filesystem::copy_file(root / "Maps/02-01.json", root / "Maps/03-01.json");
+    std::ifstream indexIn(root / "Scenes/Index.json");
+    nlohmann::json index = nlohmann::json::parse(indexIn);
+    index["scenes"].push_back("Scenes/World3/03-01");
+    std::ofstream(root / "Scenes/Index.json") << index.dump(1);
+
+    const BinaryResult check =
+        RunBinary({"--check-content", "--content", root.string(), "--data-dir", dir.File("data")});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find(fmt::format("({} levels)", ShippedLevelCount() + 1)), std::string::npos)
+        << check.output;
+
+    const BinaryResult play =
+        RunBinary({"--headless", "--content", root.string(), "--data-dir", dir.File("data"), "--scene",
+                   "03-01", "--frames", "120", "--dump", dir.File("end.json")});
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    std::ifstream dumpIn(dir.File("end.json"));
+    const nlohmann::json dump = nlohmann::json::parse(dumpIn);
+    EXPECT_EQ(dump["scene"], "03-01");
+    bool waveDirector = false;
+    for (const nlohmann::json& entity : dump["entities"])
+        waveDirector = waveDirector || entity["name"] == "EnemyWaveMaker";
+    EXPECT_TRUE(waveDirector) << "the level's wave director plays";
 }
 
 }  // namespace

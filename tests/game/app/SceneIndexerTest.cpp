@@ -1,3 +1,4 @@
+#include "app/LevelId.h"
 #include "app/LevelLoader.h"
 #include "app/NextLevelInfo.h"
 #include "app/SceneIndexer.h"
@@ -10,11 +11,21 @@
 #include "platform/widgets/UISystem.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace game::test {
 namespace {
+
+// The levels of the shipped content's scene index.
+std::vector<LevelId> ShippedLevels() {
+    std::ifstream in(std::string(TD_TEST_CONTENT_DIR) + "/Scenes/Index.json");
+    return LevelsOf(nlohmann::json::parse(in)["scenes"].get<std::vector<std::string>>());
+}
 
 struct KeyCase {
     std::int32_t key;
@@ -25,7 +36,7 @@ class SceneIndexerKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SceneIndexerKeyTest, GetFindsTheEntryOfAKeyOrNothing) {
     SceneIndexer index;
-    index.Init();
+    index.Init(ShippedLevels());
     const SceneInfo* found = index.Get(GetParam().key);
     if (GetParam().entry) {
         ASSERT_NE(found, nullptr);
@@ -48,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SceneIndexerKeyTest,
 
 TEST(SceneIndexerTest, HoldsTwentyOneEntries) {
     SceneIndexer index;
-    index.Init();
+    index.Init(ShippedLevels());
     EXPECT_EQ(index.Scenes.size(), 21u);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Debug.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
 
@@ -73,6 +74,20 @@ TEST_F(CollectCoinTest, TapsOnGroundOnOtherCollidersOrOnAFlyingCoinGrabNothingMo
     TapWorld({2, 1});  // the collider is still on for 0.05 s, but the coin is already flying
     PlayGameSeconds(1);
     EXPECT_EQ(Coins(), 115) << "credited once";
+}
+
+// Coins lie where they fell, often on top of each other, for as long as a match lasts; nothing of a
+// coin reacts to another coin, so the physics keeps no pair for two of them (a long match would
+// otherwise carry thousands of pairs and test them every step).
+TEST_F(CollectCoinTest, CoinsLyingOnEachOtherMakeNoOverlapPairs) {
+    auto& physics = engine().world().services().Get<td::Physics2D>();
+    const size_t before = physics.PairCount();
+    for (int i = 0; i < 40; ++i) DropCoin({1.0f + 0.01f * static_cast<float>(i), 1, 0}, 5);
+    Frames(2);
+    EXPECT_EQ(physics.PairCount(), before);
+    TapWorld({1.2f, 1});
+    PlayGameSeconds(1);
+    EXPECT_EQ(Coins(), 105) << "a tap still grabs one coin of the heap";
 }
 
 TEST_F(CollectCoinTest, APauseFreezesTheFlight) {

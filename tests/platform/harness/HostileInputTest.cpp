@@ -175,6 +175,32 @@ TEST(HostileInputTest, AHeadlessRunStoppedBySignalQuitsThroughTheNormalPath) {
     }
 }
 
+// The lock that keeps two games from saving over each other cannot be taken when its file is a
+// directory or a link that leads nowhere: the game then plays without saving and says so, as when
+// another game holds the lock.
+TEST(HostileInputTest, ALockThatCannotBeTakenMeansPlayingWithoutSaving) {
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> locks = {
+        {"a directory", [](const std::filesystem::path& lock) { std::filesystem::create_directory(lock); }},
+        {"a dangling link",
+         [](const std::filesystem::path& lock) {
+             std::filesystem::create_symlink("/nonexistent/lock", lock);
+         }},
+    };
+    for (const auto& [what, make] : locks) {
+        TempDir dir;
+        const std::filesystem::path data = dir.path() / "data";
+        std::filesystem::create_directories(data);
+        make(data / "instance.lock");
+        const BinaryResult run =
+            RunBinary({"--headless", "--scene", "01-01", "--frames", "3", "--data-dir", data.string()});
+        EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("No lock on the data directory")) << what;
+        EXPECT_THAT(run.output, HasSubstr("this game plays without saving")) << what;
+        EXPECT_FALSE(std::filesystem::exists(data / "gameProgresss.dat")) << what;
+        EXPECT_FALSE(std::filesystem::exists(data / "powerUps.dat")) << what;
+    }
+}
+
 TEST(HostileInputTest, ASecondGameOnTheSameDataDirectoryPlaysWithoutSaving) {
     TempDir dir;
     const std::string data = dir.File("data");

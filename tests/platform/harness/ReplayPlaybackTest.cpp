@@ -230,6 +230,9 @@ TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
     Replay other = ReadBack();
     other.header.gameVersion = "9.9.9";
     WriteBytes(dir_.File("version.tdreplay"), WriteReplay(other));
+    Replay nowhere = ReadBack();
+    nowhere.header.startScene = "Scenes/World9/09-09";
+    WriteBytes(dir_.File("nowhere.tdreplay"), WriteReplay(nowhere));
 
     // The same content with one level's data changed.
     const std::filesystem::path content = dir_.path() / "content";
@@ -250,6 +253,8 @@ TEST_F(ReplayPlaybackTest, OtherVersionsOtherContentAndDamagedFilesAreRefused) {
         {{"--replay", replayFile(), "--content", content.string()}, "recorded with other content"},
         {{"--replay", dir_.File("truncated.tdreplay")}, "truncated"},
         {{"--replay", dir_.File("text.tdreplay")}, "not a replay file"},
+        {{"--replay", dir_.File("nowhere.tdreplay")},
+         "The replay starts in the scene 'Scenes/World9/09-09', which the content"},
         {{"--replay", replayFile(), "--seed", "3"}, "--seed"},
         {{"--replay-speed", "4"}, "--replay-speed"},
         {{"--replay", replayFile(), "--watch", "--replay-speed", "9"}, "--replay-speed"},

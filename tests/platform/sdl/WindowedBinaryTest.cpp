@@ -344,6 +344,69 @@ TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
         << "the damaged file is replaced by the window as it was";
 }
 
+// A windowed session writes its replays under the data directory and its window settings beside
+// them; links planted there are never written through, and the pruning of old replays deletes no
+// file it did not make.
+TEST_F(WindowedBinaryTest, LinksPlantedAmongTheGamesOwnFilesAreNeverWrittenThrough) {
+    TempDir scratch;
+    const std::filesystem::path victim = scratch.path() / "victim.txt";
+    const std::filesystem::path elsewhere = scratch.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    scratch.Write("victim.txt", "keep me");
+    scratch.Write("elsewhere/level-19990101-000000-01-01.tdreplay", "not the game's");
+    const std::filesystem::path config = config_.path() / "turret-defense";
+    std::filesystem::create_directories(config);
+    std::filesystem::create_symlink(victim, config / "settings.json.tmp");
+    const auto play = [&](const std::string& data) {
+        return UnderXvfb({"--scene", "01-01", "--data-dir", data, "--frames", "3", "--screen", "800x600"});
+    };
+
+    // The replays directory itself a link.
+    const std::filesystem::path linkedData = scratch.path() / "linked";
+    std::filesystem::create_directories(linkedData);
+    std::filesystem::create_directory_symlink(elsewhere, linkedData / "replays");
+    const BinaryResult linked = play(linkedData.string());
+    EXPECT_EQ(linked.exitCode, 0) << linked.output;
+    EXPECT_NE(linked.output.find("is a link, not the game's own directory; the session is not recorded"),
+              std::string::npos)
+        << linked.output;
+
+    // The session's file a link.
+    const std::filesystem::path plantedData = scratch.path() / "planted";
+    std::filesystem::create_directories(plantedData / "replays");
+    std::filesystem::create_symlink(victim, plantedData / "replays" / "session.tdreplay");
+    const BinaryResult planted = play(plantedData.string());
+    EXPECT_EQ(planted.exitCode, 0) << planted.output;
+
+    std::ifstream in(victim);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me") << "no write went through a link";
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "level-19990101-000000-01-01.tdreplay"))
+        << "the pruning deleted nothing outside the game's own directory";
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(elsewhere), std::filesystem::directory_iterator()),
+        1);
+    EXPECT_FALSE(std::filesystem::is_symlink(config / "settings.json"))
+        << "the settings are a file of their own";
+    EXPECT_EQ(ReadJson((config / "settings.json").string()),
+              (nlohmann::json{{"width", 800}, {"height", 600}, {"fullscreen", false}}));
+}
+
+// A remembered size larger than the display (a file written by hand, or by a larger screen) opens
+// a window that fits the display, and that is what is remembered next.
+TEST_F(WindowedBinaryTest, ARememberedSizeLargerThanTheDisplayIsFittedToIt) {
+    TempDir scratch;
+    const std::filesystem::path settings = config_.path() / "turret-defense" / "settings.json";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << "{\"width\": 16384, \"height\": 16384, \"fullscreen\": false}";
+    const BinaryResult run =
+        UnderXvfb({"--scene", "Scenes/Test/Showcase", "--data-dir", scratch.File("data"), "--frames", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json saved = ReadJson(settings.string());
+    EXPECT_LE(saved.value("width", 0), 1280) << saved.dump();
+    EXPECT_LE(saved.value("height", 0), 720) << saved.dump();
+}
+
 TEST(WindowlessBinaryTest, WithoutADisplayItSaysSoAndPointsToHeadless) {
     const BinaryResult run = RunProgram({TD_BINARY, "--scene", "Scenes/Test/Showcase", "--frames", "2"},
                                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});

@@ -292,6 +292,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
         opened = opened && window.OpenWindow({.width = request.width,
                                               .height = request.height,
                                               .fullscreen = request.fullscreen,
+                                              .fitToDisplay = request.fitToDisplay,
                                               .startup = &startup},
                                              error);
         game = preparation.Join();

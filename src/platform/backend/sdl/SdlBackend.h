@@ -26,6 +26,7 @@ struct WindowRequest {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool fitToDisplay = false;        // a remembered size: no larger than the display's usable area
     StartupTimes* startup = nullptr;  // the steps of the start, when timed
 };
 

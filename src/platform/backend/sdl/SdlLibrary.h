@@ -26,6 +26,7 @@ namespace td::sdl {
     X(SDL_FreeSurface)                \
     X(SDL_GetCurrentAudioDriver)      \
     X(SDL_GetCurrentVideoDriver)      \
+    X(SDL_GetDisplayUsableBounds)     \
     X(SDL_GetError)                   \
     X(SDL_GetPerformanceCounter)      \
     X(SDL_GetPerformanceFrequency)    \

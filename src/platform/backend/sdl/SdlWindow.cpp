@@ -81,7 +81,17 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     fullscreen_ = options.fullscreen;
-    openedSize_ = {options.width, options.height};
+    int width = options.width;
+    int height = options.height;
+    SDL_Rect usable{};
+    // A size remembered from another screen (or written by hand) must not ask for more than this
+    // one has: a window of 16384 points a side costs gigabytes and seconds a frame.
+    if (options.fitToDisplay && sdl::Library().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    openedSize_ = {width, height};
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Made for OpenGL from the start: SDL's OpenGL renderer would otherwise destroy the window and
@@ -90,11 +100,10 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
     if (!options.forceSoftwareRenderer)
         window_ =
             sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            options.width, options.height, flags | SDL_WINDOW_OPENGL);
+                                            width, height, flags | SDL_WINDOW_OPENGL);
     if (!window_)
-        window_ =
-            sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            options.width, options.height, flags);
+        window_ = sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED,
+                                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         error = fmt::format("The window cannot be opened ({}). Run without a window with --headless.",
                             sdl::Library().SDL_GetError());

@@ -17,6 +17,7 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool forceSoftwareRenderer = false;
+    bool fitToDisplay = false;        // shrink the size to the display's usable area (a remembered size)
     std::string appId{};              // the window class / application id the desktop matches the window by
                                       // (Open only)
     StartupTimes* startup = nullptr;  // the steps of opening, when timed
