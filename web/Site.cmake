@@ -7,6 +7,11 @@ foreach(file index.html page.js manifest.webmanifest)
   configure_file("${WEB}/${file}" "${SITE}/${file}" COPYONLY)
 endforeach()
 configure_file("${ICON}" "${SITE}/icon.svg" COPYONLY)
+# The pages the game links to (the privacy policy), served beside it.
+get_filename_component(content "${ICON}/../.." ABSOLUTE)
+file(COPY "${content}/Web" DESTINATION "${SITE}/content")
+file(GLOB_RECURSE pages RELATIVE "${SITE}" "${SITE}/content/*")
+list(APPEND served ${pages})
 foreach(size 192 512)
   execute_process(COMMAND rsvg-convert -w ${size} -h ${size} -o "${SITE}/icon-${size}.png" "${ICON}"
                   RESULT_VARIABLE failed)

@@ -35,9 +35,13 @@
       // When the first frame was drawn, in the page's clock (scripts/measure-web reads it).
       postMainLoop: () => { if (window.firstFrameAt === undefined) window.firstFrameAt = performance.now(); },
       onGameEnded: () => { status.textContent = "The game has closed. Reload the page to play again."; },
-      // A new tab with no way back to this page; only web addresses (the game checks the scheme).
+      // A new tab with no way back to this page: web addresses, or the site's own pages
+      // (content/Web/..., the privacy policy), resolved against the page's address.
       openLink: (url) => {
-        if (/^https?:\/\//.test(url)) window.open(url, "_blank", "noopener,noreferrer");
+        const address = new URL(url, location.href);
+        if (address.protocol === "https:" || address.protocol === "http:") {
+          window.open(address.href, "_blank", "noopener,noreferrer");
+        }
       },
     });
     window.turretDefense = game;

@@ -61,10 +61,17 @@ std::filesystem::path DefaultDataPath() {
     return base ? *base / "turret-defense" : std::filesystem::path();
 }
 
+#ifdef __EMSCRIPTEN__
+// The content the game carries lives at /content in the page's file system; the site serves its
+// pages (the privacy policy) from its own content/ folder.
+constexpr std::string_view kPageContent = "file:///content/Web/";
+#endif
+
 bool IsOpenableAddress(const std::string& address) {
 #ifdef __EMSCRIPTEN__
-    // A page cannot open the visitor's files.
-    return address.starts_with("https://") || address.starts_with("http://");
+    // A page cannot open the visitor's files: web addresses and the site's own pages only.
+    return address.starts_with("https://") || address.starts_with("http://") ||
+           address.starts_with(kPageContent);
 #else
     return address.starts_with("https://") || address.starts_with("http://") ||
            address.starts_with("file://");
@@ -186,7 +193,9 @@ bool Application::OpenURL(const std::string& address) {
     state.openedUrls.push_back(address);
     if (state.openUrlDryRun) return true;
 #ifdef __EMSCRIPTEN__
-    td_open_in_new_tab(address.c_str());
+    const std::string opened =
+        address.starts_with(kPageContent) ? "content/Web/" + address.substr(kPageContent.size()) : address;
+    td_open_in_new_tab(opened.c_str());
     return true;
 #else
     // No shell: the address is one argv element and cannot become a command.
