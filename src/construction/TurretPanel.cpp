@@ -65,10 +65,18 @@ void TurretPanel::Start() {
     if (!buildGrid || !panel)
         td::Debug::Logf(td::LogLevel::Error, "TurretPanel '{}' needs its buildGrid and panel",
                         entity().Path());
+    if (const td::Text* label = upgradePriceLabel.Get()) priceColor = label->color;
     Close();
 }
 
 void TurretPanel::Update() {
+    if (selected) {
+        RefreshUpgradePrice();
+        if (td::Input::GetKeyDown(td::KeyCode::U)) {
+            td::Button* button = upgradeButton.Get();
+            if (button && button->IsActiveAndEnabled() && button->IsInteractable()) button->InvokeOnClick();
+        }
+    }
     if (!ButtonTurretSetter::PrimaryPointerPressed()) return;
     if (!ButtonTurretSetter::PointerPressedOnMap()) {
         // The panel's own buttons work on it; any other widget is a tap elsewhere.
@@ -130,7 +138,51 @@ void TurretPanel::FillLabels(const TurretBase& turret, std::int32_t price) const
     if (td::Text* label = rateLabel.Get())
         label->text = interval > 0 ? fmt::format("{:.1f}", 1 / interval) : "-";
     if (td::Text* label = rangeLabel.Get()) label->text = fmt::format("{:g}", turret.radius);
-    if (td::Text* label = refundLabel.Get()) label->text = fmt::format("{}", MatchCommands::Refund(price));
+    if (td::Text* label = refundLabel.Get())
+        label->text = fmt::format("{}", MatchCommands::Refund(turret.Paid(price)));
+    FillNextTier(turret);
+}
+
+static std::string TierText(const TurretBase& turret) {
+    const GameManager* manager = GameManager::Instance();
+    const std::string* pattern = manager ? manager->Translations.Get("turrettier") : nullptr;
+    const int tiers = static_cast<int>(turret.upgrades.size()) + 1;
+    const int tier = turret.Tier() + 1;
+    if (!pattern) return fmt::format("{}/{}", tier, tiers);
+    try {
+        return fmt::format(fmt::runtime(*pattern), fmt::arg("tier", tier), fmt::arg("tiers", tiers));
+    } catch (const fmt::format_error&) {
+        return fmt::format("{}/{}", tier, tiers);
+    }
+}
+
+void TurretPanel::FillNextTier(const TurretBase& turret) const {
+    const TurretTier* next = turret.NextTier();
+    if (td::Text* label = tierLabel.Get()) label->text = TierText(turret);
+    const TurretBase::Figures now = turret.CurrentFigures();
+    const TurretBase::Figures then = turret.NextFigures();
+    const auto fill = [next](const td::Ref<td::Text>& ref, float from, float to, const char* pattern) {
+        td::Text* label = ref.Get();
+        if (!label) return;
+        label->text = next && to != from ? fmt::format(fmt::runtime(pattern), to) : "";
+    };
+    fill(nextDamageLabel, now.damage, then.damage, "\u2192 {:g}");
+    fill(nextRateLabel, now.interval > 0 ? 1 / now.interval : 0, then.interval > 0 ? 1 / then.interval : 0,
+         "\u2192 {:.1f}");
+    fill(nextRangeLabel, now.radius, then.radius, "\u2192 {:g}");
+    if (td::Button* button = upgradeButton.Get()) button->entity().SetActive(next != nullptr);
+    if (td::Text* label = upgradePriceLabel.Get()) label->text = next ? fmt::format("{}", next->price) : "";
+    RefreshUpgradePrice();
+}
+
+void TurretPanel::RefreshUpgradePrice() const {
+    const td::Entity* turret = selected.Get();
+    const auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr;
+    const TurretTier* next = behaviour ? behaviour->NextTier() : nullptr;
+    const auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
+    const bool covered = next && gameMode && gameMode->coins >= next->price;
+    if (td::Text* label = upgradePriceLabel.Get()) label->color = covered ? priceColor : shortColor;
+    if (td::Button* button = upgradeButton.Get()) button->interactable = covered;
 }
 
 // Beside the turret's tile, on the side with more room, inside the part of the screen the HUD
@@ -173,6 +225,15 @@ void TurretPanel::Sell() {
     Close();
 }
 
+// The panel stays open on the upgraded turret, with its new figures.
+void TurretPanel::Upgrade() {
+    td::Entity* turret = selected.Get();
+    if (!turret || !MatchCommands::Upgrade(*turret)) return;
+    const auto* behaviour = turret->GetComponent<TurretBase>();
+    const auto* price = turret->GetComponent<TurretValueScript>();
+    if (behaviour) FillLabels(*behaviour, price ? price->value : 0);
+}
+
 void TurretPanel::Register(td::Registry& registry) {
     registry.Component<TurretPanel>("TurretPanel")
         .Field("buildGrid", &TurretPanel::buildGrid)
@@ -183,8 +244,16 @@ void TurretPanel::Register(td::Registry& registry) {
         .Field("rangeLabel", &TurretPanel::rangeLabel)
         .Field("refundLabel", &TurretPanel::refundLabel)
         .Field("sellSound", &TurretPanel::sellSound)
+        .Field("tierLabel", &TurretPanel::tierLabel)
+        .Field("nextDamageLabel", &TurretPanel::nextDamageLabel)
+        .Field("nextRateLabel", &TurretPanel::nextRateLabel)
+        .Field("nextRangeLabel", &TurretPanel::nextRangeLabel)
+        .Field("upgradeButton", &TurretPanel::upgradeButton)
+        .Field("upgradePriceLabel", &TurretPanel::upgradePriceLabel)
+        .Field("shortColor", &TurretPanel::shortColor)
         .Property("selected", &TurretPanel::Selected)
         .Operation("Sell", &TurretPanel::Sell)
+        .Operation("Upgrade", &TurretPanel::Upgrade)
         .Operation("Close", &TurretPanel::Close);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The panel of a built turret. Outside the build view a tap on a built turret opens it beside the
-// turret: the turret's name, its damage per hit (an active power-up included, as the turret took
-// it when it was built), its shots per second and its range, whose ring is shown while the panel is
-// open, and a Sell button that refunds 60 % of the turret's price (rounded down) and frees its
-// build tile. A tap anywhere else (on the map or on another widget) closes it, and so do the build
-// view, a pause and the end of the match; it never opens during the build view or once the match has ended.
+// turret: the turret's name and tier, its damage per hit (an active power-up included, as the
+// turret took it when it was built), its shots per second and its range, whose ring is shown while
+// the panel is open, each with the figure of the next tier beside it; an Upgrade button with the
+// next tier's price (in dark red while the coins do not cover it; U presses it) and a Sell button
+// that refunds 60 % of all that was paid for the turret (rounded down) and frees its build tile. A tap
+// anywhere else (on the map or on another widget) closes it, and so do the build view, a pause and the end of
+// the match; it never opens during the build view or once the match has ended.
 //
 // The component sits on an entity that stays active (it watches the taps); `panel` is the part
 // that shows. The panel keeps clear of the HUD's top row and bottom corner.
@@ -16,6 +18,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 
@@ -46,9 +49,18 @@ class TurretPanel : public td::Component {
     td::Ref<td::Text> rangeLabel;
     td::Ref<td::Text> refundLabel;
     td::Ref<td::AudioSource> sellSound;
+    td::Ref<td::Text> tierLabel;
+    td::Ref<td::Text> nextDamageLabel;
+    td::Ref<td::Text> nextRateLabel;
+    td::Ref<td::Text> nextRangeLabel;
+    td::Ref<td::Button> upgradeButton;
+    td::Ref<td::Text> upgradePriceLabel;
+    td::Color shortColor{0.659f, 0.196f, 0.227f, 1};  // the palette's dark red
 
     // The Sell button.
     void Sell();
+    // The Upgrade button.
+    void Upgrade();
     void Close();
     td::Entity* SelectedTurret() const { return selected.Get(); }
     const td::Ref<td::Entity>& Selected() const { return selected; }
@@ -63,12 +75,16 @@ class TurretPanel : public td::Component {
   private:
     void Open(td::Entity& turret);
     void FillLabels(const TurretBase& turret, std::int32_t price) const;
+    void FillNextTier(const TurretBase& turret) const;
+    // The upgrade price's colour follows the coins while the panel is open.
+    void RefreshUpgradePrice() const;
     void PlaceBeside(const td::Entity& turret) const;
     static bool OpenIsAllowed(const ButtonTurretSetter& grid);
     static bool CoinAt(td::Vector2 world);
     bool PointerOnPanel() const;
 
     td::Ref<td::Entity> selected;
+    td::Color priceColor{0.137f, 0.122f, 0.2f, 1};  // the authored colour, read at the start
 };
 
 }  // namespace game

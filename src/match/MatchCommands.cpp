@@ -28,6 +28,8 @@ void MatchCommands::TraceAction(std::string_view action, std::string_view refuse
     nlohmann::json line{{"action", action}, {"done", refused.empty()}, {"change", change}};
     if (!refused.empty()) line["refused"] = refused;
     if (turret) line["turret"] = turret->name();
+    if (const auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr)
+        line["tier"] = behaviour->Tier();
     if (const TurretDefenseGameMode* match = Match()) {
         line["coins"] = match->coins;
         line["buildingCost"] = match->buildingCost;
@@ -102,11 +104,37 @@ bool MatchCommands::Sell(td::Entity& turret, const ButtonTurretSetter* grid) {
         return false;
     }
     const auto* price = turret.GetComponent<TurretValueScript>();
-    const std::int32_t refund = Refund(price ? price->value : 0);
+    const std::int32_t refund = Refund(behaviour->Paid(price ? price->value : 0));
     match->ChangeCoins(refund, CoinChange::Refund);
     if (grid) grid->FreeTileOf(turret);
     TraceAction("sell", {}, &turret, refund);
     behaviour->Dismantle();
+    return true;
+}
+
+bool MatchCommands::Upgrade(td::Entity& turret) {
+    TurretDefenseGameMode* match = Match();
+    auto* behaviour = turret.GetComponent<TurretBase>();
+    const TurretTier* next = behaviour ? behaviour->NextTier() : nullptr;
+    std::string_view refused;
+    if (!match)
+        refused = "no game mode";
+    else if (match->gameEnded)
+        refused = "match ended";
+    else if (!behaviour || behaviour->CurrentState() != TurretBase::State::Active)
+        refused = "not built";
+    else if (!next)
+        refused = "last tier";
+    else if (match->coins < next->price)
+        refused = "coins short";
+    if (!refused.empty()) {
+        TraceAction("upgrade", refused, &turret, 0);
+        return false;
+    }
+    const std::int32_t price = next->price;
+    match->ChangeCoins(-price, CoinChange::Upgrade);
+    behaviour->TakeNextTier();
+    TraceAction("upgrade", {}, &turret, -price);
     return true;
 }
 

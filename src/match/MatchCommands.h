@@ -1,6 +1,6 @@
 #pragma once
 // The player's actions in a match, one function each: buying a preview, confirming or cancelling
-// a build, selling a built turret and continuing after a loss. Each checks its rule, changes the
+// a build, selling or upgrading a built turret and continuing after a loss. Each checks its rule, changes the
 // coins and lives, raises its events on the match's event bus and writes one "action" line to the
 // harness trace (whether it was done or refused, and why). Widgets and keys only call these; the
 // coins and lives change elsewhere only by collecting coins and by the match's own rules (an enemy
@@ -23,7 +23,7 @@ class MatchCommands {
     static constexpr std::int32_t kContinueCoins = 150;
     static constexpr std::int32_t kRefundPercent = 60;
 
-    // 60 % of what was paid, rounded down.
+    // 60 % of what was paid (the turret and its upgrades), rounded down.
     static std::int32_t Refund(std::int32_t paid) { return paid * kRefundPercent / 100; }
 
     // A preview was put on a free tile: its price joins the building cost. Placing is not limited
@@ -36,6 +36,9 @@ class MatchCommands {
     // Takes a built turret off the map, frees its tile on `grid` and refunds 60 % of what was paid
     // for it; refused once the match has ended.
     static bool Sell(td::Entity& turret, const ButtonTurretSetter* grid);
+    // Takes a built turret to its next tier for that tier's price; refused at the last tier, when
+    // the coins do not cover it and once the match has ended.
+    static bool Upgrade(td::Entity& turret);
     // A lost match goes on: 10 lives, 150 more coins, the match no longer ended.
     static bool ContinueAfterLoss();
 

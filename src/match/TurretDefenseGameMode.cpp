@@ -27,6 +27,10 @@ std::string_view CoinChangeName(CoinChange why) {
             return "refund";
         case CoinChange::Continue:
             return "continue";
+        case CoinChange::Upgrade:
+            return "upgrade";
+        case CoinChange::EarlyCall:
+            return "early call";
     }
     return "unknown";
 }

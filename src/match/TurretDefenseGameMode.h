@@ -12,7 +12,7 @@ namespace game {
 
 // Why the coins of a match changed; each change is a "coins" line of the harness trace, so a
 // run's economy (what the player had, collected and spent) can be read from outside.
-enum class CoinChange { Start, Collected, Purchase, Refund, Continue };
+enum class CoinChange { Start, Collected, Purchase, Refund, Continue, Upgrade, EarlyCall };
 
 std::string_view CoinChangeName(CoinChange why);
 

@@ -46,6 +46,10 @@ void LaserTurret::CustomTriggerExit() {
     rateOfFire = originRateOfFire;
 }
 
+void LaserTurret::TierTaken(const TurretTier& taken) {
+    if (taken.rateOfFire > 0) originRateOfFire = taken.rateOfFire;
+}
+
 void LaserTurret::Register(td::Registry& registry) {
     registry.Component<LaserTurret>("LaserTurret")
         .Inherits<TurretBase>()

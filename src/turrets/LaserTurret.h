@@ -28,6 +28,8 @@ class LaserTurret : public TurretBase {
     void TurretBehaviourElse() override;
     void CustomTriggerStay() override;
     void CustomTriggerExit() override;
+    // A new interval is the one each target starts with.
+    void TierTaken(const TurretTier& taken) override;
 
   private:
     td::Ref<td::LineRenderer> myLineRenderer;

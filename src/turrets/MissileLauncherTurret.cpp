@@ -46,6 +46,15 @@ std::int32_t MissileLauncherTurret::NextMissileIndex() const {
     return -1;
 }
 
+// Every missile, docked or in flight, flies at the new speed.
+void MissileLauncherTurret::TierTaken(const TurretTier& taken) {
+    if (taken.missileSpeed <= 0) return;
+    missileSpeed = taken.missileSpeed;
+    for (const td::Ref<MissileScript>& missile : missileScripts) {
+        if (MissileScript* script = missile.Get()) script->SetSpeed(missileSpeed);
+    }
+}
+
 void MissileLauncherTurret::Register(td::Registry& registry) {
     registry.Component<MissileLauncherTurret>("MissileLauncherTurret")
         .Inherits<TurretBase>()

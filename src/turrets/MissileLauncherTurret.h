@@ -28,6 +28,7 @@ class MissileLauncherTurret : public TurretBase {
     void Init() override;
     void TurretBehaviour() override;
     void CustomTriggerExit() override {}
+    void TierTaken(const TurretTier& taken) override;
 
   private:
     // The lowest index of a docked missile other than the one launched last, or -1.

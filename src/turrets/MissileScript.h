@@ -39,6 +39,7 @@ class MissileScript : public td::Component {
     td::Entity* Socket() const { return socket.Get(); }
     float Damage() const { return damage; }
     float Speed() const { return speed; }
+    void SetSpeed(float speed_) { speed = speed_; }
     float TimeSinceAlive() const { return timeSinceAlive; }
 
     void Start() override;

@@ -42,8 +42,9 @@ void TurretBase::Init() {
     dontLooseTarget = false;
     state = startingState;
     ReportMissingParts();
-    if (auto* range = GetComponent<td::CircleCollider2D>()) range->radius = radius;
-    if (td::Entity* indicator = RangeIndicator()) indicator->SetLocalScale({radius, radius, 0});
+    tier = 0;
+    powerUpMultiplier = 1;
+    SetRadius(radius);
     particlesPrefab = td::Engine::Get().resources().LoadTemplate(kPlacementEffectPath);
     if (!particlesPrefab) td::Debug::LogError("Particles prefab is null");
     if (type != PUType::None) ApplyPowerUp();
@@ -51,7 +52,56 @@ void TurretBase::Init() {
 
 // Once, when the turret is created: later activations and expiries do not change its damage.
 void TurretBase::ApplyPowerUp() {
-    if (const PowerUp* powerUp = ActivePowerUpFor(type)) damage *= powerUp->Multiplier();
+    if (const PowerUp* powerUp = ActivePowerUpFor(type)) {
+        powerUpMultiplier = powerUp->Multiplier();
+        damage *= powerUpMultiplier;
+    }
+}
+
+void TurretBase::SetRadius(float range) {
+    radius = range;
+    if (auto* trigger = GetComponent<td::CircleCollider2D>()) trigger->radius = range;
+    if (td::Entity* indicator = RangeIndicator()) indicator->SetLocalScale({range, range, 0});
+}
+
+const TurretTier* TurretBase::NextTier() const {
+    return tier >= 0 && static_cast<size_t>(tier) < upgrades.size() ? &upgrades[static_cast<size_t>(tier)]
+                                                                    : nullptr;
+}
+
+std::int32_t TurretBase::Paid(std::int32_t price) const {
+    for (std::int32_t taken = 0; taken < tier && static_cast<size_t>(taken) < upgrades.size(); ++taken)
+        price += upgrades[static_cast<size_t>(taken)].price;
+    return price;
+}
+
+TurretBase::Figures TurretBase::CurrentFigures() const {
+    return {.damage = damage, .interval = StartingInterval(), .radius = radius};
+}
+
+TurretBase::Figures TurretBase::NextFigures() const {
+    Figures next = CurrentFigures();
+    if (const TurretTier* upgrade = NextTier()) {
+        if (upgrade->damage > 0) next.damage = upgrade->damage * powerUpMultiplier;
+        if (upgrade->rateOfFire > 0) next.interval = upgrade->rateOfFire;
+        if (upgrade->radius > 0) next.radius = upgrade->radius;
+    }
+    return next;
+}
+
+void TurretBase::TakeNextTier() {
+    const TurretTier* upgrade = NextTier();
+    if (!upgrade) return;
+    const Figures next = NextFigures();
+    damage = next.damage;
+    if (upgrade->rateOfFire > 0) rateOfFire = upgrade->rateOfFire;
+    SetRadius(next.radius);
+    ++tier;
+    if (td::SpriteRenderer* mark = tierMark.Get(); mark && upgrade->mark) {
+        mark->sprite = upgrade->mark;
+        mark->entity().SetActive(true);
+    }
+    TierTaken(*upgrade);
 }
 
 void TurretBase::ReportMissingParts() const {
@@ -174,6 +224,9 @@ void TurretBase::Register(td::Registry& registry) {
         .Field("targetTag", &TurretBase::targetTag)
         .Field("type", &TurretBase::type)
         .Field("nameKey", &TurretBase::nameKey)
+        .Field("upgrades", &TurretBase::upgrades)
+        .Field("tierMark", &TurretBase::tierMark)
+        .Property("tier", &TurretBase::Tier)
         .State("dontLooseTarget", &TurretBase::dontLooseTarget)
         .State("wasPlayingSound", &TurretBase::wasPlayingSound)
         .State("stopBehaviour", &TurretBase::stopBehaviour)

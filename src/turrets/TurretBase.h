@@ -8,15 +8,18 @@
 
 #include "enemies/TargetStamp.h"
 #include "powerups/PowerUp.h"
+#include "turrets/TurretTier.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Object.h"
+#include "platform/render/SpriteRenderer.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace td {
 class Registry;
@@ -43,7 +46,9 @@ class TurretBase : public td::Component {
     State startingState = State::Placed;
     std::string targetTag;
     PUType type = PUType::None;
-    std::string nameKey;  // translation key of the turret's name, as the turret panel shows it
+    std::string nameKey;               // translation key of the turret's name, as the turret panel shows it
+    std::vector<TurretTier> upgrades;  // in order; a built turret climbs them one by one
+    td::Ref<td::SpriteRenderer> tierMark;  // shows the mark of the turret's tier over its base
 
     // Builds a preview; turrets built before are not touched again.
     void PlaceTurret();
@@ -57,6 +62,23 @@ class TurretBase : public td::Component {
     void ShowRange(bool shown) const;
     // Removes a built turret from the map with everything it launched.
     virtual void Dismantle();
+
+    // 0 as built, then the number of upgrades taken.
+    std::int32_t Tier() const { return tier; }
+    // The upgrade the turret can take next, or none at its last tier.
+    const TurretTier* NextTier() const;
+    // The price of the turret and of every upgrade it took.
+    std::int32_t Paid(std::int32_t price) const;
+    // Takes the next upgrade's figures and look (the match's upgrade command pays for it).
+    void TakeNextTier();
+    // The figures the turret would have after its next upgrade (its own at its last tier).
+    struct Figures {
+        float damage = 0;
+        float interval = 0;
+        float radius = 0;
+    };
+    Figures CurrentFigures() const;
+    Figures NextFigures() const;
 
     // Its stays do nothing while it holds a target: the physics reads that without calling it.
     TurretBase() { StayIdleWhileSet(targetEnemy); }
@@ -79,6 +101,8 @@ class TurretBase : public td::Component {
     virtual void TurretBehaviourElse() {}
     virtual void CustomTriggerStay() {}
     virtual void CustomTriggerExit() {}
+    // After an upgrade changed the figures: the kinds keep what they derived from them.
+    virtual void TierTaken(const TurretTier& /*taken*/) {}
 
     // Plays the hit sound (a looping sound is left alone) and damages the enemy the collider
     // entity `enemy` belongs to.
@@ -105,8 +129,12 @@ class TurretBase : public td::Component {
     td::Entity* RangeIndicator() const;
     void ReportMissingParts() const;
 
+    void SetRadius(float range);
+
     State state = State::Placed;
     const td::EntityTemplate* particlesPrefab = nullptr;
+    std::int32_t tier = 0;
+    float powerUpMultiplier = 1;  // what the power-up of the turret's creation multiplies its damage by
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "turrets/MissileLauncherTurret.h"
 #include "turrets/MissileScript.h"
 #include "turrets/TurretBase.h"
+#include "turrets/TurretTier.h"
 
 #include "platform/core/Registry.h"
 
@@ -24,6 +25,13 @@ void RegisterTurretsTypes(td::Registry& registry) {
                                                  {"AntiAirDamage", 3},
                                                  {"LaserDamage", 4}});
     }
+    registry.Record<TurretTier>("TurretTier")
+        .Field("price", &TurretTier::price)
+        .Field("damage", &TurretTier::damage)
+        .Field("rateOfFire", &TurretTier::rateOfFire)
+        .Field("radius", &TurretTier::radius)
+        .Field("missileSpeed", &TurretTier::missileSpeed)
+        .Field("mark", &TurretTier::mark);
     TurretBase::Register(registry);
     MachineGunTurret::Register(registry);
     LaserTurret::Register(registry);

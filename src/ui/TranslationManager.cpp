@@ -121,6 +121,9 @@ constexpr Entry kTable[] = {
     {"shotspersecond", "Shots/s", "Disparos/s"},
     {"range", "Range", "Alcance"},
     {"sell", "Sell", "Vender"},
+    {"upgrade", "Upgrade", "Mejorar"},
+    {"turrettier", "Tier {tier}/{tiers}", "Nivel {tier}/{tiers}"},
+    {"toptier", "Top tier", "Al máximo"},
     // The settings screen. A language's name is written in that language in both tables.
     {"settings", "Settings", "Ajustes"},
     {"settingsmusic", "Music volume", "Volumen de la música"},

@@ -21,7 +21,9 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"RightControl", KeyCode::RightControl},
                                                                       {"F11", KeyCode::F11},
                                                                       {"Q", KeyCode::Q},
-                                                                      {"F", KeyCode::F}};
+                                                                      {"F", KeyCode::F},
+                                                                      {"U", KeyCode::U},
+                                                                      {"N", KeyCode::N}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

@@ -19,7 +19,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { W, S, Return, Backspace, Escape, LeftControl, RightControl, F11, Q, F, Count };
+enum class KeyCode { W, S, Return, Backspace, Escape, LeftControl, RightControl, F11, Q, F, U, N, Count };
 
 class Input {
   public:

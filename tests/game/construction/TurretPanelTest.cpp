@@ -1,19 +1,23 @@
 // The turret panel on level 01-01: it opens beside its turret clear of the HUD; the damage it shows
-// is the turret's own, with the power-up it took when it was built; and it neither stays up nor
-// opens once the match has ended.
+// is the turret's own, with the power-up it took when it was built; it upgrades the turret through
+// its tiers and sells it for 60 % of all that was paid; and it neither stays up nor opens once the
+// match has ended.
 
 #include "app/GameManager.h"
 #include "construction/TurretPanel.h"
 #include "game/app/ShellTest.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
+#include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
 #include "turrets/TurretBase.h"
 
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UISystem.h"
@@ -54,6 +58,15 @@ class TurretPanelTest : public ShellTest {
     TurretPanel& Panel() {
         return *world().FindByPath("BuildCanvas/TurretInfo")->GetComponent<TurretPanel>();
     }
+    void PressKey(td::KeyCode key) {
+        engine().input().BeginFrame();
+        engine().input().PressKey(key);
+        engine().Frame(td::test::kFrame);
+        engine().input().BeginFrame();
+        engine().input().ReleaseKey(key);
+        engine().Frame(td::test::kFrame);
+    }
+    TurretDefenseGameMode& Match() { return *GameMode::InstanceAs<TurretDefenseGameMode>(); }
     std::string Label(const std::string& name) {
         return world().FindByPath("BuildCanvas/TurretInfo/Panel/" + name)->GetComponent<td::Text>()->text;
     }
@@ -69,6 +82,90 @@ TEST_F(TurretPanelTest, TheDamageShownIncludesThePowerUpTheTurretWasBuiltWith) {
     ASSERT_EQ(Panel().SelectedTurret(), &gun.entity());
     EXPECT_FLOAT_EQ(gun.damage, 20 * multiplier);
     EXPECT_EQ(Label("DamageValue"), fmt::format("{:g}", 20 * multiplier));
+}
+
+// The machine gun's two tiers as its template gives them, bought through the panel: each takes its
+// price, its figures and its mark, the panel shows the next tier beside today's, and the sale
+// refunds 60 % of the turret and both upgrades.
+TEST_F(TurretPanelTest, UpgradesClimbTheTiersOfTheTemplateAndTheSaleRefundsThemToo) {
+    Match().coins = 1000;
+    TurretBase& gun = BuildMachineGun();
+    ASSERT_EQ(gun.upgrades.size(), 2u);
+    const TurretTier first = gun.upgrades[0];
+    const TurretTier second = gun.upgrades[1];
+    TapWorld({-2, 0});
+    EXPECT_EQ(Label("Tier"), "Tier 1/3");
+    EXPECT_EQ(Label("DamageNext"), fmt::format("\u2192 {:g}", first.damage));
+    EXPECT_EQ(Label("UpgradeButton/Price"), fmt::format("{}", first.price));
+    EXPECT_FALSE(world().FindByPath("Turret 0/Base/TierMark")->activeSelf());
+
+    const int before = Match().coins;
+    Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
+    EXPECT_EQ(gun.Tier(), 1);
+    EXPECT_EQ(Match().coins, before - first.price);
+    EXPECT_FLOAT_EQ(gun.damage, first.damage);
+    EXPECT_FLOAT_EQ(gun.radius, first.radius);
+    EXPECT_FLOAT_EQ(gun.GetComponent<td::CircleCollider2D>()->radius, first.radius) << "the range follows";
+    const td::Entity& mark = *world().FindByPath("Turret 0/Base/TierMark");
+    EXPECT_TRUE(mark.activeSelf());
+    EXPECT_EQ(mark.GetComponent<td::SpriteRenderer>()->sprite.path(), first.mark.path());
+    EXPECT_EQ(Panel().SelectedTurret(), &gun.entity()) << "the panel stays on the upgraded turret";
+    EXPECT_EQ(Label("Tier"), "Tier 2/3");
+    EXPECT_EQ(Label("DamageValue"), fmt::format("{:g}", first.damage));
+    EXPECT_EQ(Label("DamageNext"), fmt::format("\u2192 {:g}", second.damage));
+
+    PressKey(td::KeyCode::U);
+    EXPECT_EQ(gun.Tier(), 2) << "U presses the Upgrade button";
+    EXPECT_FLOAT_EQ(gun.rateOfFire, second.rateOfFire);
+    EXPECT_EQ(mark.GetComponent<td::SpriteRenderer>()->sprite.path(), second.mark.path());
+    EXPECT_EQ(Label("Tier"), "Tier 3/3");
+    EXPECT_FALSE(world().FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton")->activeSelf())
+        << "nothing more to buy at the last tier";
+    EXPECT_EQ(Label("DamageNext"), "");
+    EXPECT_FALSE(MatchCommands::Upgrade(gun.entity()));
+
+    const int paid = 50 + first.price + second.price;
+    EXPECT_EQ(Label("SellButton/Refund"), fmt::format("{}", paid * 60 / 100));
+    const int beforeSale = Match().coins;
+    Click("BuildCanvas/TurretInfo/Panel/SellButton");
+    EXPECT_EQ(Match().coins, beforeSale + paid * 60 / 100);
+}
+
+TEST_F(TurretPanelTest, AnUpgradeTheCoinsDoNotCoverShowsItsPriceInRedAndIsRefused) {
+    Match().coins = 50;
+    TurretBase& gun = BuildMachineGun();
+    ASSERT_EQ(Match().coins, 0);
+    TapWorld({-2, 0});
+    const td::Text& price =
+        *world().FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton/Price")->GetComponent<td::Text>();
+    const TurretPanel& panel = Panel();
+    EXPECT_EQ(price.color, panel.shortColor);
+    EXPECT_FALSE(world()
+                     .FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton")
+                     ->GetComponent<td::Button>()
+                     ->interactable);
+    EXPECT_FALSE(MatchCommands::Upgrade(gun.entity()));
+    EXPECT_EQ(gun.Tier(), 0);
+    EXPECT_EQ(Match().coins, 0);
+
+    Match().coins = gun.upgrades[0].price;  // a coin collected
+    Frames(1);
+    EXPECT_NE(price.color, panel.shortColor) << "the colour follows the coins while the panel is open";
+    Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
+    EXPECT_EQ(gun.Tier(), 1);
+    EXPECT_EQ(Match().coins, 0);
+}
+
+TEST_F(TurretPanelTest, AnUpgradedTurretKeepsThePowerUpItWasBuiltWith) {
+    PowerUpsController& powerUps = GameManager::Instance()->powerUps;
+    powerUps.ActivatePowerUp(PUType::MachineGunDamage);
+    const float multiplier = powerUps.IsPowerUpActive(PUType::MachineGunDamage)->Multiplier();
+    Match().coins = 1000;
+    TurretBase& gun = BuildMachineGun();
+    TapWorld({-2, 0});
+    Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
+    EXPECT_FLOAT_EQ(gun.damage, gun.upgrades[0].damage * multiplier);
+    EXPECT_EQ(Label("DamageValue"), fmt::format("{:g}", gun.upgrades[0].damage * multiplier));
 }
 
 TEST_F(TurretPanelTest, TheEndOfTheMatchClosesThePanelAndKeepsItShut) {

@@ -9,7 +9,33 @@
 namespace game::test {
 namespace {
 
-class TurretTemplatesTest : public TurretTest {};
+class TurretTemplatesTest : public TurretTest {
+  protected:
+    // Two upgrades, each priced, each better in some figure and worse in none, each with its own
+    // mark for the base.
+    static void ExpectTiersThatPayOff(const TurretBase& turret) {
+        ASSERT_EQ(turret.upgrades.size(), 2u);
+        ASSERT_NE(turret.tierMark.Get(), nullptr);
+        EXPECT_EQ(turret.tierMark->entity().parent()->name(), "Base");
+        EXPECT_FALSE(turret.tierMark->entity().activeSelf()) << "no mark as built";
+        float damage = turret.damage, interval = turret.rateOfFire, radius = turret.radius;
+        std::string lastMark;
+        for (const TurretTier& tier : turret.upgrades) {
+            EXPECT_GT(tier.price, 0);
+            EXPECT_TRUE(tier.mark) << "each tier shows";
+            EXPECT_NE(tier.mark.path(), lastMark);
+            lastMark = tier.mark.path();
+            const float nextDamage = tier.damage > 0 ? tier.damage : damage;
+            const float nextInterval = tier.rateOfFire > 0 ? tier.rateOfFire : interval;
+            const float nextRadius = tier.radius > 0 ? tier.radius : radius;
+            EXPECT_GE(nextDamage, damage);
+            EXPECT_LE(nextInterval, interval);
+            EXPECT_GE(nextRadius, radius);
+            EXPECT_TRUE(nextDamage > damage || nextInterval < interval || nextRadius > radius);
+            damage = nextDamage, interval = nextInterval, radius = nextRadius;
+        }
+    }
+};
 
 // What the turret code and the build grid expect of every template the build menu offers.
 TEST_F(TurretTemplatesTest, EveryTurretTemplateHasTheLayoutItsComponentsExpect) {
@@ -51,6 +77,7 @@ TEST_F(TurretTemplatesTest, EveryTurretTemplateHasTheLayoutItsComponentsExpect) 
         td::Entity* indicator = RangeIndicator(turret);
         EXPECT_NE(indicator->GetComponent<td::SpriteRenderer>(), nullptr);
         EXPECT_EQ(indicator->localScale(), (td::Vector3{turret->radius, turret->radius, 0}));
+        ExpectTiersThatPayOff(*turret);
         td::Engine::Get().world().Destroy(&turret->entity());
         Frames(1);
     }

@@ -44,6 +44,12 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
         case SDLK_f:
             code = KeyCode::F;
             return true;
+        case SDLK_u:
+            code = KeyCode::U;
+            return true;
+        case SDLK_n:
+            code = KeyCode::N;
+            return true;
         default:
             return false;
     }
