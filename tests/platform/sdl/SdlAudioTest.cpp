@@ -1,6 +1,6 @@
 // The SDL2_mixer backend on SDL's silent "dummy" audio device: sources on channels (from the end
-// of the frame they were played in), looping, stopping, and the mixer's decibel parameters as
-// channel volumes.
+// of the frame they were played in), looping, stopping, the mixer's decibel parameters as
+// channel volumes, and a device that goes away and comes back.
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -19,6 +19,7 @@ namespace {
 
 class SdlAudioTest : public EngineTest {
   protected:
+    static double AudioSystemRetry() { return sdl::SdlAudio::kRetrySeconds; }
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -135,6 +136,46 @@ TEST_F(SdlAudioTest, AttachingTheBackendSoundsTheSourcesAlreadyPlaying) {
     EXPECT_NEAR(secondsLeft, 0.95 - 0.5, 2 * kFrame) << "the explosion goes on where it is by now";
     EXPECT_GT(Mix_GetChunk(music.channel)->alen, static_cast<Uint32>(frequency * 17))
         << "the looping music starts over, whole";
+}
+
+// The removal event SDL sends when the device is unplugged or its sound server goes away (the
+// drivers here cannot unplug anything, so the event is made by hand); while no device can be
+// opened (an audio driver that is not there) the game stays silent and keeps looking.
+TEST_F(SdlAudioTest, ALostDeviceIsOpenedAgainWhenOneIsBackAndTheMusicGoesOn) {
+    AudioSource& music = AddSource("Audio/music_loop", "music", true);
+    music.Play();
+    audio_.Update();
+    ASSERT_GE(music.channel, 0);
+
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.iscapture = 0;
+    EXPECT_TRUE(audio_.Apply(removed, engine().audio()));
+    EXPECT_FALSE(audio_.isOpen());
+    EXPECT_TRUE(audio_.lost());
+    EXPECT_EQ(music.channel, -1);
+    EXPECT_TRUE(music.isPlaying()) << "for the game the music goes on";
+
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audio_.FollowDevice(engine().audio(), AudioSystemRetry() - 0.5);
+    audio_.FollowDevice(engine().audio(), 0.5);
+    EXPECT_FALSE(audio_.isOpen()) << "no device yet";
+    EXPECT_TRUE(audio_.lost());
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio_.FollowDevice(engine().audio(), AudioSystemRetry() / 2);
+    EXPECT_FALSE(audio_.isOpen()) << "not before the next try";
+    audio_.FollowDevice(engine().audio(), AudioSystemRetry() / 2);
+    ASSERT_TRUE(audio_.isOpen());
+    EXPECT_FALSE(audio_.lost());
+    audio_.Update();
+    ASSERT_GE(music.channel, 0) << "the music sounds again";
+    EXPECT_TRUE(Mix_Playing(music.channel));
+
+    SDL_Event capture = removed;
+    capture.adevice.iscapture = 1;
+    audio_.Apply(capture, engine().audio());
+    EXPECT_TRUE(audio_.isOpen()) << "a microphone going away is none of ours";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with the sprites, the line and the labels where they belong; without a display it says so and
 // points to --headless; a signal quits through the normal quit path.
 
+#include "platform/backend/sdl/SdlWindow.h"
 #include "support/RunBinary.h"
 
 #include <SDL.h>
@@ -321,14 +322,18 @@ TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(shotSize(), "800x600") << "the remembered size, without --screen";
 
-    const BinaryResult overridden = run({"--screen", "640x480"});
+    const BinaryResult tooSmall = run({"--screen", "700x700"});
+    ASSERT_EQ(tooSmall.exitCode, 0) << tooSmall.output;
+    EXPECT_EQ(shotSize(), "800x600") << "no window smaller or narrower than every screen fits";
+
+    const BinaryResult overridden = run({"--screen", "960x640"});
     ASSERT_EQ(overridden.exitCode, 0) << overridden.output;
-    EXPECT_EQ(shotSize(), "640x480") << "--screen wins over the file";
+    EXPECT_EQ(shotSize(), "960x640") << "--screen wins over the file";
 
     const BinaryResult full = run({"--fullscreen"});
     ASSERT_EQ(full.exitCode, 0) << full.output;
     EXPECT_EQ(shotSize(), "1280x720") << "full screen on the 1280x720 display";
-    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 640}, {"height", 480}, {"fullscreen", true}}))
+    EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 960}, {"height", 640}, {"fullscreen", true}}))
         << "full screen is remembered with the size the window had before";
 
     const BinaryResult stillFull = run({});
@@ -342,6 +347,22 @@ TEST_F(WindowedBinaryTest, TheWindowSizeAndFullScreenAreRememberedBetweenRuns) {
     EXPECT_EQ(shotSize(), "1280x720") << "the defaults";
     EXPECT_EQ(ReadJson(settings), (nlohmann::json{{"width", 1280}, {"height", 720}, {"fullscreen", false}}))
         << "the damaged file is replaced by the window as it was";
+}
+
+// Every screen is laid out for 4:3 to 20:9: a window is at least 800x600 and never narrower
+// than 4:3 (it is made lower instead).
+TEST(WindowShapeTest, AWindowIsAtLeastTheSmallestEveryScreenFitsAndNeverNarrowerThanFourToThree) {
+    struct Case {
+        Vector2Int asked, fitted;
+    };
+    for (const Case& c :
+         {Case{{700, 700}, {800, 600}}, Case{{1280, 720}, {1280, 720}}, Case{{1024, 768}, {1024, 768}},
+          Case{{1024, 1000}, {1024, 768}}, Case{{2400, 1080}, {2400, 1080}}, Case{{640, 480}, {800, 600}},
+          Case{{1920, 500}, {1920, 600}}}) {
+        const Vector2Int fitted = sdl::SdlWindow::Fitted(c.asked);
+        EXPECT_EQ(fitted.x, c.fitted.x) << c.asked.x << "x" << c.asked.y;
+        EXPECT_EQ(fitted.y, c.fitted.y) << c.asked.x << "x" << c.asked.y;
+    }
 }
 
 // A windowed session writes its replays under the data directory and its window settings beside

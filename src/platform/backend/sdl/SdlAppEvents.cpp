@@ -51,12 +51,13 @@ bool SdlAppEvents::ApplyWindowEvent(const SDL_WindowEvent& event) {
             SetPaused(false);
             return true;
 #ifdef __EMSCRIPTEN__
+        // Passed on as well: the window redraws when it shows again.
         case SDL_WINDOWEVENT_HIDDEN:
             SetPaused(true);
-            return true;
+            return false;
         case SDL_WINDOWEVENT_SHOWN:
             SetPaused(false);
-            return true;
+            return false;
 #endif
         default:
             return false;

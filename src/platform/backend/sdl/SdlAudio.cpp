@@ -49,29 +49,70 @@ const MixerLibrary* mix = nullptr;
 }  // namespace
 
 SdlAudio::~SdlAudio() {
-    if (open_) {
-        mix->SetPostMix(nullptr, nullptr);
-        mix->HaltChannel(-1);
-        for (Channel& channel : channels_) ReleaseChannel(channel);
-        for (auto& [clip, chunk] : chunks_) {
-            if (chunk) mix->FreeChunk(chunk);
-        }
-        mix->CloseAudio();
-        mix->Quit();
-    }
+    Close();
     // Even after a failed open SDL's audio is stopped only here: stopping it waits for its ALSA
     // device watcher to wake up, up to a tenth of a second the first frame does not wait for.
     if (audioStarted_) sdl::Library().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::Close() {
+    if (!open_) return;
+    mix->SetPostMix(nullptr, nullptr);
+    mix->HaltChannel(-1);
+    for (Channel& channel : channels_) ReleaseChannel(channel);
+    for (auto& [clip, chunk] : chunks_) {
+        if (chunk) mix->FreeChunk(chunk);
+    }
+    chunks_.clear();
+    requests_.clear();
+    mix->CloseAudio();
+    mix->Quit();
+    limiter_.reset();
+    open_ = false;
+}
+
+bool SdlAudio::Apply(const SDL_Event& event, AudioSystem& audio) {
+    if (event.type != SDL_AUDIODEVICEREMOVED) return false;
+    // The only output device open is the mixer's; a capture device is none of ours.
+    if (event.adevice.iscapture || !open_) return true;
+    audio.SetBackend(nullptr);
+    for (const Channel& channel : channels_) {
+        if (AudioSource* source = channel.source.Get()) source->channel = -1;
+    }
+    Close();
+    // Opened again from scratch, so that the devices there are now are the ones looked at.
+    sdl::Library().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted_ = false;
+    lost_ = true;
+    sinceRetry_ = 0;
+    Debug::LogWarning(
+        fmt::format("The audio device is gone; the game looks for one every {} seconds", kRetrySeconds));
+    return true;
+}
+
+void SdlAudio::FollowDevice(AudioSystem& audio, double realSeconds) {
+    if (!lost_) return;
+    sinceRetry_ += realSeconds;
+    if (sinceRetry_ + 1e-9 < kRetrySeconds) return;
+    sinceRetry_ = 0;
+    if (!OpenQuietly(false)) return;
+    lost_ = false;
+    Debug::Log("An audio device is back; the sounds that are still playing go on");
+    audio.SetBackend(this);
+}
+
 bool SdlAudio::Open() {
+    return OpenQuietly(true);
+}
+
+bool SdlAudio::OpenQuietly(bool sayWhy) {
     std::string problem;
     {
         const QuietStderr quiet;
         problem = OpenDevice();
     }
     if (!problem.empty()) {
-        Debug::LogWarning(fmt::format("{}; the game runs silently", problem));
+        if (sayWhy) Debug::LogWarning(fmt::format("{}; the game runs silently", problem));
         return false;
     }
     Uint16 format = 0;
@@ -97,9 +138,11 @@ std::string SdlAudio::OpenDevice() {
     std::string error;
     mix = LoadMixer(error);
     if (!mix) return error;
-    if (sdl::Library().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return fmt::format("No audio ({})", sdl::Library().SDL_GetError());
-    audioStarted_ = true;
+    if (!audioStarted_) {
+        if (sdl::Library().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return fmt::format("No audio ({})", sdl::Library().SDL_GetError());
+        audioStarted_ = true;
+    }
     constexpr int kFrequency = 44100;
     constexpr int kStereo = 2;
     constexpr int kBufferFrames = 1024;

@@ -5,12 +5,15 @@
 // clips. Sounds asked for during a frame start at its end (Update), so a source that is
 // played and gone within one frame (the music of a duplicate application manager) never sounds.
 // Without an audio device Open fails, nothing is installed, and the game runs silently with the
-// sources' own timing.
+// sources' own timing. A device that goes away while the game runs (headphones unplugged, the
+// sound server restarted) is let go at once and looked for again every two seconds; when one
+// opens, the sources still playing sound again on it.
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/PeakLimiter.h"
 #include "platform/core/Object.h"
 
+#include <SDL_events.h>
 #include <SDL_mixer.h>
 
 #include <memory>
@@ -33,6 +36,17 @@ class SdlAudio : public AudioBackend {
     // libraries' own chatter on stderr while they look for a device is not shown.
     bool Open();
     bool isOpen() const { return open_; }
+    // The device was lost and is being looked for again.
+    bool lost() const { return lost_; }
+
+    // The device's removal, from the window's events: the sources go silent (still playing for
+    // the game) and `audio` runs without a backend until a device opens again. True when the
+    // event was about the device.
+    bool Apply(const SDL_Event& event, AudioSystem& audio);
+    // Once a frame with its real time: after a loss, tries to open a device every kRetrySeconds
+    // and gives it back to `audio` once one opens.
+    void FollowDevice(AudioSystem& audio, double realSeconds);
+    static constexpr double kRetrySeconds = 2;
 
     void Play(AudioSource& source, const AudioClip& clip, float fromSeconds) override;
     void Stop(AudioSource& source) override;
@@ -44,6 +58,9 @@ class SdlAudio : public AudioBackend {
   private:
     // SDL audio and the mixer: "" when open, else what failed.
     std::string OpenDevice();
+    bool OpenQuietly(bool sayWhy);
+    // Lets go of the device and everything made for it (channels, sounds in its format).
+    void Close();
     struct Channel {
         Ref<AudioSource> source;
         // The tail of a clip started part-way through; it borrows the clip's samples.
@@ -68,6 +85,8 @@ class SdlAudio : public AudioBackend {
     Mix_Chunk* TailOf(const Mix_Chunk& chunk, float seconds) const;
 
     bool open_ = false;
+    bool lost_ = false;
+    double sinceRetry_ = 0;
     bool audioStarted_ = false;  // SDL's audio subsystem, kept up after a failed open (see ~SdlAudio)
     int frequency_ = 0;
     int bytesPerFrame_ = 0;

@@ -24,6 +24,7 @@
 #include <emscripten.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -45,12 +46,26 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
                         {static_cast<float>(pixels.x), static_cast<float>(pixels.y)});
 }
 
-void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app) {
+// Polls the frame's events; whether the window's picture must be drawn again whatever changed.
+bool PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app,
+                sdl::SdlRenderer& renderer, sdl::SdlAudio& audio) {
+    bool redraw = false;
     SDL_Event event;
     while (sdl::Library().SDL_PollEvent(&event)) {
-        if (input.Apply(event, engine.input()) || app.Apply(event)) continue;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            FollowWindowSize(engine, window, input);
+        if (input.Apply(event, engine.input()) || app.Apply(event) || audio.Apply(event, engine.audio()))
+            continue;
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            renderer.Invalidate(/*targetsLost=*/true);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window.KeepShape();
+                FollowWindowSize(engine, window, input);
+            }
+            redraw = redraw || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     event.window.event == SDL_WINDOWEVENT_RESTORED;
+        }
     }
     // F11 and the settings screen both change the settings' full screen; the window follows them.
     if (engine.input().keyDown(KeyCode::F11)) {
@@ -61,13 +76,44 @@ void PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppE
     if (Application::Settings().fullscreen != window.fullscreen()) {
         window.ToggleFullscreen();
         FollowWindowSize(engine, window, input);
+        redraw = true;
         if (Application::Settings().fullscreen != window.fullscreen()) {
             PlayerSettings settings = Application::Settings();
             settings.fullscreen = window.fullscreen();  // the desktop refused it
             Application::UseSettings(settings);
         }
     }
+    return redraw;
 }
+
+// Paces the frame loop at the display's rate by sleeping, never spinning: with vsync the present
+// has already waited for the display and there is nothing left to wait; without it, or when the
+// frame was not presented (nothing changed, or the window is hidden), the rest of the frame's time
+// is slept.
+class FramePacer {
+  public:
+    explicit FramePacer(double seconds) : period_(std::chrono::duration<double>(seconds)) {}
+
+    void Wait(bool hidden) {
+        using Clock = std::chrono::steady_clock;
+        // A hidden window shows nothing: the game runs on at a few frames a second.
+        const Clock::duration period = hidden ? std::chrono::duration_cast<Clock::duration>(kHiddenPeriod)
+                                              : std::chrono::duration_cast<Clock::duration>(period_);
+        const Clock::time_point now = Clock::now();
+        next_ += period;
+        // Late (a slow frame, the vsync's wait): the next frame is timed from now, not caught up.
+        if (next_ <= now || next_ > now + period) {
+            next_ = now;
+            return;
+        }
+        std::this_thread::sleep_until(next_);
+    }
+
+  private:
+    static constexpr std::chrono::milliseconds kHiddenPeriod{50};
+    std::chrono::duration<double> period_;
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
 
 // Real time since the previous frame, in seconds; the first frame takes the nominal frame time.
 double FrameSeconds(Uint64& previous, double firstFrame) {
@@ -142,7 +188,12 @@ class FrameLoop {
   public:
     FrameLoop(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup,
               std::unique_ptr<sdl::SpriteRasters> rasters)
-        : engine_(engine), runner_(runner), window_(window), startup_(startup), rasters_(std::move(rasters)) {
+        : engine_(engine),
+          runner_(runner),
+          window_(window),
+          startup_(startup),
+          rasters_(std::move(rasters)),
+          pacer_(window.displayFrameSeconds()) {
         const Vector2Int pixels = window.pixelSize();
         Debug::Log(
             fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
@@ -156,6 +207,7 @@ class FrameLoop {
         renderer_.emplace(window.renderer(), engine.options().contentRoot, window.displayScale());
         renderer_->UseRasters(rasters_.get());
         startup.Mark("fonts");
+        input_.StartControllers();
         FollowWindowSize(engine, window, input_);
     }
 
@@ -163,34 +215,41 @@ class FrameLoop {
 
     void Frame() {
         const RunOptions& options = runner_.options();
+        sdl::SdlRenderer& renderer = *renderer_;
         const double delta = FrameSeconds(previousFrame_, options.frameTime);
         engine_.input().BeginFrame();
         input_.BeginFrame(engine_.input());
-        PollEvents(engine_, window_, input_, app_);
+        if (PollEvents(engine_, window_, input_, app_, renderer, audio_)) renderer.Invalidate();
+        audio_.FollowDevice(engine_.audio(), delta);
         runner_.FeedScript(delta);
         engine_.Frame(delta);
         runner_.EndFrame();
         audio_.Update();
         FirstFrameStep("first frame");
-        renderer_->Draw(engine_);
-        FirstFrameStep("first draw");
-        if (runner_.ShouldStop() && !options.screenshotFile.empty()) {
+        const bool screenshot = runner_.ShouldStop() && !options.screenshotFile.empty();
+        const bool hidden = window_.hidden();
+        // A frame that shows what the window already shows is not drawn again: a paused game or a
+        // menu at rest costs the game's frame alone.
+        if (!presented_ || screenshot) renderer.Invalidate();
+        const bool drawn = (!hidden || screenshot) && renderer.DrawIfChanged(engine_);
+        if (drawn) FirstFrameStep("first draw");
+        if (screenshot) {
             window_.SaveScreenshot(options.screenshotFile);
             FirstFrameStep("screenshot");
         }
-        window_.Present();
-        if (!presented_) {
+        if (drawn) window_.Present();
+        if (drawn && !presented_) {
             startup_.Mark("first present");
             startup_.WriteTrace();
             presented_ = true;
             // The rasters drawn are taken; the threads may still be making some the frame did not need.
-            renderer_->UseRasters(nullptr);
+            renderer.UseRasters(nullptr);
             rasters_.reset();
             // Rasterising the icon is time the first frame need not wait for.
             window_.SetIcon((engine_.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
 #ifndef __EMSCRIPTEN__
-        if (window_.minimized()) sdl::Library().SDL_Delay(50);  // vsync does not pace a hidden window
+        pacer_.Wait(hidden);  // the page's animation frames pace the browser's
 #endif
     }
 
@@ -221,6 +280,7 @@ class FrameLoop {
     std::optional<sdl::SdlRenderer> renderer_;
     SdlInput input_;
     sdl::SdlAppEvents app_{engine_.world()};
+    FramePacer pacer_;
     Uint64 previousFrame_ = 0;
     bool presented_ = false;
 };
@@ -282,6 +342,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     opened = opened && window.OpenWindow({.width = request.width,
                                           .height = request.height,
                                           .fullscreen = request.fullscreen,
+                                          .fitToDisplay = request.fitToDisplay,
                                           .startup = &startup},
                                          error);
     game = prepare(startup);

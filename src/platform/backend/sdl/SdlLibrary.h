@@ -17,6 +17,7 @@ namespace td::sdl {
 #define TD_SDL_CALLS(X)               \
     X(SDL_CreateRGBSurfaceWithFormat) \
     X(SDL_CreateRenderer)             \
+    X(SDL_CreateTexture)              \
     X(SDL_CreateTextureFromSurface)   \
     X(SDL_CreateWindow)               \
     X(SDL_Delay)                      \
@@ -24,7 +25,9 @@ namespace td::sdl {
     X(SDL_DestroyTexture)             \
     X(SDL_DestroyWindow)              \
     X(SDL_FreeSurface)                \
+    X(SDL_GameControllerOpen)         \
     X(SDL_GetCurrentAudioDriver)      \
+    X(SDL_GetCurrentDisplayMode)      \
     X(SDL_GetCurrentVideoDriver)      \
     X(SDL_GetDisplayUsableBounds)     \
     X(SDL_GetError)                   \
@@ -32,6 +35,7 @@ namespace td::sdl {
     X(SDL_GetPerformanceFrequency)    \
     X(SDL_GetRendererInfo)            \
     X(SDL_GetRendererOutputSize)      \
+    X(SDL_GetWindowDisplayIndex)      \
     X(SDL_GetWindowFlags)             \
     X(SDL_GetWindowSize)              \
     X(SDL_HasSSE2)                    \
@@ -42,6 +46,7 @@ namespace td::sdl {
     X(SDL_RWFromFile)                 \
     X(SDL_RWclose)                    \
     X(SDL_RenderClear)                \
+    X(SDL_RenderCopy)                 \
     X(SDL_RenderCopyExF)              \
     X(SDL_RenderCopyF)                \
     X(SDL_RenderFillRectF)            \
@@ -51,6 +56,7 @@ namespace td::sdl {
     X(SDL_SetHint)                    \
     X(SDL_SetRenderDrawBlendMode)     \
     X(SDL_SetRenderDrawColor)         \
+    X(SDL_SetRenderTarget)            \
     X(SDL_SetSurfaceBlendMode)        \
     X(SDL_SetTextureAlphaMod)         \
     X(SDL_SetTextureBlendMode)        \
@@ -58,6 +64,7 @@ namespace td::sdl {
     X(SDL_SetTextureScaleMode)        \
     X(SDL_SetWindowFullscreen)        \
     X(SDL_SetWindowIcon)              \
+    X(SDL_SetWindowMinimumSize)       \
     X(SDL_SetWindowSize)              \
     X(SDL_UpperBlit)                  \
     X(SDL_getenv)

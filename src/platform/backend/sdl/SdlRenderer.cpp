@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/backend/sdl/PictureHash.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
@@ -30,12 +31,49 @@ std::vector<RasterRequest> SdlRenderer::Forecast(Engine& engine, float displaySc
 }
 
 void SdlRenderer::Draw(Engine& engine) {
-    sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (const Camera* camera = engine.cameras().main()) world_.Prepare(engine, *camera);
+    DrawPrepared(engine);
+}
+
+bool SdlRenderer::DrawIfChanged(Engine& engine) {
+    PictureHash frame;
     const Camera* camera = engine.cameras().main();
-    const SDL_Color background = ToSdlColor(camera ? camera->backgroundColor : Color::Black());
-    sdl::Library().SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    sdl::Library().SDL_RenderClear(renderer_);
-    if (camera) world_.Draw(engine, *camera);
+    frame.Add(static_cast<const void*>(camera));
+    if (camera) frame.Add(world_.Prepare(engine, *camera));
+    frame.Add(widgets_.Signature(engine));
+    frame.Add(OverlaySignature(engine));
+    if (!stale_ && frame.value == drawn_) return false;
+    DrawPrepared(engine);
+    drawn_ = frame.value;
+    stale_ = false;
+    return true;
+}
+
+void SdlRenderer::Invalidate(bool targetsLost) {
+    stale_ = true;
+    if (targetsLost) world_.TargetsLost();
+}
+
+uint64_t SdlRenderer::OverlaySignature(Engine& engine) const {
+    PictureHash hash;
+    for (const OverlayCommand& command : engine.overlay().commands()) {
+        hash.Add(static_cast<int>(command.kind));
+        hash.Add(Vector2{command.screenRect.x, command.screenRect.y});
+        hash.Add(Vector2{command.screenRect.width, command.screenRect.height});
+        hash.Add(command.color);
+        hash.Add(static_cast<const void*>(command.sprite.get()));
+    }
+    return hash.value;
+}
+
+void SdlRenderer::DrawPrepared(Engine& engine) {
+    sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (engine.cameras().main()) {
+        world_.DrawPrepared();  // the camera's background first
+    } else {
+        sdl::Library().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        sdl::Library().SDL_RenderClear(renderer_);
+    }
     widgets_.Draw(engine);
     DrawOverlay(engine);
     texts_.EndFrame();

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -26,6 +27,15 @@ class SdlRenderer {
     SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& contentRoot, float displayScale);
 
     void Draw(Engine& engine);
+    // Draws the frame only when it would show something else than the last one drawn, or after
+    // Invalidate; whether it drew (when not, the window still shows the last frame).
+    bool DrawIfChanged(Engine& engine);
+    // The next DrawIfChanged draws: the window's picture was lost (exposed, resized) or the
+    // renderer's textures were (`targetsLost`: SDL reset its render targets).
+    void Invalidate(bool targetsLost = false);
+    // Whether still world layers are drawn from a texture (see LayerCache); on by default.
+    void CacheLayers(bool on) { world_.CacheLayers(on); }
+    const LayerCache& layers() const { return world_.layers(); }
     // The vector sprites a draw of `engine` as it stands would rasterise, each at the size the draw
     // would make it: those of the world seen by the main camera and of the widgets on the screen.
     // Draws nothing, needs no renderer and touches nothing of SDL's but its error text; texts and
@@ -45,12 +55,17 @@ class SdlRenderer {
 
   private:
     void DrawOverlay(Engine& engine);
+    uint64_t OverlaySignature(Engine& engine) const;
+    // Draws the frame whose world Prepare gathered.
+    void DrawPrepared(Engine& engine);
 
     SDL_Renderer* renderer_;
     TextureCache textures_;
     TextCache texts_;
     SdlWorldRenderer world_;
     SdlWidgetRenderer widgets_;
+    uint64_t drawn_ = 0;  // the signature of the last frame drawn
+    bool stale_ = true;
 };
 
 }  // namespace td::sdl

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/backend/sdl/PictureHash.h"
 #include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -80,6 +81,63 @@ void SdlWidgetRenderer::Draw(Engine& engine) {
             DrawText(*text, rect, scale, alpha);
         }
     }
+    DrawFocus(ui);
+}
+
+void SdlWidgetRenderer::DrawFocus(const UISystem& ui) {
+    const Button* focused = ui.focusedButton();
+    if (!focused) return;
+    const SDL_FRect box = TopLeftRect(ui.ScreenRectOf(focused->entity()), screenHeight_);
+    const float ink = std::max(4.0f, std::round(screenHeight_ / 180));  // 4 px at 720 lines
+    const float gold = std::max(2.0f, std::round(ink * 0.6f));
+    const auto frame = [&](float outset, float width, Color color) {
+        const SDL_FRect outer{box.x - outset, box.y - outset, box.w + 2 * outset, box.h + 2 * outset};
+        FillRect({outer.x, outer.y, outer.w, width}, color);
+        FillRect({outer.x, outer.y + outer.h - width, outer.w, width}, color);
+        FillRect({outer.x, outer.y, width, outer.h}, color);
+        FillRect({outer.x + outer.w - width, outer.y, width, outer.h}, color);
+    };
+    frame(ink + gold, ink, {0.137f, 0.122f, 0.2f, 1});  // ink
+    frame(gold, gold, {1, 0.824f, 0.247f, 1});          // gold
+}
+
+uint64_t SdlWidgetRenderer::Signature(Engine& engine) {
+    PictureHash hash;
+    hash.Add(engine.screenWidth());
+    hash.Add(engine.screenHeight());
+    const bool reducedMotion = Application::Settings().reducedMotion;
+    hash.Add(Application::Settings().textSize);
+    CollectButtonTints(engine);
+    const UISystem& ui = engine.ui();
+    for (const Graphic* graphic : ui.DrawList()) {
+        if (graphic->screenFlash && reducedMotion) continue;
+        const Entity& entity = graphic->entity();
+        const float alpha = CanvasGroup::CombinedAlpha(entity);
+        if (alpha <= 0 || graphic->color.a <= 0) continue;
+        const Rect rect = ui.ScreenRectOf(entity);
+        hash.Add(static_cast<const void*>(graphic));
+        hash.Add(alpha);
+        hash.Add(graphic->color);
+        hash.Add(Vector2{rect.x, rect.y});
+        hash.Add(Vector2{rect.width, rect.height});
+        hash.Add(ui.ScreenScaleOf(entity));
+        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            const Rect drawn = image->DrawnRect(rect);
+            hash.Add(Vector2{drawn.x, drawn.y});
+            hash.Add(Vector2{drawn.width, drawn.height});
+            hash.Add(static_cast<const void*>(image->sprite.get()));
+            hash.Add(static_cast<int>(image->type));
+            hash.Add(image->sliceBorder);
+            hash.Add(image->drawnFraction());
+            hash.Add(ButtonTintOf(*image));
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            hash.Add(std::string_view(text->text));
+            hash.Add(text->fontSize);
+            hash.Add(static_cast<int>(text->alignment));
+            hash.Add(text->lineSpacing);
+        }
+    }
+    return hash.value;
 }
 
 bool SdlWidgetRenderer::OffScreen(const SDL_FRect& target) const {

@@ -91,7 +91,8 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
     }
-    openedSize_ = {width, height};
+    const Vector2Int size = Fitted({width, height});
+    openedSize_ = size;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Made for OpenGL from the start: SDL's OpenGL renderer would otherwise destroy the window and
@@ -100,15 +101,16 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
     if (!options.forceSoftwareRenderer)
         window_ =
             sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            width, height, flags | SDL_WINDOW_OPENGL);
+                                            size.x, size.y, flags | SDL_WINDOW_OPENGL);
     if (!window_)
         window_ = sdl::Library().SDL_CreateWindow("Turret Defense", SDL_WINDOWPOS_CENTERED,
-                                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+                                                  SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!window_) {
         error = fmt::format("The window cannot be opened ({}). Run without a window with --headless.",
                             sdl::Library().SDL_GetError());
         return false;
     }
+    sdl::Library().SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
     Mark(options.startup, "window");
     if (!options.forceSoftwareRenderer)
         renderer_ = sdl::Library().SDL_CreateRenderer(window_, -1,
@@ -157,6 +159,23 @@ float SdlWindow::displayScale() const {
     return static_cast<float>(pixelSize().y) / static_cast<float>(pointSize().y);
 }
 
+Vector2Int SdlWindow::Fitted(Vector2Int size) {
+    const int width = std::max(size.x, kMinimumWidth);
+    const int height = std::clamp(size.y, kMinimumHeight, std::max(kMinimumHeight, width * 3 / 4));
+    return {width, height};
+}
+
+void SdlWindow::KeepShape() {
+#ifdef __EMSCRIPTEN__
+    return;  // the page shapes the canvas (letterboxed when upright)
+#endif
+    if (fullscreen_ || !window_) return;
+    const Vector2Int size = pointSize();
+    const Vector2Int fitted = Fitted(size);
+    if (fitted.x != size.x || fitted.y != size.y)
+        sdl::Library().SDL_SetWindowSize(window_, fitted.x, fitted.y);
+}
+
 Vector2Int SdlWindow::windowedSize() const {
     return fullscreen_ ? openedSize_ : pointSize();
 }
@@ -184,6 +203,19 @@ void SdlWindow::ToggleFullscreen() {
 
 bool SdlWindow::minimized() const {
     return (sdl::Library().SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool SdlWindow::hidden() const {
+    return (sdl::Library().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+double SdlWindow::displayFrameSeconds() const {
+    constexpr int kUsualRate = 60;
+    SDL_DisplayMode mode{};
+    const int display = sdl::Library().SDL_GetWindowDisplayIndex(window_);
+    const bool known = display >= 0 && sdl::Library().SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                       mode.refresh_rate > 0;
+    return 1.0 / (known ? mode.refresh_rate : kUsualRate);
 }
 
 bool SdlWindow::SaveScreenshot(const std::string& file) const {

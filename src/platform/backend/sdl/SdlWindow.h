@@ -25,6 +25,14 @@ struct WindowOptions {
 
 class SdlWindow {
   public:
+    // The smallest window every screen's layout fits, in points: the screens are laid out for
+    // shapes from 4:3 to 20:9, so a window is also never narrower than 4:3 (a taller one puts the
+    // HUD's corners over each other and the road's ends off the sides).
+    static constexpr int kMinimumWidth = 800;
+    static constexpr int kMinimumHeight = 600;
+    // A window size brought to at least the minimum and at most 4:3 upright.
+    static Vector2Int Fitted(Vector2Int size);
+
     SdlWindow() = default;
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -60,11 +68,18 @@ class SdlWindow {
     // The window's icon from an image file; none (logged) when it cannot be read.
     void SetIcon(const std::string& file) const;
     void ToggleFullscreen();
+    // After the window was resized: a window narrower than 4:3 is made that shape (lower), so the
+    // player's drag cannot make one the layout does not fit.
+    void KeepShape();
     bool fullscreen() const { return fullscreen_; }
     // The window's size in points when it is not full screen (while full screen: the size it had
     // before, or was opened with), the size to remember for the next run.
     Vector2Int windowedSize() const;
     bool minimized() const;
+    // Minimised or hidden: nothing drawn shows.
+    bool hidden() const;
+    // The display's frame time in seconds (1/60 when the display does not say its rate).
+    double displayFrameSeconds() const;
     // Saves what has been drawn since the last present as a PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file) const;
     void Present() const;

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlWorldRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/backend/sdl/PictureHash.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
@@ -18,6 +19,40 @@ namespace {
 
 SDL_RendererFlip FlipOf(bool x, bool y) {
     return static_cast<SDL_RendererFlip>((x ? SDL_FLIP_HORIZONTAL : 0) | (y ? SDL_FLIP_VERTICAL : 0));
+}
+
+void HashSprite(PictureHash& hash, const SpriteRenderer& sprite) {
+    hash.Add(static_cast<const void*>(sprite.sprite.get()));
+    hash.Add(sprite.entity().position().xy());
+    hash.Add(sprite.entity().rotation());
+    hash.Add(sprite.worldSize());
+    hash.Add(sprite.color);
+    hash.Add(sprite.drawnFlippedX());
+    hash.Add(sprite.drawnFlippedY());
+}
+
+void HashLine(PictureHash& hash, const LineRenderer& line) {
+    for (int i = 0; i < line.positionCount(); ++i) hash.Add(line.WorldPosition(i).xy());
+    hash.Add(line.startWidth);
+    hash.Add(line.endWidth);
+    hash.Add(line.startColor);
+    hash.Add(line.endColor);
+}
+
+void HashTilemap(PictureHash& hash, const TilemapRenderer& tilemapRenderer) {
+    hash.Add(tilemapRenderer.color);
+    const Tilemap* tilemap = tilemapRenderer.GetComponent<Tilemap>();
+    if (!tilemap) return;
+    const Entity& entity = tilemap->entity();
+    hash.Add(entity.position().xy());
+    hash.Add(entity.rotation());
+    const Vector3 scale = entity.lossyScale();
+    hash.Add(Vector2{scale.x * tilemap->cellSize.x, scale.y * tilemap->cellSize.y});
+    for (const TileCell& cell : tilemap->cells()) {
+        hash.Add(cell.x);
+        hash.Add(cell.y);
+        hash.Add(static_cast<const void*>(tilemap->GetTile({cell.x, cell.y, 0})));
+    }
 }
 
 }  // namespace
@@ -68,11 +103,102 @@ void SdlWorldRenderer::Collect(Engine& engine) {
     });
 }
 
-void SdlWorldRenderer::Draw(Engine& engine, const Camera& camera) {
+uint64_t SdlWorldRenderer::HashOf(const Item& item) {
+    PictureHash hash;
+    switch (item.kind) {
+        case Kind::Sprite:
+            HashSprite(hash, *static_cast<const SpriteRenderer*>(item.component));
+            break;
+        case Kind::Line:
+            HashLine(hash, *static_cast<const LineRenderer*>(item.component));
+            break;
+        case Kind::Tilemap:
+            HashTilemap(hash, *static_cast<const TilemapRenderer*>(item.component));
+            break;
+    }
+    return hash.value;
+}
+
+void SdlWorldRenderer::HashLayers() {
+    layerList_.clear();
+    PictureHash layer;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        item.hash = HashOf(item);
+        layer.Add(item.hash);
+        if (i + 1 == items_.size() || items_[i + 1].order != item.order) {
+            layerList_.push_back({item.order, layer.value, i + 1});
+            layer = PictureHash();
+        }
+    }
+}
+
+uint64_t SdlWorldRenderer::Prepare(Engine& engine, const Camera& camera) {
     view_ = WorldView::Of(
         camera, {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+    background_ = camera.backgroundColor;
+    PictureHash view;
+    view.Add(view_.center);
+    view.Add(view_.pixelsPerUnit);
+    view.Add(view_.screen);
+    view.Add(background_);
+    viewHash_ = view.value;
     Collect(engine);
-    for (const Item& item : items_) {
+    HashLayers();
+    return LayerCache::KeyOf(layerList_, layerList_.size(), viewHash_);
+}
+
+void SdlWorldRenderer::Draw(Engine& engine, const Camera& camera) {
+    Prepare(engine, camera);
+    DrawPrepared();
+}
+
+void SdlWorldRenderer::ClearTo(Color background) {
+    const SDL_Color color = ToSdlColor(background);
+    sdl::Library().SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+    sdl::Library().SDL_RenderClear(renderer_);
+}
+
+bool SdlWorldRenderer::RedrawLayers(size_t count, uint64_t key) {
+    const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
+    SDL_Texture* target = cache_.Target(renderer_, size);
+    if (!target || sdl::Library().SDL_SetRenderTarget(renderer_, target) != 0) return false;
+    ClearTo(background_);
+    DrawItems(0, count);
+    sdl::Library().SDL_SetRenderTarget(renderer_, nullptr);
+    cache_.Drawn(key);
+    return true;
+}
+
+void SdlWorldRenderer::DrawPrepared() {
+    if (!renderer_) {  // a forecast: only what the draws would rasterise
+        DrawItems(0, items_.size());
+        return;
+    }
+    const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
+    Vector2Int output;
+    sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+    size_t cached = 0;
+    // The texture covers the screen: a renderer drawing a larger picture than the engine's screen
+    // (a window being resized) draws its layers directly.
+    const size_t steady = cacheLayers_ && output == size ? cache_.SteadyLayers(layerList_, viewHash_) : 0;
+    if (steady > 0) {
+        const uint64_t key = LayerCache::KeyOf(layerList_, steady, viewHash_);
+        if (cache_.Holds(key, size) || RedrawLayers(layerList_[steady - 1].itemsEnd, key))
+            cached = layerList_[steady - 1].itemsEnd;
+    }
+    // The layers' texture is opaque and covers the screen: nothing to clear under it.
+    if (cached > 0) {
+        sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), nullptr, nullptr);
+    } else {
+        ClearTo(background_);
+    }
+    DrawItems(cached, items_.size());
+}
+
+void SdlWorldRenderer::DrawItems(size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        const Item& item = items_[i];
         switch (item.kind) {
             case Kind::Sprite:
                 DrawSprite(*static_cast<const SpriteRenderer*>(item.component));

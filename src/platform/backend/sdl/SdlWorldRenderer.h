@@ -2,8 +2,10 @@
 // Draws the world through the main camera's orthographic view: sprites, lines and tile maps,
 // together sorted by sortingOrder, then in creation order. Sprites turn about their centre (the
 // pivot of every sprite), take their tint and alpha, and mirror with their flips; lines are quads
-// of their width in world units; each painted tile fills its cell.
+// of their width in world units; each painted tile fills its cell. The leading layers that stand
+// still are drawn from a texture (LayerCache), which also covers the background.
 
+#include "platform/backend/sdl/LayerCache.h"
 #include "platform/backend/sdl/TextureCache.h"
 #include "platform/core/Math.h"
 
@@ -39,7 +41,20 @@ class SdlWorldRenderer {
   public:
     SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures);
 
+    // Clears to the camera's background and draws the world.
     void Draw(Engine& engine, const Camera& camera);
+    // Gathers what the world shows through `camera` and returns its hash (which changes when the
+    // world's picture does); Draw does it first.
+    uint64_t Prepare(Engine& engine, const Camera& camera);
+    // Draws what the last Prepare gathered.
+    void DrawPrepared();
+
+    // Whether still layers are drawn from a texture (on by default; off draws every layer every
+    // frame, the picture to compare the cached one with).
+    void CacheLayers(bool on) { cacheLayers_ = on; }
+    const LayerCache& layers() const { return cache_; }
+    // The renderer lost its textures' contents (SDL's render-targets reset).
+    void TargetsLost() { cache_.Invalidate(); }
 
   private:
     enum class Kind : uint8_t { Sprite, Line, Tilemap };
@@ -48,9 +63,16 @@ class SdlWorldRenderer {
         uint32_t sequence;
         Kind kind;
         const Component* component;
+        uint64_t hash = 0;
     };
 
     void Collect(Engine& engine);
+    void HashLayers();
+    static uint64_t HashOf(const Item& item);
+    void DrawItems(size_t begin, size_t end);
+    void ClearTo(Color background);
+    // Draws the first `count` drawings into the layer texture; false when there is none.
+    bool RedrawLayers(size_t count, uint64_t key);
     void DrawSprite(const SpriteRenderer& sprite);
     void DrawLine(const LineRenderer& line);
     void DrawTilemap(const TilemapRenderer& tilemapRenderer);
@@ -61,6 +83,11 @@ class SdlWorldRenderer {
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     WorldView view_;
+    Color background_;
+    uint64_t viewHash_ = 0;
+    bool cacheLayers_ = true;
+    LayerCache cache_;
+    std::vector<LayerCache::Layer> layerList_;
     std::vector<Item> items_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
