@@ -18,7 +18,9 @@ const LOADER_PLAY = [0.5, 0.835];
 const BUILD_MENU = [0.9375, 0.864];
 const MACHINE_GUN = [0.2, 0.78];
 const FREE_TILE = [0.434, 0.205];
-const OK = [0.1625, 0.833];
+// The build view's OK button keeps to the bottom-left corner: its place in the view depends on
+// the view's shape.
+const OK_16_9 = [0.1625, 0.833];
 const COINS = [0.13, 0.06, 0.08, 0.07];  // left, top, width, height of the coin counter's figures
 
 let browser;
@@ -26,9 +28,9 @@ before(async () => { browser = await openBrowser(); });
 after(() => browser.close());
 
 const holds = [
-  {name: "a phone held upright (390x844, touch)", viewport: {width: 390, height: 844}, touch: true},
-  {name: "a phone held sideways (844x390, touch)", viewport: {width: 844, height: 390}, touch: true},
-  {name: "a desktop window (1280x720, mouse)", viewport: {width: 1280, height: 720}, touch: false},
+  {name: "a phone held upright (390x844, touch)", viewport: {width: 390, height: 844}, touch: true, ok: [0.195, 0.858]},
+  {name: "a phone held sideways (844x390, touch)", viewport: {width: 844, height: 390}, touch: true, ok: [0.1955, 0.854]},
+  {name: "a desktop window (1280x720, mouse)", viewport: {width: 1280, height: 720}, touch: false, ok: OK_16_9},
 ];
 
 async function openGame(context, log) {
@@ -80,11 +82,11 @@ for (const hold of holds) {
     await press(LOADER_PLAY, 3500);
     const coins = async () => page.screenshot({clip: {x: canvas.x + COINS[0] * canvas.width, y: canvas.y + COINS[1] * canvas.height,
                                                       width: COINS[2] * canvas.width, height: COINS[3] * canvas.height}});
-    const before = await coins();
     await press(BUILD_MENU, 1200);
     await press(MACHINE_GUN, 1200);
     await press(FREE_TILE, 1200);
-    await press(OK, 1500);
+    const before = await coins();  // 100 coins, the turret placed but not built yet
+    await press(hold.ok, 1500);
     await page.screenshot({path: join(shots, `${tag}-01-01-built.png`)});
     assert.notDeepEqual(await coins(), before, "the turret's price left the coin counter");
     assert.ok(!log.some((line) => /page error|Aborted|RuntimeError/.test(line)), log.join("\n"));
