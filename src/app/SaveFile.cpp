@@ -21,10 +21,6 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-std::string SaveFile::PowerUpListClass() {
-    return saved::Tables::PowerUpList().name;
-}
-
 const td::nrbf::ReadOptions& SaveFile::ReadOptions() {
     static const td::nrbf::ReadOptions options{
         .allowedClasses = saved::Tables::ClassNames(),

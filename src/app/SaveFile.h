@@ -21,11 +21,7 @@ class SaveFile {
     static constexpr std::string_view kLibrary =
         "TurretDefense, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-    // The platform's generic list instantiated on PowerUp, as the power-up file stores it.
-    static std::string PowerUpListClass();
-
-    // The only classes a save file may hold: the five save classes, the list of power-ups and
-    // the power-up type.
+    // The only classes a save file may hold: those the member tables describe (SavedClasses.h).
     static const td::nrbf::ReadOptions& ReadOptions();
 
     // The file in the persistent data directory.

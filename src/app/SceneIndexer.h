@@ -23,10 +23,6 @@ class SceneIndexer {
     // The entry under `index`, or null when the key has none.
     const SceneInfo* Get(std::int32_t index) const;
 
-    static constexpr std::int32_t LevelKey(std::int32_t worldIndex, std::int32_t levelIndex) {
-        return LevelId::FromIndices(worldIndex, levelIndex).SceneKey();
-    }
-
     std::map<std::int32_t, SceneInfo> Scenes;
 };
 

@@ -231,7 +231,6 @@ void ButtonTurretSetter::Register(td::Registry& registry) {
         .Property("currentSelectedTurret", &ButtonTurretSetter::SelectedTurret)
         .Property("changedUITiles", &ButtonTurretSetter::ChangedUITiles)
         .Operation("SelectTurret", &ButtonTurretSetter::SelectTurret)
-        .Operation("BuildTurrets", &ButtonTurretSetter::BuildTurrets)
         .Operation("CancelTurrets", &ButtonTurretSetter::CancelTurrets);
 }
 

@@ -106,8 +106,6 @@ void MenuManager::Register(td::Registry& registry) {
         .State("audioSource", &MenuManager::audioSource)
         .Operation("OpenMenu", &MenuManager::OpenMenu)
         .Operation("CloseMenu", &MenuManager::CloseMenu)
-        .Operation("CloseMenuAndThenBuild", &MenuManager::CloseMenuAndThenBuild)
-        .Operation("EnableOpenButton", &MenuManager::EnableOpenButton)
         .Operation("ConfirmTurrets", &MenuManager::ConfirmTurrets)
         .Operation("CancelTurrets", &MenuManager::CancelTurrets);
 }

@@ -46,8 +46,7 @@ void DamageEffect::Register(td::Registry& registry) {
         .Field("alpahaTarget", &DamageEffect::alpahaTarget)
         .Field("fadeSpeed", &DamageEffect::fadeSpeed)
         .Field("testModeWithFire1", &DamageEffect::testModeWithFire1)
-        .State("originalColor", &DamageEffect::originalColor)
-        .Operation("PlayEffect", &DamageEffect::PlayEffect);
+        .State("originalColor", &DamageEffect::originalColor);
 }
 
 }  // namespace game

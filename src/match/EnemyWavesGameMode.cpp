@@ -71,8 +71,7 @@ void EnemyWavesGameMode::OnApplicationPause(bool paused) {
 void EnemyWavesGameMode::Register(td::Registry& registry) {
     registry.Component<EnemyWavesGameMode>("EnemyWavesGameMode")
         .Inherits<TurretDefenseGameMode>()
-        .Field("lives", &EnemyWavesGameMode::lives)
-        .Operation("SubstractLives", &EnemyWavesGameMode::SubstractLives);
+        .Field("lives", &EnemyWavesGameMode::lives);
 }
 
 }  // namespace game

@@ -80,14 +80,7 @@ void TurretDefenseGameMode::Register(td::Registry& registry) {
         .Field("coins", &TurretDefenseGameMode::coins)
         .Field("enemySpeedMultiplier", &TurretDefenseGameMode::enemySpeedMultiplier)
         .Field("gameEnded", &TurretDefenseGameMode::gameEnded)
-        .Field("buildingCost", &TurretDefenseGameMode::buildingCost)
-        .Operation("AddToBuildingCost", &TurretDefenseGameMode::AddToBuildingCost)
-        .Operation("ConfirmPurchase", &TurretDefenseGameMode::ConfirmPurchase)
-        .Operation("CancelPurchase", &TurretDefenseGameMode::CancelPurchase)
-        .Operation("AddCoins", &TurretDefenseGameMode::AddCoins)
-        .Operation("EndGame", &TurretDefenseGameMode::EndGame)
-        .Operation("RestartGame", &TurretDefenseGameMode::RestartGame)
-        .Operation("UnlockNextLevel", &TurretDefenseGameMode::UnlockNextLevel);
+        .Field("buildingCost", &TurretDefenseGameMode::buildingCost);
 }
 
 }  // namespace game

@@ -106,8 +106,7 @@ void PowerUpsListUpdater::Register(td::Registry& registry) {
     registry.Component<PowerUpsListUpdater>("PowerUpsListUpdater")
         .Field("powerUpsButtonList", &PowerUpsListUpdater::powerUpsButtonList)
         .Property("nextType", &PowerUpsListUpdater::nextType)
-        .Operation("ActivatePowerUp", &PowerUpsListUpdater::ActivatePowerUp)
-        .Operation("ActivatePowerUpEvent", &PowerUpsListUpdater::ActivatePowerUpEvent);
+        .Operation("ActivatePowerUp", &PowerUpsListUpdater::ActivatePowerUp);
 }
 
 }  // namespace game

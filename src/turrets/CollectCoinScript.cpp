@@ -91,7 +91,6 @@ void CollectCoinScript::Register(td::Registry& registry) {
         .Property("points", &CollectCoinScript::Points)
         .Property("targetPosition", &CollectCoinScript::TargetPosition)
         .Property("isGrabbed", &CollectCoinScript::IsGrabbed)
-        .Operation("DestroyCoin", &CollectCoinScript::DestroyCoin)
         .Operation("DisableCollider", &CollectCoinScript::DisableCollider)
         .Reusable();
 }

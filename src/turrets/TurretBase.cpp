@@ -234,9 +234,7 @@ void TurretBase::Register(td::Registry& registry) {
         .Field("rotationSpeed", &TurretBase::rotationSpeed)
         .State("audioSource", &TurretBase::audioSource)
         .State("targetEnemy", &TurretBase::targetEnemy)
-        .Property("state", &TurretBase::CurrentState)
-        .Operation("PlaceTurret", &TurretBase::PlaceTurret)
-        .Operation("CancelTurret", &TurretBase::CancelTurret);
+        .Property("state", &TurretBase::CurrentState);
 }
 
 }  // namespace game

@@ -34,9 +34,7 @@ void CameraZoom::Register(td::Registry& registry) {
         .Field("cam", &CameraZoom::cam)
         .Field("stepValue", &CameraZoom::stepValue)
         .State("initialCameraPosition", &CameraZoom::initialCameraPosition)
-        .State("zoomTimes", &CameraZoom::zoomTimes)
-        .Operation("ZoomIn", &CameraZoom::ZoomIn)
-        .Operation("ZoomOut", &CameraZoom::ZoomOut);
+        .State("zoomTimes", &CameraZoom::zoomTimes);
 }
 
 void CameraZoom::Start() {

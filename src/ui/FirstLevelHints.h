@@ -31,8 +31,6 @@ class FirstLevelHints : public td::Component {
     td::Ref<td::Entity> panel;       // the hint panel, holding the label
     td::Ref<EnemyWarningBanner> banner;
 
-    Step CurrentStep() const { return step_; }
-
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

@@ -49,16 +49,6 @@ void GameSpeedButton::ToggleSpeed() {
     SetSpeed(kSpeeds[kNext[CurrentSpeed()]].factor);
 }
 
-void GameSpeedButton::SlowDown() {
-    const int current = CurrentSpeed();
-    SetSpeed(kSpeeds[current > 0 ? current - 1 : 0].factor);
-}
-
-void GameSpeedButton::SpeedUp() {
-    const int current = CurrentSpeed();
-    SetSpeed(kSpeeds[current < kSpeedCount - 1 ? current + 1 : current].factor);
-}
-
 void GameSpeedButton::SetSpeed(float speed) {
     td::Time::SetGameSpeed(speed);
     ShowSpeed();
@@ -73,9 +63,7 @@ void GameSpeedButton::ShowSpeed() {
 void GameSpeedButton::Register(td::Registry& registry) {
     registry.Component<GameSpeedButton>("GameSpeedButton")
         .Field("speedText", &GameSpeedButton::speedText)
-        .Operation("ToggleSpeed", &GameSpeedButton::ToggleSpeed)
-        .Operation("SlowDown", &GameSpeedButton::SlowDown)
-        .Operation("SpeedUp", &GameSpeedButton::SpeedUp);
+        .Operation("ToggleSpeed", &GameSpeedButton::ToggleSpeed);
 }
 
 }  // namespace game

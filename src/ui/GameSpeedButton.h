@@ -25,9 +25,6 @@ class GameSpeedButton : public td::Component {
 
     // Button action: normal -> fast -> slow -> normal.
     void ToggleSpeed();
-    // One speed slower or faster, staying at the ends.
-    void SlowDown();
-    void SpeedUp();
 
     void Start() override;
     void Update() override;

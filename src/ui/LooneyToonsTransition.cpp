@@ -23,8 +23,7 @@ void LooneyToonsTransition::Register(td::Registry& registry) {
         .State("elapsedTime", &LooneyToonsTransition::elapsedTime)
         .Field("drawRect", &LooneyToonsTransition::drawRect)
         .Field("currentTexture", &LooneyToonsTransition::currentTexture)
-        .Property("loadProgress", &LooneyToonsTransition::loadProgress)
-        .Operation("BeginAnimating", &LooneyToonsTransition::BeginAnimating);
+        .Property("loadProgress", &LooneyToonsTransition::loadProgress);
 }
 
 void LooneyToonsTransition::Awake() {

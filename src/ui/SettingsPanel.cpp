@@ -71,49 +71,45 @@ void SettingsPanel::Close() {
 }
 
 void SettingsPanel::MusicDown() {
-    td::PlayerSettings settings = td::Application::Settings();
-    settings.musicVolume = Stepped(settings.musicVolume, -kVolumeStep);
-    Change(settings);
+    StepVolume(&td::PlayerSettings::musicVolume, -kVolumeStep);
 }
 
 void SettingsPanel::MusicUp() {
-    td::PlayerSettings settings = td::Application::Settings();
-    settings.musicVolume = Stepped(settings.musicVolume, kVolumeStep);
-    Change(settings);
+    StepVolume(&td::PlayerSettings::musicVolume, kVolumeStep);
 }
 
 void SettingsPanel::EffectsDown() {
-    td::PlayerSettings settings = td::Application::Settings();
-    settings.effectsVolume = Stepped(settings.effectsVolume, -kVolumeStep);
-    Change(settings);
+    StepVolume(&td::PlayerSettings::effectsVolume, -kVolumeStep);
 }
 
 void SettingsPanel::EffectsUp() {
-    td::PlayerSettings settings = td::Application::Settings();
-    settings.effectsVolume = Stepped(settings.effectsVolume, kVolumeStep);
-    Change(settings);
+    StepVolume(&td::PlayerSettings::effectsVolume, kVolumeStep);
 }
 
 void SettingsPanel::MusicAtPointer() {
-    td::PlayerSettings settings = td::Application::Settings();
-    settings.musicVolume = VolumeAtPointer(musicSlider.Get(), settings.musicVolume);
-    Change(settings);
+    VolumeAtPointer(&td::PlayerSettings::musicVolume, musicSlider.Get());
 }
 
 void SettingsPanel::EffectsAtPointer() {
+    VolumeAtPointer(&td::PlayerSettings::effectsVolume, effectsSlider.Get());
+}
+
+void SettingsPanel::StepVolume(int td::PlayerSettings::*volume, int step) {
     td::PlayerSettings settings = td::Application::Settings();
-    settings.effectsVolume = VolumeAtPointer(effectsSlider.Get(), settings.effectsVolume);
+    settings.*volume = Stepped(settings.*volume, step);
     Change(settings);
 }
 
 // The volume under the pointer along the slider's bar, in whole steps of 5 %.
-int SettingsPanel::VolumeAtPointer(const td::Slider* slider, int current) const {
-    if (!slider) return current;
+void SettingsPanel::VolumeAtPointer(int td::PlayerSettings::*volume, const td::Slider* slider) {
+    if (!slider) return;
     const td::UISystem& ui = td::Engine::Get().ui();
     const td::Rect bar = ui.ScreenRectOf(slider->entity());
-    if (bar.width <= 0) return current;
+    if (bar.width <= 0) return;
     const float fraction = std::clamp((ui.pointerPosition().x - bar.x) / bar.width, 0.0f, 1.0f);
-    return static_cast<int>(std::lround(fraction * 20.0f)) * 5;
+    td::PlayerSettings settings = td::Application::Settings();
+    settings.*volume = static_cast<int>(std::lround(fraction * 20.0f)) * 5;
+    Change(settings);
 }
 
 void SettingsPanel::NextLanguage() {

@@ -10,13 +10,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/PlayerSettings.h"
 
 namespace td {
 class Entity;
 class Registry;
 class Slider;
 class Text;
-struct PlayerSettings;
 }  // namespace td
 
 namespace game {
@@ -58,7 +58,8 @@ class SettingsPanel : public td::Component {
   private:
     void Change(const td::PlayerSettings& settings);
     void ShowSettings();
-    int VolumeAtPointer(const td::Slider* slider, int current) const;
+    void StepVolume(int td::PlayerSettings::*volume, int step);
+    void VolumeAtPointer(int td::PlayerSettings::*volume, const td::Slider* slider);
 };
 
 }  // namespace game

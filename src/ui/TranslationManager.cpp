@@ -46,11 +46,15 @@ constexpr Entry kTable[] = {
     {"desktopcontrols",
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
-     "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\nF11: full screen      Ctrl+Q: quit",
+     "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\n"
+     "Tab or arrows: move the focus   Return or Space: press it\n"
+     "Controller: d-pad or stick, A press, B back, Start pause,\nLB / RB: speed      F11: full screen      Ctrl+Q: quit",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
      "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
-     "F11: pantalla completa      Ctrl+Q: salir"},
+     "Tab o flechas: mover el foco   Intro o Espacio: pulsarlo\n"
+     "Mando: cruceta o palanca, A pulsa, B vuelve, Start pausa,\n"
+     "LB / RB: velocidad      F11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
      "- Presiona \"construir\".\n- Selecciona la torreta.\n- Colócala donde quieras.\n- Presiona \"OK\" para construir."},

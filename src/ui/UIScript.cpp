@@ -87,17 +87,8 @@ void UIScript::Register(td::Registry& registry) {
         .Operation("GoToTwitter", &UIScript::GoToTwitter)
         .Operation("GoToPrivacyPolicy", &UIScript::GoToPrivacyPolicy)
         .Operation("ExitGame", &UIScript::ExitGame)
-        .Operation("OpenMapUI", &UIScript::OpenMapUI)
-        .Operation("CloseMapUI", &UIScript::CloseMapUI)
-        .Operation("ShowOKCancelButtons", &UIScript::ShowOKCancelButtons)
-        .Operation("HideOKCancelButtons", &UIScript::HideOKCancelButtons)
-        .Operation("OpenGameOverPanel", &UIScript::OpenGameOverPanel)
-        .Operation("OpenYouWinPanel", &UIScript::OpenYouWinPanel)
-        .Operation("PauseGame", &UIScript::PauseGame)
         .Operation("ShowYouWinAd", &UIScript::ShowYouWinAd)
-        .Operation("ShowButtonsAfterAd", &UIScript::ShowButtonsAfterAd)
-        .Operation("SuccessfulContinue5SecondsAd", &UIScript::SuccessfulContinue5SecondsAd)
-        .Operation("FailedContinue5SecondsAd", &UIScript::FailedContinue5SecondsAd);
+        .Operation("ShowButtonsAfterAd", &UIScript::ShowButtonsAfterAd);
 }
 
 void UIScript::OnEnable() {

@@ -200,6 +200,12 @@ void ReadPreamble(Cursor& in) {
                             kReplayFormatVersion),
                 versionAt);
     }
+    if (format == 2) {
+        in.Fail(fmt::format("replay format 2 keeps 16 keys, too few for this game's (this game reads "
+                            "format {}); record the session again",
+                            kReplayFormatVersion),
+                versionAt);
+    }
     if (format != kReplayFormatVersion) {
         in.Fail(fmt::format("replay format {} is not known here (this game reads format {})", format,
                             kReplayFormatVersion),
@@ -268,8 +274,8 @@ ReplayInput ReadInput(Cursor& in) {
             in.Fail(fmt::format("unknown button bits {:#06x}", input.buttons), buttonsAt);
     }
     if (input.parts & kInputKeys) {
-        input.keysDown = in.U16("the keys pressed");
-        input.keysHeld = in.U16("the keys held");
+        input.keysDown = in.U32("the keys pressed");
+        input.keysHeld = in.U32("the keys held");
     }
     if (input.parts & kInputScroll) input.scroll = in.Finite32("the wheel");
     if (input.parts & kInputTouches) {
@@ -678,8 +684,8 @@ void ReplayWriter::Input(const ReplayInput& input) {
     }
     if (input.parts & kInputButtons) U16(input.buttons);
     if (input.parts & kInputKeys) {
-        U16(input.keysDown);
-        U16(input.keysHeld);
+        U32(input.keysDown);
+        U32(input.keysHeld);
     }
     if (input.parts & kInputScroll) F32(input.scroll);
     if (input.parts & kInputTouches) {

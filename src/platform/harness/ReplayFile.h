@@ -18,7 +18,7 @@ namespace td {
 
 inline constexpr std::array<char, 8> kReplayMagic = {'T', 'D', 'R', 'E', 'P', 'L', 'A', 'Y'};
 // Format 1 had no blocks and no checksums; it is refused with a message that says so.
-inline constexpr uint16_t kReplayFormatVersion = 2;
+inline constexpr uint16_t kReplayFormatVersion = 3;
 // The signature and the format version, before the first block.
 inline constexpr size_t kReplayPreambleBytes = 10;
 // A block: u32 length, u32 CRC-32 of those 4 bytes, the payload, u32 CRC-32 of the payload.
@@ -81,8 +81,8 @@ struct ReplayInput {
     uint8_t parts = 0;
     float pointerX = 0, pointerY = 0;
     uint16_t buttons = 0;  // bits 0-2 pressed this frame, 3-5 held, 6-8 released this frame
-    uint16_t keysDown = 0;
-    uint16_t keysHeld = 0;
+    uint32_t keysDown = 0;  // a bit for each KeyCode
+    uint32_t keysHeld = 0;
     float scroll = 0;
     uint8_t touchCount = 0;
     std::array<ReplayTouch, ReplayLimits::kTouches> touches{};

@@ -8,7 +8,7 @@ namespace td {
 namespace {
 
 constexpr int kKeys = static_cast<int>(KeyCode::Count);
-static_assert(kKeys <= 16, "a replay keeps 16 keys");
+static_assert(kKeys <= 32, "a replay keeps 32 keys");
 static_assert(Input::kMaxTouches == ReplayLimits::kTouches);
 
 bool Same(float a, float b) {
@@ -25,11 +25,11 @@ uint16_t ButtonBits(const Input& input) {
     return bits;
 }
 
-uint16_t KeyBits(const Input& input, bool held) {
-    uint16_t bits = 0;
+uint32_t KeyBits(const Input& input, bool held) {
+    uint32_t bits = 0;
     for (int k = 0; k < kKeys; ++k) {
         const auto key = static_cast<KeyCode>(k);
-        if (held ? input.keyHeld(key) : input.keyDown(key)) bits |= static_cast<uint16_t>(1u << k);
+        if (held ? input.keyHeld(key) : input.keyDown(key)) bits |= 1u << k;
     }
     return bits;
 }

@@ -31,7 +31,9 @@ struct LineError {
 
 constexpr std::string_view kCtrl = "Ctrl+";
 constexpr const char* kKeyExpected =
-    "\"key\" expects one of W, S, Q, F, Return, Backspace, Escape, LeftControl, RightControl, F11, "
+    "\"key\" expects one of W, S, Q, F, U, N, Return, Backspace, Escape, LeftControl, RightControl, F11, "
+    "Tab, "
+    "Space, Up, Down, Left, Right, "
     "or Ctrl+ and one of them (\"Ctrl+Q\")";
 
 // The key a "key" action names, without its "Ctrl+" (which holds LeftControl with it).

@@ -23,7 +23,13 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"Q", KeyCode::Q},
                                                                       {"F", KeyCode::F},
                                                                       {"U", KeyCode::U},
-                                                                      {"N", KeyCode::N}};
+                                                                      {"N", KeyCode::N},
+                                                                      {"Tab", KeyCode::Tab},
+                                                                      {"Space", KeyCode::Space},
+                                                                      {"Up", KeyCode::Up},
+                                                                      {"Down", KeyCode::Down},
+                                                                      {"Left", KeyCode::Left},
+                                                                      {"Right", KeyCode::Right}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

@@ -19,7 +19,29 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { W, S, Return, Backspace, Escape, LeftControl, RightControl, F11, Q, F, U, N, Count };
+// Tab, Space and the arrows move and press the keyboard focus (UISystem); a game controller's
+// d-pad, stick and buttons arrive as these keys too. A replay keeps up to 32.
+enum class KeyCode {
+    W,
+    S,
+    Return,
+    Backspace,
+    Escape,
+    LeftControl,
+    RightControl,
+    F11,
+    Q,
+    F,
+    U,
+    N,
+    Tab,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Count
+};
 
 class Input {
   public:

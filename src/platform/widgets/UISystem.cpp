@@ -12,6 +12,7 @@
 #include "platform/widgets/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace td {
 namespace {
@@ -238,6 +239,111 @@ void UISystem::Update() {
     pointerOver_ = hit != nullptr;
     if (input_.buttonDown(0)) PressAt(pointer_, hit);
     if (input_.buttonUp(0)) ReleaseAt(pointer_, hit);
+    UpdateFocus();
+}
+
+Button* UISystem::focusedButton() const {
+    return focusShown_ ? focused_.Get() : nullptr;
+}
+
+void UISystem::UpdateFocus() {
+    if (input_.buttonDown(0) || input_.touches() > 0) focusShown_ = false;
+    if (input_.keyDown(KeyCode::Tab)) FocusNext();
+    if (input_.keyDown(KeyCode::Up)) MoveFocus({0, 1});
+    if (input_.keyDown(KeyCode::Down)) MoveFocus({0, -1});
+    if (input_.keyDown(KeyCode::Left)) MoveFocus({-1, 0});
+    if (input_.keyDown(KeyCode::Right)) MoveFocus({1, 0});
+    if (!input_.keyDown(KeyCode::Return) && !input_.keyDown(KeyCode::Space)) return;
+    Button* focused = focusedButton();
+    if (!focused) return;
+    // Only a button the pointer could press now: not one a panel has come over since.
+    for (const Focusable& candidate : FocusableButtons()) {
+        if (candidate.button == focused) {
+            Click(*focused);
+            return;
+        }
+    }
+}
+
+// Every button that is active, interactable and on top at its own centre on the screen (a
+// raycast there finds it), once each, in reading order: top to bottom in rows of 8 pixels, then left to
+// right. Worked out only when a focus key is pressed.
+std::vector<UISystem::Focusable> UISystem::FocusableButtons() const {
+    std::vector<Focusable> found;
+    for (const Graphic* graphic : DrawList()) {
+        Button* button = ButtonOf(graphic);
+        if (!button || !button->IsInteractable()) continue;
+        if (std::any_of(found.begin(), found.end(), [&](const Focusable& f) { return f.button == button; }))
+            continue;
+        const Rect rect = ScreenRectOf(button->entity());
+        const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
+        // On the screen (a menu slid out of view keeps its buttons) and on top there.
+        if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(screen_.width) ||
+            centre.y > static_cast<float>(screen_.height))
+            continue;
+        if (ButtonOf(Raycast(centre)) != button) continue;
+        found.push_back({button, centre});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Focusable& a, const Focusable& b) {
+        const float rowA = std::floor(-a.centre.y / 8);
+        const float rowB = std::floor(-b.centre.y / 8);
+        return rowA != rowB ? rowA < rowB : a.centre.x < b.centre.x;
+    });
+    return found;
+}
+
+// Where the focus appears: the largest button (the screen's main action: play, resume, build),
+// the first in reading order of equal ones.
+Button* UISystem::FirstFocus(const std::vector<Focusable>& buttons) const {
+    Button* first = nullptr;
+    float largest = -1;
+    for (const Focusable& candidate : buttons) {
+        const Rect rect = ScreenRectOf(candidate.button->entity());
+        if (rect.width * rect.height > largest + 0.5f) {
+            largest = rect.width * rect.height;
+            first = candidate.button;
+        }
+    }
+    return first;
+}
+
+void UISystem::FocusNext() {
+    const std::vector<Focusable> buttons = FocusableButtons();
+    if (buttons.empty()) return;
+    const auto current = std::find_if(buttons.begin(), buttons.end(),
+                                      [&](const Focusable& f) { return f.button == focused_.Get(); });
+    focused_ = !focusShown_ || current == buttons.end() ? FirstFocus(buttons)
+               : current + 1 == buttons.end()           ? buttons.front().button
+                                                        : (current + 1)->button;
+    focusShown_ = true;
+}
+
+// To the nearest button whose centre lies that way, counting sideways distance twice; a focus not
+// shown yet (or on a button gone) appears first.
+void UISystem::MoveFocus(Vector2 direction) {
+    const std::vector<Focusable> buttons = FocusableButtons();
+    if (buttons.empty()) return;
+    const auto current = std::find_if(buttons.begin(), buttons.end(),
+                                      [&](const Focusable& f) { return f.button == focused_.Get(); });
+    if (!focusShown_ || current == buttons.end()) {
+        focused_ = FirstFocus(buttons);
+        focusShown_ = true;
+        return;
+    }
+    const Focusable* best = nullptr;
+    float bestScore = 0;
+    for (const Focusable& candidate : buttons) {
+        const Vector2 offset{candidate.centre.x - current->centre.x, candidate.centre.y - current->centre.y};
+        const float along = offset.x * direction.x + offset.y * direction.y;
+        if (along <= 1) continue;
+        const float sideways = std::fabs(offset.x * direction.y - offset.y * direction.x);
+        const float score = along + 2 * sideways;
+        if (!best || score < bestScore) {
+            best = &candidate;
+            bestScore = score;
+        }
+    }
+    if (best) focused_ = best->button;
 }
 
 void UISystem::PointerDown(Vector2 screen) {

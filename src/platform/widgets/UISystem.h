@@ -74,6 +74,13 @@ class UISystem {
     // The button the pointer went down on and has not yet been released, or null.
     Button* pressedButton() const;
 
+    // Play without a pointer: Tab moves the keyboard focus to the next button the pointer could
+    // press now (in reading order), the arrow keys to the nearest such button that way, and Return
+    // or Space presses the focused one. The focus shows from the first of those keys until the
+    // pointer or a finger is used again; Return and Space press nothing while it is hidden.
+    // The focused button, or null while the focus is hidden.
+    Button* focusedButton() const;
+
     // Every enabled graphic of every enabled canvas in drawing order: what the backend draws. The
     // list is rebuilt by each call (into the same buffer) and holds until entities change.
     const std::vector<Graphic*>& DrawList() const;
@@ -119,6 +126,16 @@ class UISystem {
     // A press and a release at a screen point whose raycast hit `hit`.
     void PressAt(Vector2 screen, const Graphic* hit);
     void ReleaseAt(Vector2 screen, const Graphic* hit);
+    // The keyboard focus: the keys of this frame, the buttons it may go to now.
+    void UpdateFocus();
+    struct Focusable {
+        Button* button;
+        Vector2 centre;
+    };
+    std::vector<Focusable> FocusableButtons() const;
+    Button* FirstFocus(const std::vector<Focusable>& buttons) const;
+    void MoveFocus(Vector2 direction);
+    void FocusNext();
     static bool IsRootCanvas(const Canvas& canvas);
     static Button* ButtonOf(const Graphic* hit);
     void SortedRootCanvases() const;
@@ -133,6 +150,8 @@ class UISystem {
     Observers<Button&> clickListeners_;
     Ref<Entity> selected_;
     Ref<Button> pressed_;
+    Ref<Button> focused_;
+    bool focusShown_ = false;
     Vector2 pointer_;
     bool pointerOver_ = false;
     const Input& input_;

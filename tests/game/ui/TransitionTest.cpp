@@ -3,6 +3,7 @@
 #include "ui/LooneyToonsTransition.h"
 
 #include "game/app/ShellTest.h"
+#include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/Overlay.h"
@@ -181,6 +182,36 @@ TEST_F(TransitionTest, FadeCoversOnRealTimeAndUncoversOnGameTime) {
     PlayUntil([&] { return !fader; }, 4);
     EXPECT_FALSE(fader);
     EXPECT_NEAR(engine().time().realtime - resumed, std::log(11.0), 0.1);
+}
+
+// With reduced motion both transitions cut: the same timing (the switch happens when it would),
+// nothing drawn over the screen on the way.
+TEST_F(TransitionTest, WithReducedMotionTheIrisAndTheFadeCutAtTheSameMoments) {
+    const td::PlayerSettings saved = td::Application::Settings();
+    td::Application::UseSettings({.reducedMotion = true});
+    const double started = engine().time().realtime;
+    const td::Ref<LooneyToonsTransition> iris(Initiate::LooneyToons("Scenes/Test/Showcase"));
+    bool drawn = false;
+    const auto playWatching = [&](auto condition, double limit) {
+        const double until = engine().time().realtime + limit;
+        while (!condition() && engine().time().realtime < until) {
+            Frames(1);
+            drawn = drawn || !engine().overlay().commands().empty();
+        }
+    };
+    playWatching([&] { return !switchedTo_.empty(); }, 5);
+    EXPECT_NEAR(switchedAt_ - started, 2.5, 2 * kFrame + 1e-6) << "the iris's switch, on time";
+    playWatching([&] { return !iris; }, 5);
+
+    switchedTo_.clear();
+    Initiate::Fade("Scenes/Test/Second", td::Color::Black(), 1.0f);
+    const double fadeStarted = engine().time().realtime;
+    playWatching([&] { return !switchedTo_.empty(); }, 4);
+    EXPECT_EQ(switchedTo_, "Second");
+    EXPECT_NEAR(switchedAt_ - fadeStarted, std::log(11.0), 0.1) << "the fade's switch, on time";
+    playWatching([&] { return !world().FindByPath("Fader"); }, 4);
+    EXPECT_FALSE(drawn) << "no iris and no fade drawn";
+    td::Application::UseSettings(saved);
 }
 
 }  // namespace

@@ -145,7 +145,9 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
     std::vector<uint8_t> notAReplay = SampleFile();
     notAReplay[0] = 'X';
     std::vector<uint8_t> laterFormat = SampleFile();
-    laterFormat[8] = 3;
+    laterFormat[8] = kReplayFormatVersion + 1;
+    std::vector<uint8_t> sixteenKeys = SampleFile();
+    sixteenKeys[8] = 2;
     std::vector<uint8_t> firstFormat = SampleFile();
     firstFormat[8] = 1;
     ReplayHeader noPixels = SampleHeader();
@@ -171,7 +173,8 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
     AppendReplayBlock(afterTheEnd, std::vector<uint8_t>{16, 0, 0, 0, 0, 0, 0, 0, 0});
     const std::vector<Case> cases = {
         {"not a replay", notAReplay, "not a replay file"},
-        {"a later format", laterFormat, "replay format 3 is not known"},
+        {"a later format", laterFormat, "replay format 4 is not known"},
+        {"the format of 16 keys", sixteenKeys, "replay format 2 keeps 16 keys"},
         {"the format before checksums", firstFormat, "replay format 1 carries no checksums"},
         {"a screen of no pixels", WithHeader(oneFrame, noPixels), "a screen of 0x720 pixels is out of range"},
         {"a save file outside the directory", WithHeader(oneFrame, escaping), "is not a plain file name"},

@@ -189,6 +189,7 @@ int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes&
     renderer.UseRasters(rasters.get());
     startup.Mark("fonts");
     SdlInput input;
+    input.StartControllers();
     sdl::SdlAppEvents app(engine.world());
     FollowWindowSize(engine, window, input);
     Uint64 previousFrame = 0;

@@ -1,6 +1,10 @@
 #include "platform/backend/sdl/SdlInput.h"
 
+#include "platform/backend/sdl/SdlLibrary.h"
+#include "platform/core/Debug.h"
 #include "platform/input/Input.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -49,6 +53,24 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
             return true;
         case SDLK_n:
             code = KeyCode::N;
+            return true;
+        case SDLK_TAB:
+            code = KeyCode::Tab;
+            return true;
+        case SDLK_SPACE:
+            code = KeyCode::Space;
+            return true;
+        case SDLK_UP:
+            code = KeyCode::Up;
+            return true;
+        case SDLK_DOWN:
+            code = KeyCode::Down;
+            return true;
+        case SDLK_LEFT:
+            code = KeyCode::Left;
+            return true;
+        case SDLK_RIGHT:
+            code = KeyCode::Right;
             return true;
         default:
             return false;
@@ -116,6 +138,16 @@ bool SdlInput::Apply(const SDL_Event& event, Input& input) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             return Key(event.key, event.type == SDL_KEYDOWN, input);
+        case SDL_CONTROLLERDEVICEADDED:
+            sdl::Library().SDL_GameControllerOpen(event.cdevice.which);
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            ControllerButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN, input);
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            ControllerAxis(event.caxis, input);
+            return true;
         default:
             return false;
     }
@@ -198,6 +230,69 @@ void SdlInput::EndTouch(int fingerId, Input& input) {
         }
         return;
     }
+}
+
+void SdlInput::StartControllers() {
+    // The devices already plugged in are announced as added by the first events polled.
+    if (sdl::Library().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Debug::Log(fmt::format("No game controllers: {}", sdl::Library().SDL_GetError()));
+}
+
+void SdlInput::ControllerButton(const SDL_ControllerButtonEvent& event, bool pressed, Input& input) {
+    KeyCode code = KeyCode::Count;
+    switch (event.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            code = KeyCode::Up;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            code = KeyCode::Down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            code = KeyCode::Left;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            code = KeyCode::Right;
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            code = KeyCode::Space;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            code = KeyCode::Escape;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            code = KeyCode::F;
+            break;
+        default:
+            return;
+    }
+    if (pressed) {
+        input.PressKey(code);
+    } else {
+        input.ReleaseKey(code);
+    }
+}
+
+// The stick counts as an arrow held once it is pushed past half way, and let go below a quarter.
+void SdlInput::ControllerAxis(const SDL_ControllerAxisEvent& event, Input& input) {
+    constexpr int kPushed = 16384;
+    constexpr int kLetGo = 8192;
+    const bool horizontal = event.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!horizontal && event.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    int& held = horizontal ? stickX_ : stickY_;
+    const int value = event.value;
+    int now = held;
+    if (value >= kPushed) now = 1;
+    if (value <= -kPushed) now = -1;
+    if (held != 0 && value > -kLetGo && value < kLetGo) now = 0;
+    if (now == held) return;
+    // SDL's stick y grows downwards.
+    const KeyCode negative = horizontal ? KeyCode::Left : KeyCode::Up;
+    const KeyCode positive = horizontal ? KeyCode::Right : KeyCode::Down;
+    if (held != 0) input.ReleaseKey(held < 0 ? negative : positive);
+    if (now != 0) input.PressKey(now < 0 ? negative : positive);
+    held = now;
 }
 
 bool SdlInput::Key(const SDL_KeyboardEvent& event, bool pressed, Input& input) {

@@ -32,6 +32,11 @@ class SdlInput {
     void BeginFrame(Input& input);
     // True when the event was an input event.
     bool Apply(const SDL_Event& event, Input& input);
+    // Game controllers (SDL's game controller API) arrive as keys: the d-pad and the left stick
+    // as the arrows, A as Space (presses the focus), B and Start as Escape (back, pause), either
+    // shoulder as F (the game speed). A controller plugged in later is taken too. Without the
+    // subsystem the game plays on without controllers.
+    void StartControllers();
 
   private:
     static constexpr int kNoFinger = -1;
@@ -51,6 +56,12 @@ class SdlInput {
     int FingerIndex(SDL_FingerID id) const;
     bool AnyFingerDown() const;
     static bool Key(const SDL_KeyboardEvent& event, bool pressed, Input& input);
+    static void ControllerButton(const SDL_ControllerButtonEvent& event, bool pressed, Input& input);
+    void ControllerAxis(const SDL_ControllerAxisEvent& event, Input& input);
+
+    // The left stick on each axis as a held arrow: -1, 0 or 1.
+    int stickX_ = 0;
+    int stickY_ = 0;
 
     Vector2 points_{1, 1};
     Vector2 pixels_{1, 1};

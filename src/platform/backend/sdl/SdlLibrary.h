@@ -24,6 +24,7 @@ namespace td::sdl {
     X(SDL_DestroyTexture)             \
     X(SDL_DestroyWindow)              \
     X(SDL_FreeSurface)                \
+    X(SDL_GameControllerOpen)         \
     X(SDL_GetCurrentAudioDriver)      \
     X(SDL_GetCurrentDisplayMode)      \
     X(SDL_GetCurrentVideoDriver)      \

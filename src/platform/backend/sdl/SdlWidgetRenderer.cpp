@@ -81,6 +81,24 @@ void SdlWidgetRenderer::Draw(Engine& engine) {
             DrawText(*text, rect, scale, alpha);
         }
     }
+    DrawFocus(ui);
+}
+
+void SdlWidgetRenderer::DrawFocus(const UISystem& ui) {
+    const Button* focused = ui.focusedButton();
+    if (!focused) return;
+    const SDL_FRect box = TopLeftRect(ui.ScreenRectOf(focused->entity()), screenHeight_);
+    const float ink = std::max(4.0f, std::round(screenHeight_ / 180));  // 4 px at 720 lines
+    const float gold = std::max(2.0f, std::round(ink * 0.6f));
+    const auto frame = [&](float outset, float width, Color color) {
+        const SDL_FRect outer{box.x - outset, box.y - outset, box.w + 2 * outset, box.h + 2 * outset};
+        FillRect({outer.x, outer.y, outer.w, width}, color);
+        FillRect({outer.x, outer.y + outer.h - width, outer.w, width}, color);
+        FillRect({outer.x, outer.y, width, outer.h}, color);
+        FillRect({outer.x + outer.w - width, outer.y, width, outer.h}, color);
+    };
+    frame(ink + gold, ink, {0.137f, 0.122f, 0.2f, 1});  // ink
+    frame(gold, gold, {1, 0.824f, 0.247f, 1});          // gold
 }
 
 uint64_t SdlWidgetRenderer::Signature(Engine& engine) {

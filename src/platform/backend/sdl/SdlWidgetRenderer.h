@@ -42,6 +42,8 @@ class SdlWidgetRenderer {
     void DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target, Vector2 scale);
     void DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha);
     void FillRect(SDL_FRect target, Color color);
+    // A frame around the keyboard focus's button: gold inside dark ink, seen on any panel or ground.
+    void DrawFocus(const UISystem& ui);
     bool OffScreen(const SDL_FRect& target) const;
 
     SDL_Renderer* renderer_;
