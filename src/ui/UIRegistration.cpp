@@ -16,6 +16,7 @@
 #include "ui/LabelOutline.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
+#include "ui/MapCursor.h"
 #include "ui/MatchStars.h"
 #include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
@@ -54,6 +55,7 @@ void RegisterUITypes(td::Registry& registry) {
     MatchStars::Register(registry);
     LabelOutline::Register(registry);
     SettingsPanel::Register(registry);
+    MapCursor::Register(registry);
 }
 
 }  // namespace game

@@ -932,6 +932,14 @@ def settings_sprites():
                                            circle(32, 32, 26, fill=P["cream"], stroke=INK, sw=6),
                                            circle(32, 32, 9, fill=P["gold_dk"], stroke=INK, sw=4)],
           "slider handle")
+    # The map cursor: a tile-sized frame, gold inside dark ink with corner ticks, seen on grass,
+    # sand and road alike (128 px, one tile).
+    W.svg("UI/map_cursor.svg", 128, 128,
+          [rect(6, 6, 116, 116, 14, fill=None, stroke=INK, sw=12),
+           rect(6, 6, 116, 116, 14, fill=None, stroke=P["gold"], sw=6)] +
+          [path(d, stroke=P["white"], sw=4, opacity=0.9) for d in
+           ("M18,34 L18,18 L34,18", "M94,18 L110,18 L110,34", "M110,94 L110,110 L94,110", "M34,110 L18,110 L18,94")],
+          "map cursor (keyboard and controller play)")
     # Switches: the knob's side and the mark on it say the state as well as the colour does.
     W.svg("UI/toggle_on.svg", 128, 64, [rect(3, 5, 122, 54, 27, fill=P["leaf"], stroke=INK, sw=6),
                                         circle(95, 32, 22, fill=P["white"], stroke=INK, sw=5)] +

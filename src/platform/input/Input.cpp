@@ -54,6 +54,23 @@ void Input::BeginFrame() {
         touches_[static_cast<size_t>(kept++)] = touch;
     }
     touchCount_ = kept;
+    if (tapReleaseDue_) {
+        ReleasePointer(0);
+        TouchUp(0);
+        tapReleaseDue_ = false;
+    }
+    if (tapQueued_) {
+        SetPointerPosition(queuedTap_);
+        PressPointer(0);
+        TouchDown(0, queuedTap_);
+        tapQueued_ = false;
+        tapReleaseDue_ = true;
+    }
+}
+
+void Input::QueueTap(Vector2 screen) {
+    queuedTap_ = screen;
+    tapQueued_ = true;
 }
 
 void Input::SetPointerPosition(Vector2 screen) {

@@ -66,6 +66,9 @@ class Input {
     // What the backend writes. BeginFrame ends the previous frame's presses and releases, drops
     // ended touches and turns moved ones stationary.
     void BeginFrame();
+    // A tap the game asks for at a screen point (the map cursor's): pressed at the start of the
+    // next frame, as a scripted tap is (the left button and touch 0), and released the frame after.
+    void QueueTap(Vector2 screen);
     void SetPointerPosition(Vector2 screen);
     void PressPointer(int button);
     void ReleasePointer(int button);
@@ -101,6 +104,9 @@ class Input {
 
     std::array<Touch, kMaxTouches> touches_{};
     int touchCount_ = 0;
+    bool tapQueued_ = false;
+    bool tapReleaseDue_ = false;
+    Vector2 queuedTap_;
     std::array<bool, kMouseButtons> down_{};
     std::array<bool, kMouseButtons> held_{};
     std::array<bool, kMouseButtons> up_{};

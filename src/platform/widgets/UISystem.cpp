@@ -249,6 +249,8 @@ Button* UISystem::focusedButton() const {
 void UISystem::UpdateFocus() {
     if (input_.buttonDown(0) || input_.touches() > 0) focusShown_ = false;
     if (input_.keyDown(KeyCode::Tab)) FocusNext();
+    // With no focus shown the game's map cursor may have the arrows, Return and Space.
+    if (arrowsToGame_ && !focusShown_) return;
     if (input_.keyDown(KeyCode::Up)) MoveFocus({0, 1});
     if (input_.keyDown(KeyCode::Down)) MoveFocus({0, -1});
     if (input_.keyDown(KeyCode::Left)) MoveFocus({-1, 0});
@@ -312,6 +314,10 @@ void UISystem::FocusNext() {
     if (buttons.empty()) return;
     const auto current = std::find_if(buttons.begin(), buttons.end(),
                                       [&](const Focusable& f) { return f.button == focused_.Get(); });
+    if (focusShown_ && current + 1 == buttons.end() && arrowsToGame_) {
+        focusShown_ = false;  // past the last button: back to the map
+        return;
+    }
     focused_ = !focusShown_ || current == buttons.end() ? FirstFocus(buttons)
                : current + 1 == buttons.end()           ? buttons.front().button
                                                         : (current + 1)->button;

@@ -80,6 +80,9 @@ class UISystem {
     // pointer or a finger is used again; Return and Space press nothing while it is hidden.
     // The focused button, or null while the focus is hidden.
     Button* focusedButton() const;
+    // While set (a level's map cursor, in play), the arrow keys with no focus shown are the
+    // game's, and Tab past the last button hides the focus again (back to the map).
+    void SetArrowsToGame(bool toGame) { arrowsToGame_ = toGame; }
 
     // Every enabled graphic of every enabled canvas in drawing order: what the backend draws. The
     // list is rebuilt by each call (into the same buffer) and holds until entities change.
@@ -152,6 +155,7 @@ class UISystem {
     Ref<Button> pressed_;
     Ref<Button> focused_;
     bool focusShown_ = false;
+    bool arrowsToGame_ = false;
     Vector2 pointer_;
     bool pointerOver_ = false;
     const Input& input_;

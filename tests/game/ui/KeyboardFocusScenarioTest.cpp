@@ -83,5 +83,39 @@ TEST(KeyboardFocusScenarioTest, OnThePausePanelTheFocusResumesTheGame) {
     EXPECT_EQ(Play("01-01", {"Escape"}, 1.5).timeScale, 0) << "paused without it";
 }
 
+// In a level the arrows move the map cursor a tile at a time (the first shows it) and Space taps
+// at it: two machine guns placed from the keyboard alone are built with Return.
+TEST(KeyboardFocusScenarioTest, InALevelTheMapCursorPlacesTurretsWhereItStands) {
+    const td::test::TempDir dir;
+    dir.Write("input.jsonl", R"({"at": 0.5, "click": "BuildCanvas/OpenButton"}
+{"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"}
+{"at": 2.0, "key": "Right"}
+{"at": 2.1, "key": "Right"}
+{"at": 2.2, "key": "Up"}
+{"at": 2.3, "key": "Space"}
+{"at": 2.4, "key": "Left"}
+{"at": 2.5, "key": "Left"}
+{"at": 2.6, "key": "Left"}
+{"at": 2.7, "key": "Space"}
+{"at": 3.0, "key": "Return"}
+)");
+    const td::test::BinaryResult run = td::test::RunBinary(
+        {"--headless", "--scene", "01-01", "--seconds", "3.5", "--seed", "3", "--input",
+         dir.File("input.jsonl"), "--data-dir", dir.File("data"), "--dump", dir.File("dump.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json dump = td::test::ReadJson(dir.File("dump.json"));
+    std::vector<Json> placed;
+    for (const Json& entity : dump["entities"]) {
+        const std::string path = entity.value("path", "");
+        if (path.rfind("Turret ", 0) == 0 && path.find('/') == std::string::npos)
+            placed.push_back(entity["position"]);
+    }
+    EXPECT_EQ(placed, (std::vector<Json>{Json::parse("[0.5, 0.5, 0.0]"), Json::parse("[-2.5, 0.5, 0.0]")}))
+        << "the tiles (1, 1) and (-2, 1), as taps there place them";
+    const Json* frame = td::test::FindEntity(dump, "GameMode/MapCursor/Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ((*frame)["position"], Json::parse("[-2.0, 1.0, 0.0]"));
+}
+
 }  // namespace
 }  // namespace game::test

@@ -167,5 +167,28 @@ TEST_F(OffScreenWidgetsTest, AreRasterisedWhenTheyComeIntoViewAtTheSizeTheyWereD
     EXPECT_NE(Block({400, 0}), Block({-400, 0})) << "a sprite first drawn at 100 pixels looks different";
 }
 
+TEST_F(OffScreenWidgetsTest, FadedOutOnesAreRasterisedWhenTheyShowAndChangeNoPixelBefore) {
+    Place("Shown", {-400, 0}, 100);
+    Place("SlidIn", {0, 0}, 100);
+    Place("Small", {400, 0}, 100);
+    Widget("Label").GetComponent<RectTransform>()->SetAnchoredPosition({0, 200});
+    // A fade's last steps leave alphas too small for any pixel to change.
+    Widget("SlidIn").GetComponent<Image>()->color.a = 1e-6f;
+    Widget("Label").GetComponent<Text>()->color.a = 1e-6f;
+    Draw();
+    const std::vector<int> faded = Block({0, 0});
+    const size_t sprites = renderer().textures().created();
+    EXPECT_EQ(renderer().texts().created(), 0u) << "the faded-out label";
+    EXPECT_EQ(sprites, 2u) << "the two images that show";
+
+    Widget("SlidIn").GetComponent<Image>()->color.a = 1;
+    Widget("Label").GetComponent<Text>()->color.a = 1;
+    Draw();
+    EXPECT_EQ(renderer().textures().created(), sprites + 1);
+    EXPECT_EQ(renderer().texts().created(), 1u);
+    EXPECT_NE(Block({0, 0}), faded) << "the image shows once faded in";
+    EXPECT_EQ(Block({0, 0}), Block({400, 0})) << "drawn as the same sprite at the same size";
+}
+
 }  // namespace
 }  // namespace td::test

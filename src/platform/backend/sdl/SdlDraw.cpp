@@ -14,6 +14,10 @@ SDL_Color ToSdlColor(Color color) {
     return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
 }
 
+bool ShowsNothing(Color color) {
+    return ToByte(color.a) == 0;
+}
+
 void Tint(SDL_Texture* texture, Color color) {
     const SDL_Color tint = ToSdlColor(color);
     sdl::Library().SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);

@@ -17,6 +17,8 @@ struct CachedTexture {
 };
 
 SDL_Color ToSdlColor(Color color);
+// A colour whose alpha rounds to none: what is drawn in it changes no pixel, and is left out.
+bool ShowsNothing(Color color);
 // Sets the texture's colour and alpha modulation to the tint.
 void Tint(SDL_Texture* texture, Color color);
 // A rect with a bottom-left origin (widgets, input) as SDL's top-left one.

@@ -82,7 +82,7 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
 void SdlRenderer::DrawOverlay(Engine& engine) {
     for (const OverlayCommand& command : engine.overlay().commands()) {
         const SDL_FRect target = ToSdlRect(command.screenRect);
-        if (command.color.a <= 0 || target.w <= 0 || target.h <= 0) continue;
+        if (ShowsNothing(command.color) || target.w <= 0 || target.h <= 0) continue;
         if (command.kind == OverlayCommand::Kind::Rect) {
             const SDL_Color fill = ToSdlColor(command.color);
             sdl::Library().SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);

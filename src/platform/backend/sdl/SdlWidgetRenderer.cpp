@@ -60,11 +60,8 @@ Color SdlWidgetRenderer::ButtonTintOf(const Image& image) const {
     return Color::White();
 }
 
-void SdlWidgetRenderer::Draw(Engine& engine) {
-    screenHeight_ = static_cast<float>(engine.screenHeight());
-    // Without a renderer (a forecast) the screen is the engine's.
-    if (!renderer_ || sdl::Library().SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y) != 0)
-        output_ = {engine.screenWidth(), engine.screenHeight()};
+template <typename Visit>
+void SdlWidgetRenderer::ForEachShown(Engine& engine, Visit visit) {
     CollectButtonTints(engine);
     const UISystem& ui = engine.ui();
     const bool reducedMotion = Application::Settings().reducedMotion;
@@ -73,15 +70,23 @@ void SdlWidgetRenderer::Draw(Engine& engine) {
         const Entity& entity = graphic->entity();
         const float alpha = CanvasGroup::CombinedAlpha(entity);
         if (alpha <= 0 || graphic->color.a <= 0) continue;
-        const Rect rect = ui.ScreenRectOf(entity);
-        const Vector2 scale = ui.ScreenScaleOf(entity);
-        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+        visit(*graphic, ui.ScreenRectOf(entity), ui.ScreenScaleOf(entity), alpha);
+    }
+}
+
+void SdlWidgetRenderer::Draw(Engine& engine) {
+    screenHeight_ = static_cast<float>(engine.screenHeight());
+    // Without a renderer (a forecast) the screen is the engine's.
+    if (!renderer_ || sdl::Library().SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y) != 0)
+        output_ = {engine.screenWidth(), engine.screenHeight()};
+    ForEachShown(engine, [this](const Graphic& graphic, Rect rect, Vector2 scale, float alpha) {
+        if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
             DrawImage(*image, rect, scale, alpha);
-        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+        } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
             DrawText(*text, rect, scale, alpha);
         }
-    }
-    DrawFocus(ui);
+    });
+    DrawFocus(engine.ui());
 }
 
 void SdlWidgetRenderer::DrawFocus(const UISystem& ui) {
@@ -105,23 +110,15 @@ uint64_t SdlWidgetRenderer::Signature(Engine& engine) {
     PictureHash hash;
     hash.Add(engine.screenWidth());
     hash.Add(engine.screenHeight());
-    const bool reducedMotion = Application::Settings().reducedMotion;
     hash.Add(Application::Settings().textSize);
-    CollectButtonTints(engine);
-    const UISystem& ui = engine.ui();
-    for (const Graphic* graphic : ui.DrawList()) {
-        if (graphic->screenFlash && reducedMotion) continue;
-        const Entity& entity = graphic->entity();
-        const float alpha = CanvasGroup::CombinedAlpha(entity);
-        if (alpha <= 0 || graphic->color.a <= 0) continue;
-        const Rect rect = ui.ScreenRectOf(entity);
-        hash.Add(static_cast<const void*>(graphic));
+    ForEachShown(engine, [this, &hash](const Graphic& graphic, Rect rect, Vector2 scale, float alpha) {
+        hash.Add(static_cast<const void*>(&graphic));
         hash.Add(alpha);
-        hash.Add(graphic->color);
+        hash.Add(graphic.color);
         hash.Add(Vector2{rect.x, rect.y});
         hash.Add(Vector2{rect.width, rect.height});
-        hash.Add(ui.ScreenScaleOf(entity));
-        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+        hash.Add(scale);
+        if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
             const Rect drawn = image->DrawnRect(rect);
             hash.Add(Vector2{drawn.x, drawn.y});
             hash.Add(Vector2{drawn.width, drawn.height});
@@ -130,12 +127,20 @@ uint64_t SdlWidgetRenderer::Signature(Engine& engine) {
             hash.Add(image->sliceBorder);
             hash.Add(image->drawnFraction());
             hash.Add(ButtonTintOf(*image));
-        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+        } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
             hash.Add(std::string_view(text->text));
             hash.Add(text->fontSize);
             hash.Add(static_cast<int>(text->alignment));
             hash.Add(text->lineSpacing);
         }
+    });
+    // The keyboard focus's frame.
+    if (const Button* focused = engine.ui().focusedButton()) {
+        const Rect box = engine.ui().ScreenRectOf(focused->entity());
+        hash.Add(Vector2{box.x, box.y});
+        hash.Add(Vector2{box.width, box.height});
+    } else {
+        hash.Add(false);
     }
     return hash.value;
 }
@@ -160,7 +165,7 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     if (drawn.width <= 0 || drawn.height <= 0) return;
     const SDL_FRect target = TopLeftRect(drawn, screenHeight_);
     if (!image.sprite) {
-        FillRect(target, color);
+        if (!ShowsNothing(color)) FillRect(target, color);
         return;
     }
     const bool sliced = image.type == ImageType::Sliced && image.sliceBorder > 0;
@@ -168,7 +173,8 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     // as their rect.
     const float drawnWidth =
         sliced ? static_cast<float>(image.sprite.pixelSize().x) * scale.x : screenRect.width;
-    if (OffScreen(target)) {
+    // Wholly transparent (a panel faded out) or off the screen: it changes no pixel.
+    if (ShowsNothing(color) || OffScreen(target)) {
         textures_.Note(*image.sprite.get(), drawnWidth);
         return;
     }
@@ -236,12 +242,12 @@ void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scal
         target.y = std::round(target.y);
         return target;
     };
-    if (OffScreen(targetOf(measured.width, measured.height))) return;
+    Color color = text.color;
+    color.a *= alpha;
+    if (ShowsNothing(color) || OffScreen(targetOf(measured.width, measured.height))) return;
     const CachedTexture texture = texts_.Get(text.text, layout);
     if (!texture) return;
     const SDL_FRect target = targetOf(texture.width, texture.height);
-    Color color = text.color;
-    color.a *= alpha;
     Tint(texture.texture, color);
     sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
 }

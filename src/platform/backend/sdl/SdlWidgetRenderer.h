@@ -16,6 +16,7 @@
 
 namespace td {
 class Engine;
+class Graphic;
 class Image;
 class Text;
 class UISystem;
@@ -37,6 +38,10 @@ class SdlWidgetRenderer {
         Color color;
     };
     void CollectButtonTints(Engine& engine);
+    // Calls `visit(graphic, screen rect, canvas scale, canvas alpha)` for each widget that shows,
+    // in drawing order.
+    template <typename Visit>
+    void ForEachShown(Engine& engine, Visit visit);
     Color ButtonTintOf(const Image& image) const;
     void DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha);
     void DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target, Vector2 scale);

@@ -226,7 +226,7 @@ void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Ve
 void SdlWorldRenderer::DrawSprite(const SpriteRenderer& sprite) {
     const Vector2 size = sprite.worldSize();
     const Vector2 center = sprite.entity().position().xy();
-    if (size.x <= 0 || size.y <= 0 || sprite.color.a <= 0) return;
+    if (size.x <= 0 || size.y <= 0 || ShowsNothing(sprite.color)) return;
     if (!view_.MayShow(center, (size / 2).Magnitude())) return;
     const CachedTexture texture = textures_.Get(*sprite.sprite.get(), size.x * view_.pixelsPerUnit);
     if (!texture) return;
@@ -236,7 +236,7 @@ void SdlWorldRenderer::DrawSprite(const SpriteRenderer& sprite) {
 
 void SdlWorldRenderer::DrawTilemap(const TilemapRenderer& tilemapRenderer) {
     const Tilemap* tilemap = tilemapRenderer.GetComponent<Tilemap>();
-    if (!tilemap || tilemapRenderer.color.a <= 0) return;
+    if (!tilemap || ShowsNothing(tilemapRenderer.color)) return;
     const Entity& entity = tilemap->entity();
     const Vector3 scale = entity.lossyScale();
     const Vector2 size{std::fabs(tilemap->cellSize.x * scale.x), std::fabs(tilemap->cellSize.y * scale.y)};
