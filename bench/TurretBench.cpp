@@ -115,7 +115,18 @@ void SendOutUnit(int index) {
 struct MatchSize {
     int units = kUnits;
     int turrets = kTurrets;
+    bool priorities = false;  // the turrets take turns at First, Last, Strongest and Closest
 };
+
+// Every turret that picks units looks over all the units in its range every frame.
+void ChoosePriorities(World& world) {
+    int next = 0;
+    for (const auto& entity : world.entities()) {
+        auto* turret = entity->GetComponent<game::TurretBase>();
+        if (!turret || !turret->ChoosesTargets()) continue;
+        turret->SetPriority(static_cast<game::TargetPriority>(1 + next++ % (game::kTargetPriorityCount - 1)));
+    }
+}
 
 std::unique_ptr<Engine> BuildBusyMatch(bool explosions, MatchSize size) {
     Engine::SetGameRegistration(&game::RegisterGameTypes);
@@ -125,6 +136,7 @@ std::unique_ptr<Engine> BuildBusyMatch(bool explosions, MatchSize size) {
     BuildTurrets(size.turrets);
     engine->Frame(kFrame);
     game::GameEventSystem::BroadcastPlaceTurrets();
+    if (size.priorities) ChoosePriorities(world);
     if (!explosions) {
         for (const auto& entity : world.entities()) {
             if (auto* missile = entity->GetComponent<game::MissileScript>()) missile->explosion = {};
@@ -183,6 +195,13 @@ void BM_TurretFrameWithoutExplosions(benchmark::State& state) {
     RunBusyMatch(state, false);
 }
 BENCHMARK(BM_TurretFrameWithoutExplosions)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// Without explosions, as the choice makes the missiles fly more and more explosions at once take
+// new instances: what is left to count is the choosing.
+void BM_TurretFrameWithPriorities(benchmark::State& state) {
+    RunBusyMatch(state, false, {.priorities = true});
+}
+BENCHMARK(BM_TurretFrameWithPriorities)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
 // Arguments: units, turrets.
 void BM_TurretFrameScaling(benchmark::State& state) {

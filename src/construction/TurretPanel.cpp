@@ -39,6 +39,10 @@ td::Vector2 PointerInWorld(const td::Camera& camera) {
     return camera.ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy();
 }
 
+void PressButton(td::Button* button) {
+    if (button && button->IsActiveAndEnabled() && button->IsInteractable()) button->InvokeOnClick();
+}
+
 std::string TranslatedName(const std::string& key) {
     const GameManager* manager = GameManager::Instance();
     const std::string* name = manager && !key.empty() ? manager->Translations.Get(key) : nullptr;
@@ -72,9 +76,11 @@ void TurretPanel::Start() {
 void TurretPanel::Update() {
     if (selected) {
         RefreshUpgradePrice();
-        if (td::Input::GetKeyDown(td::KeyCode::U)) {
-            td::Button* button = upgradeButton.Get();
-            if (button && button->IsActiveAndEnabled() && button->IsInteractable()) button->InvokeOnClick();
+        PlaceMark();
+        if (td::Input::GetKeyDown(td::KeyCode::U)) PressButton(upgradeButton.Get());
+        if (td::Input::GetKeyDown(td::KeyCode::T)) {
+            const td::Entity* row = priorityRow.Get();
+            if (row && row->activeInHierarchy()) NextPriority();
         }
     }
     if (!ButtonTurretSetter::PrimaryPointerPressed()) return;
@@ -141,8 +147,36 @@ void TurretPanel::FillLabels(const TurretBase& turret, std::int32_t price) const
     if (td::Text* label = refundLabel.Get())
         label->text = fmt::format("{}", MatchCommands::Refund(turret.Paid(price)));
     FillNextTier(turret);
+    FillPriority(turret);
 }
 
+void TurretPanel::FillPriority(const TurretBase& turret) const {
+    const bool chooses = turret.ChoosesTargets();
+    if (td::Entity* row = priorityRow.Get()) row->SetActive(chooses);
+    const auto index = static_cast<size_t>(turret.Priority());
+    static constexpr const char* kKeys[kTargetPriorityCount] = {"targethold", "targetfirst", "targetlast",
+                                                                "targetstrongest", "targetclosest"};
+    if (td::Text* label = priorityLabel.Get(); label && index < std::size(kKeys))
+        label->text = TranslatedName(kKeys[index]);
+    if (td::Image* mark = priorityMark.Get()) {
+        mark->entity().SetActive(chooses && index < priorityMarks.size());
+        if (index < priorityMarks.size()) mark->sprite = priorityMarks[index];
+    }
+    PlaceMark();
+}
+
+// At the top right corner of the turret's tile, so it follows the map when it is moved.
+void TurretPanel::PlaceMark() const {
+    td::Image* mark = priorityMark.Get();
+    const td::Entity* turret = selected.Get();
+    const td::Camera* camera = MainCamera();
+    const auto* canvas = mark ? mark->entity().GetComponentInParent<td::Canvas>() : nullptr;
+    if (!mark || !turret || !camera || !canvas || !mark->entity().activeSelf()) return;
+    const td::Vector3 corner =
+        turret->position() + ButtonTurretSetter::kPreviewOffset + td::Vector3{0.4f, 0.4f, 0};
+    auto* rect = mark->entity().GetComponent<td::RectTransform>();
+    if (rect) rect->SetAnchoredPosition(camera->WorldToScreenPoint(corner).xy() / canvas->scaleFactor());
+}
 static std::string TierText(const TurretBase& turret) {
     const GameManager* manager = GameManager::Instance();
     const std::string* pattern = manager ? manager->Translations.Get("turrettier") : nullptr;
@@ -213,6 +247,7 @@ void TurretPanel::Close() {
     }
     selected = nullptr;
     if (td::RectTransform* shown = panel.Get()) shown->entity().SetActive(false);
+    if (td::Image* mark = priorityMark.Get()) mark->entity().SetActive(false);
 }
 
 void TurretPanel::Sell() {
@@ -223,6 +258,15 @@ void TurretPanel::Sell() {
         if (td::AudioSource* sound = sellSound.Get()) sound->Play();
     }
     Close();
+}
+
+void TurretPanel::NextPriority() {
+    td::Entity* turret = selected.Get();
+    const auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr;
+    if (!behaviour) return;
+    const auto next =
+        static_cast<TargetPriority>((static_cast<int>(behaviour->Priority()) + 1) % kTargetPriorityCount);
+    if (MatchCommands::ChoosePriority(*turret, next)) FillPriority(*behaviour);
 }
 
 // The panel stays open on the upgraded turret, with its new figures.
@@ -251,9 +295,14 @@ void TurretPanel::Register(td::Registry& registry) {
         .Field("upgradeButton", &TurretPanel::upgradeButton)
         .Field("upgradePriceLabel", &TurretPanel::upgradePriceLabel)
         .Field("shortColor", &TurretPanel::shortColor)
+        .Field("priorityRow", &TurretPanel::priorityRow)
+        .Field("priorityLabel", &TurretPanel::priorityLabel)
+        .Field("priorityMark", &TurretPanel::priorityMark)
+        .Field("priorityMarks", &TurretPanel::priorityMarks)
         .Property("selected", &TurretPanel::Selected)
         .Operation("Sell", &TurretPanel::Sell)
         .Operation("Upgrade", &TurretPanel::Upgrade)
+        .Operation("NextPriority", &TurretPanel::NextPriority)
         .Operation("Close", &TurretPanel::Close);
 }
 

@@ -4,7 +4,9 @@
 // turret took it when it was built), its shots per second and its range, whose ring is shown while
 // the panel is open, each with the figure of the next tier beside it; an Upgrade button with the
 // next tier's price (in dark red while the coins do not cover it; U presses it) and a Sell button
-// that refunds 60 % of all that was paid for the turret (rounded down) and frees its build tile. A tap
+// that refunds 60 % of all that was paid for the turret (rounded down) and frees its build tile;
+// for a turret that shoots, which unit in range it shoots (T, or the target button, goes to the
+// next choice), also shown as a mark on the turret while the panel is open. A tap
 // anywhere else (on the map or on another widget) closes it, and so do the build view, a pause and the end of
 // the match; it never opens during the build view or once the match has ended.
 //
@@ -19,10 +21,12 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace td {
 class Registry;
@@ -56,11 +60,17 @@ class TurretPanel : public td::Component {
     td::Ref<td::Button> upgradeButton;
     td::Ref<td::Text> upgradePriceLabel;
     td::Color shortColor{0.659f, 0.196f, 0.227f, 1};  // the palette's dark red
+    td::Ref<td::Entity> priorityRow;                  // hidden for a turret that picks no units
+    td::Ref<td::Text> priorityLabel;
+    td::Ref<td::Image> priorityMark;           // over the turret's tile while the panel is open
+    std::vector<td::SpriteRef> priorityMarks;  // one a priority, in the order of TargetPriority
 
     // The Sell button.
     void Sell();
     // The Upgrade button.
     void Upgrade();
+    // The target button: the next priority, after the last one the first (T presses it).
+    void NextPriority();
     void Close();
     td::Entity* SelectedTurret() const { return selected.Get(); }
     const td::Ref<td::Entity>& Selected() const { return selected; }
@@ -76,6 +86,8 @@ class TurretPanel : public td::Component {
     void Open(td::Entity& turret);
     void FillLabels(const TurretBase& turret, std::int32_t price) const;
     void FillNextTier(const TurretBase& turret) const;
+    void FillPriority(const TurretBase& turret) const;
+    void PlaceMark() const;
     // The upgrade price's colour follows the coins while the panel is open.
     void RefreshUpgradePrice() const;
     void PlaceBeside(const td::Entity& turret) const;

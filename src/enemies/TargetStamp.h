@@ -23,6 +23,8 @@ class TargetStamp {
         generation_ = unit_ ? unit_->SpawnGeneration() : 0;
     }
     void Clear() { unit_ = nullptr; }
+    // The stamped unit, or none.
+    const ZombieMovementBehavior* Unit() const { return unit_.Get(); }
     // True when the stamped unit has left the field since it was stamped (it may be back).
     bool UnitLeftField() const {
         const ZombieMovementBehavior* unit = unit_.Get();

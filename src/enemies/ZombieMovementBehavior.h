@@ -43,6 +43,7 @@ class ZombieMovementBehavior : public td::Component {
   public:
     static constexpr std::int32_t kDefaultPoints = 10;
     static constexpr float kArrivalDistance = 0.05f;
+    static constexpr float kRoadPointWeight = 1000;  // longer than any stretch of road
     static constexpr float kSpriteOffsetRange = 0.8f;
     static constexpr float kTintRecoveryPerSecond = 0.8f;
     static constexpr td::Color kHitTint{1, 0.5f, 0.5f, 1};
@@ -66,6 +67,12 @@ class ZombieMovementBehavior : public td::Component {
     void TakeDamage(float damage);
     void SetPath(PathController* path_) { path = path_; }
     void SetSpeed(float speed_) { zombieSpeed = speed_; }
+    // How much of the road is still ahead: the points left to walk to, then the distance to the
+    // next one. Smaller is further along; every unit of a level walks the same points.
+    float RoadLeft() const {
+        return static_cast<float>(positionsQueue.Count()) * kRoadPointWeight +
+               td::Vector3::Distance(entity().position(), currentTarget);
+    }
     // Counts the times the unit has left the field (killed or arrived), so a pooled unit sent out
     // again is told apart from its earlier life.
     std::uint32_t SpawnGeneration() const { return spawnGeneration; }

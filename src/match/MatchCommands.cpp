@@ -28,8 +28,10 @@ void MatchCommands::TraceAction(std::string_view action, std::string_view refuse
     nlohmann::json line{{"action", action}, {"done", refused.empty()}, {"change", change}};
     if (!refused.empty()) line["refused"] = refused;
     if (turret) line["turret"] = turret->name();
-    if (const auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr)
+    if (const auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr) {
         line["tier"] = behaviour->Tier();
+        if (behaviour->ChoosesTargets()) line["priority"] = TargetPriorityName(behaviour->Priority());
+    }
     if (const TurretDefenseGameMode* match = Match()) {
         line["coins"] = match->coins;
         line["buildingCost"] = match->buildingCost;
@@ -135,6 +137,27 @@ bool MatchCommands::Upgrade(td::Entity& turret) {
     match->ChangeCoins(-price, CoinChange::Upgrade);
     behaviour->TakeNextTier();
     TraceAction("upgrade", {}, &turret, -price);
+    return true;
+}
+
+bool MatchCommands::ChoosePriority(td::Entity& turret, TargetPriority priority) {
+    TurretDefenseGameMode* match = Match();
+    auto* behaviour = turret.GetComponent<TurretBase>();
+    std::string_view refused;
+    if (!match)
+        refused = "no game mode";
+    else if (match->gameEnded)
+        refused = "match ended";
+    else if (!behaviour || behaviour->CurrentState() != TurretBase::State::Active)
+        refused = "not built";
+    else if (!behaviour->ChoosesTargets())
+        refused = "picks no units";
+    if (!refused.empty()) {
+        TraceAction("priority", refused, &turret, 0);
+        return false;
+    }
+    behaviour->SetPriority(priority);
+    TraceAction("priority", {}, &turret, 0);
     return true;
 }
 

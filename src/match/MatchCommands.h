@@ -1,10 +1,12 @@
 #pragma once
 // The player's actions in a match, one function each: buying a preview, confirming or cancelling
-// a build, selling or upgrading a built turret and continuing after a loss. Each checks its rule, changes the
-// coins and lives, raises its events on the match's event bus and writes one "action" line to the
-// harness trace (whether it was done or refused, and why). Widgets and keys only call these; the
-// coins and lives change elsewhere only by collecting coins and by the match's own rules (an enemy
+// a build, selling, upgrading or choosing the target of a built turret and continuing after a loss. Each
+// checks its rule, changes the coins and lives, raises its events on the match's event bus and writes one
+// "action" line to the harness trace (whether it was done or refused, and why). Widgets and keys only call
+// these; the coins and lives change elsewhere only by collecting coins and by the match's own rules (an enemy
 // at the end of the road).
+
+#include "turrets/TurretBase.h"
 
 #include <cstdint>
 #include <string_view>
@@ -39,6 +41,9 @@ class MatchCommands {
     // Takes a built turret to its next tier for that tier's price; refused at the last tier, when
     // the coins do not cover it and once the match has ended.
     static bool Upgrade(td::Entity& turret);
+    // Sets which unit in range a built turret shoots; refused for a turret that picks no units
+    // (the coin collector) and once the match has ended.
+    static bool ChoosePriority(td::Entity& turret, TargetPriority priority);
     // A lost match goes on: 10 lives, 150 more coins, the match no longer ended.
     static bool ContinueAfterLoss();
 

@@ -19,6 +19,8 @@ class CoinCollectorTurret : public TurretBase {
     float timeCoinCollection = kDefaultTimeCoinCollection;  // seconds of a pulled coin's flight
 
     td::LineRenderer* Beam() const { return myLineRenderer.Get(); }
+    // It pulls the coins in its range one by one, as they come.
+    bool ChoosesTargets() const override { return false; }
 
     void Start() override;
 

@@ -14,6 +14,22 @@
 
 namespace game {
 
+const char* TargetPriorityName(TargetPriority priority) {
+    switch (priority) {
+        case TargetPriority::Hold:
+            return "Hold";
+        case TargetPriority::First:
+            return "First";
+        case TargetPriority::Last:
+            return "Last";
+        case TargetPriority::Strongest:
+            return "Strongest";
+        case TargetPriority::Closest:
+            return "Closest";
+    }
+    return "Hold";
+}
+
 void TurretBase::OnEnable() {
     GameEventSystem::OnPlaceTurrets.Subscribe<&TurretBase::PlaceTurret>(*this);
     GameEventSystem::OnCancelTurrets.Subscribe<&TurretBase::CancelTurret>(*this);
@@ -44,6 +60,8 @@ void TurretBase::Init() {
     ReportMissingParts();
     tier = 0;
     powerUpMultiplier = 1;
+    candidates.clear();
+    candidates.reserve(kMostCandidates);
     SetRadius(radius);
     particlesPrefab = td::Engine::Get().resources().LoadTemplate(kPlacementEffectPath);
     if (!particlesPrefab) td::Debug::LogError("Particles prefab is null");
@@ -124,6 +142,7 @@ td::Entity* TurretBase::RangeIndicator() const {
 void TurretBase::Update() {
     if (state == State::Placed || stopBehaviour) return;
     DropDeadTarget();
+    if (priority != TargetPriority::Hold && ChoosesTargets()) ChooseTarget();
     if (targetEnemy) {
         SmoothLookAt();
         TurretBehaviour();
@@ -160,7 +179,78 @@ void TurretBase::OnTriggerStay2D(td::Collider2D& other) {
     CustomTriggerStay();
 }
 
+// Units are remembered from the start, while the turret is still a preview: a unit already in range
+// when the turret is built reports no new entry.
+void TurretBase::OnTriggerEnter2D(td::Collider2D& other) {
+    td::Entity& candidate = other.entity();
+    if (!ChoosesTargets() || !candidate.CompareTag(targetTag)) return;
+    ForgetCandidate(candidate);
+    if (candidates.size() >= candidates.capacity()) return;  // more than a range ever holds
+    Candidate& added = candidates.emplace_back();
+    added.collider = &candidate;
+    added.stamp.Take(candidate);
+}
+
+void TurretBase::ForgetCandidate(const td::Entity& collider) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates[i].collider.Get() == &collider) {
+            candidates[i] = candidates.back();
+            candidates.pop_back();
+            return;
+        }
+    }
+}
+
+float TurretBase::Score(const ZombieMovementBehavior& unit) const {
+    switch (priority) {
+        case TargetPriority::First:
+            return -unit.RoadLeft();
+        case TargetPriority::Last:
+            return unit.RoadLeft();
+        case TargetPriority::Strongest:
+            return unit.health;
+        case TargetPriority::Closest:
+            return -td::Vector3::Distance(unit.entity().position(),
+                                          entity().position() + kPlacementEffectOffset);
+        case TargetPriority::Hold:
+            break;
+    }
+    return 0;
+}
+
+// Units that died or left the field since they came in range report no exit: they are dropped
+// here. A new target is fired at on the current cadence; a turret that had none starts it now.
+void TurretBase::ChooseTarget() {
+    const Candidate* best = nullptr;
+    float bestScore = 0;
+    for (size_t i = 0; i < candidates.size();) {
+        const Candidate& each = candidates[i];
+        const td::Entity* collider = each.collider.Get();
+        const ZombieMovementBehavior* unit = each.stamp.Unit();
+        if (!collider || !unit || !unit->entity().activeSelf() || each.stamp.UnitLeftField()) {
+            candidates[i] = candidates.back();
+            candidates.pop_back();
+            continue;
+        }
+        const float score = Score(*unit);
+        if (!best || score > bestScore) {
+            best = &each;
+            bestScore = score;
+        }
+        ++i;
+    }
+    if (!best || best->collider.Get() == targetEnemy.Get()) return;
+    const bool hadTarget = targetEnemy.Get() != nullptr;
+    targetEnemy = best->collider.Get();
+    targetStamp = best->stamp;
+    if (!hadTarget) {
+        fireTime = td::Time::time();
+        CustomTriggerStay();
+    }
+}
+
 void TurretBase::OnTriggerExit2D(td::Collider2D& other) {
+    if (ChoosesTargets()) ForgetCandidate(other.entity());
     if (dontLooseTarget) return;
     if (targetEnemy.Get() != &other.entity() || state != State::Active) return;
     targetEnemy = nullptr;
@@ -227,6 +317,7 @@ void TurretBase::Register(td::Registry& registry) {
         .Field("upgrades", &TurretBase::upgrades)
         .Field("tierMark", &TurretBase::tierMark)
         .Property("tier", &TurretBase::Tier)
+        .State("priority", &TurretBase::priority)
         .State("dontLooseTarget", &TurretBase::dontLooseTarget)
         .State("wasPlayingSound", &TurretBase::wasPlayingSound)
         .State("stopBehaviour", &TurretBase::stopBehaviour)

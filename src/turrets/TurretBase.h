@@ -27,6 +27,21 @@ class Registry;
 
 namespace game {
 
+// Which unit in range a built turret shoots. Hold is what every turret did before the choice
+// existed: the first unit to come into range, held until it leaves the range or dies. The others
+// look again every frame.
+enum class TargetPriority : std::int32_t {
+    Hold = 0,
+    First = 1,      // furthest along the road
+    Last = 2,       // least far along the road
+    Strongest = 3,  // most health left
+    Closest = 4,    // nearest to the turret
+};
+constexpr int kTargetPriorityCount = 5;
+
+// "Hold", "First", ...: the name content and the trace use.
+const char* TargetPriorityName(TargetPriority priority);
+
 class TurretBase : public td::Component {
   public:
     enum class State : std::int32_t {
@@ -63,6 +78,14 @@ class TurretBase : public td::Component {
     // Removes a built turret from the map with everything it launched.
     virtual void Dismantle();
 
+    // The turret keeps its choice for its life; kinds that pick no units (the coin collector) have
+    // none.
+    virtual bool ChoosesTargets() const { return true; }
+    TargetPriority Priority() const { return priority; }
+    void SetPriority(TargetPriority chosen) { priority = chosen; }
+    // The units of this turret's target tag now in its range, as the overlap reports gave them.
+    static constexpr size_t kMostCandidates = 64;
+
     // 0 as built, then the number of upgrades taken.
     std::int32_t Tier() const { return tier; }
     // The upgrade the turret can take next, or none at its last tier.
@@ -91,6 +114,7 @@ class TurretBase : public td::Component {
     void Update() override;
     // Returns at once while `targetEnemy` is set (what the physics relies on to skip the call).
     void OnTriggerStay2D(td::Collider2D& other) final;
+    void OnTriggerEnter2D(td::Collider2D& other) override;
     void OnTriggerExit2D(td::Collider2D& other) override;
 
     static void Register(td::Registry& registry);
@@ -130,6 +154,17 @@ class TurretBase : public td::Component {
     void ReportMissingParts() const;
 
     void SetRadius(float range);
+    // With a priority other than Hold: takes the best candidate as the target.
+    void ChooseTarget();
+    float Score(const ZombieMovementBehavior& unit) const;
+    void ForgetCandidate(const td::Entity& collider);
+
+    struct Candidate {
+        td::Ref<td::Entity> collider;
+        TargetStamp stamp;
+    };
+    std::vector<Candidate> candidates;  // capacity kMostCandidates, reserved at the start
+    TargetPriority priority = TargetPriority::Hold;
 
     State state = State::Placed;
     const td::EntityTemplate* particlesPrefab = nullptr;

@@ -17,6 +17,8 @@ namespace game {
 void RegisterTurretsTypes(td::Registry& registry) {
     CollectCoinScript::Register(registry);
     registry.Enum<TurretBase::State>("TurretBase.State", {{"Placed", 0}, {"Active", 1}});
+    registry.Enum<TargetPriority>("TargetPriority",
+                                  {{"Hold", 0}, {"First", 1}, {"Last", 2}, {"Strongest", 3}, {"Closest", 4}});
     // The power-ups share this enumeration; whoever registers first names it.
     if (!registry.FindEnum(typeid(PUType))) {
         registry.Enum<PUType>("PowerUp.PUType", {{"None", 0},

@@ -34,11 +34,13 @@ int LanguageIndex(const std::string& language) {
     return 0;
 }
 
-int TextSizeIndex(int percent) {
-    for (int i = 0; i < static_cast<int>(std::size(td::PlayerSettings::kTextSizes)); ++i) {
-        if (percent == td::PlayerSettings::kTextSizes[i]) return i;
+// The entry after `current` in `list`: the first after the last, and for one not in it.
+template <typename T, size_t N, typename Value>
+T NextOf(const T (&list)[N], const Value& current) {
+    for (size_t i = 0; i < N; ++i) {
+        if (list[i] == current) return list[(i + 1) % N];
     }
-    return 0;
+    return list[0];
 }
 
 int Stepped(int volume, int step) {
@@ -114,17 +116,13 @@ void SettingsPanel::VolumeAtPointer(int td::PlayerSettings::*volume, const td::S
 
 void SettingsPanel::NextLanguage() {
     td::PlayerSettings settings = td::Application::Settings();
-    const int next =
-        (LanguageIndex(settings.language) + 1) % static_cast<int>(std::size(td::PlayerSettings::kLanguages));
-    settings.language = td::PlayerSettings::kLanguages[next];
+    settings.language = NextOf(td::PlayerSettings::kLanguages, settings.language);
     Change(settings);
 }
 
 void SettingsPanel::NextTextSize() {
     td::PlayerSettings settings = td::Application::Settings();
-    const int next =
-        (TextSizeIndex(settings.textSize) + 1) % static_cast<int>(std::size(td::PlayerSettings::kTextSizes));
-    settings.textSize = td::PlayerSettings::kTextSizes[next];
+    settings.textSize = NextOf(td::PlayerSettings::kTextSizes, settings.textSize);
     Change(settings);
 }
 

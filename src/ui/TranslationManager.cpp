@@ -47,11 +47,13 @@ constexpr Entry kTable[] = {
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
      "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\n"
+     "U: upgrade      T: choose the target\n"
      "Tab or arrows: move the focus   Return or Space: press it\n"
      "Controller: d-pad or stick, A press, B back, Start pause,\nLB / RB: speed      F11: full screen      Ctrl+Q: quit",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
      "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
+     "U: mejorar      T: elegir objetivo\n"
      "Tab o flechas: mover el foco   Intro o Espacio: pulsarlo\n"
      "Mando: cruceta o palanca, A pulsa, B vuelve, Start pausa,\n"
      "LB / RB: velocidad      F11: pantalla completa      Ctrl+Q: salir"},
@@ -128,7 +130,12 @@ constexpr Entry kTable[] = {
     {"sell", "Sell", "Vender"},
     {"upgrade", "Upgrade", "Mejorar"},
     {"turrettier", "Tier {tier}/{tiers}", "Nivel {tier}/{tiers}"},
-    {"toptier", "Top tier", "Al máximo"},
+    {"targetcaption", "Target", "Objetivo"},
+    {"targethold", "Hold first", "Fijar primero"},
+    {"targetfirst", "First", "Primero"},
+    {"targetlast", "Last", "Último"},
+    {"targetstrongest", "Strongest", "Más fuerte"},
+    {"targetclosest", "Closest", "Más cercano"},
     // The settings screen. A language's name is written in that language in both tables.
     {"settings", "Settings", "Ajustes"},
     {"settingsmusic", "Music volume", "Volumen de la música"},

@@ -29,7 +29,8 @@ KeyCode Input::KeyFromName(std::string_view name, bool* found) {
                                                                       {"Up", KeyCode::Up},
                                                                       {"Down", KeyCode::Down},
                                                                       {"Left", KeyCode::Left},
-                                                                      {"Right", KeyCode::Right}};
+                                                                      {"Right", KeyCode::Right},
+                                                                      {"T", KeyCode::T}};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) {
             *found = true;

@@ -40,6 +40,7 @@ enum class KeyCode {
     Down,
     Left,
     Right,
+    T,
     Count
 };
 

@@ -19,6 +19,7 @@
 #include "platform/render/Cameras.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UISystem.h"
 
@@ -166,6 +167,47 @@ TEST_F(TurretPanelTest, AnUpgradedTurretKeepsThePowerUpItWasBuiltWith) {
     Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
     EXPECT_FLOAT_EQ(gun.damage, gun.upgrades[0].damage * multiplier);
     EXPECT_EQ(Label("DamageValue"), fmt::format("{:g}", gun.upgrades[0].damage * multiplier));
+}
+
+// The target button and T go round the five choices; the choice stays with the turret, shows on
+// the panel and as a mark on the turret while the panel is open.
+TEST_F(TurretPanelTest, TheTargetChoiceGoesRoundTheFivePrioritiesAndIsMarkedOnTheTurret) {
+    TurretBase& gun = BuildMachineGun();
+    TapWorld({-2, 0});
+    const td::Entity& mark = *world().FindByPath("BuildCanvas/TurretInfo/PriorityMark");
+    EXPECT_TRUE(mark.activeSelf());
+    EXPECT_EQ(Label("Priority/TargetButton/Label"), "Hold first");
+    const char* names[] = {"First", "Last", "Strongest", "Closest", "Hold first"};
+    for (int i = 0; i < kTargetPriorityCount; ++i) {
+        if (i % 2 == 0) {
+            Click("BuildCanvas/TurretInfo/Panel/Priority/TargetButton");
+        } else {
+            PressKey(td::KeyCode::T);
+        }
+        EXPECT_EQ(gun.Priority(), static_cast<TargetPriority>((i + 1) % kTargetPriorityCount));
+        EXPECT_EQ(Label("Priority/TargetButton/Label"), names[i]);
+        EXPECT_EQ(mark.GetComponent<td::Image>()->sprite.path(),
+                  Panel().priorityMarks[static_cast<size_t>(gun.Priority())].path());
+    }
+    Click("BuildCanvas/TurretInfo/Panel/Priority/TargetButton");
+    TapWorld({5, 5});
+    EXPECT_FALSE(mark.activeSelf()) << "the mark goes with the panel";
+    TapWorld({-2, 0});
+    EXPECT_EQ(gun.Priority(), TargetPriority::First) << "the turret keeps its choice";
+}
+
+TEST_F(TurretPanelTest, ACoinCollectorHasNoTargetChoice) {
+    Match().coins = 1000;
+    Click("BuildCanvas/OpenButton");
+    PlaySeconds(0.5);
+    Click("BuildCanvas/TurretMenu/Turrets/CoinCollector");
+    TapWorld({-2, 0});
+    Click("BuildCanvas/BuildView/OkButton");
+    TapWorld({-2, 0});
+    ASSERT_NE(Panel().SelectedTurret(), nullptr);
+    EXPECT_FALSE(world().FindByPath("BuildCanvas/TurretInfo/Panel/Priority")->activeSelf());
+    EXPECT_FALSE(world().FindByPath("BuildCanvas/TurretInfo/PriorityMark")->activeSelf());
+    EXPECT_FALSE(MatchCommands::ChoosePriority(*Panel().SelectedTurret(), TargetPriority::First));
 }
 
 TEST_F(TurretPanelTest, TheEndOfTheMatchClosesThePanelAndKeepsItShut) {

@@ -279,3 +279,78 @@ TEST_F(TurretBaseTest, ThePowerUpMultiplierIsTakenOnceWhenTheTurretIsCreated) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Five units in a machine gun's range, each best by one measure: the one that came first, the one
+// furthest along the road, the one least far along, the strongest and the closest.
+class TargetPriorityTest : public TurretTest {
+  protected:
+    struct Placed {
+        td::Vector3 hitbox;
+        float roadLeft;
+        float health;
+    };
+    td::Entity* AddWalker(const Placed& placed) {
+        td::Entity* unit = AddUnit(placed.hitbox, placed.health);
+        auto* behaviour = unit->GetComponent<ZombieMovementBehavior>();
+        behaviour->currentTarget = unit->position() + td::Vector3{placed.roadLeft, 0, 0};
+        return unit;
+    }
+};
+
+TEST_F(TargetPriorityTest, EachPriorityShootsTheUnitBestByItsMeasure) {
+    struct Case {
+        TargetPriority priority;
+        int expected;  // index into the units below
+    };
+    const Case cases[] = {{TargetPriority::Hold, 0},
+                          {TargetPriority::First, 1},
+                          {TargetPriority::Last, 2},
+                          {TargetPriority::Strongest, 3},
+                          {TargetPriority::Closest, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TargetPriorityName(c.priority));
+        auto* gun = AddBuilt<MachineGunTurret>("MachineGun", {0, 0});
+        gun->SetPriority(c.priority);
+        std::vector<td::Entity*> units{AddWalker({{1.5f, 0.5f, 0}, 5, 500})};
+        ASSERT_TRUE(FramesUntil([&] { return gun->TargetEnemy() != nullptr; }, 3));
+        units.push_back(AddWalker({{-1.7f, 0.6f, 0}, 1, 300}));
+        units.push_back(AddWalker({{0.4f, 1.6f, 0}, 9, 400}));
+        units.push_back(AddWalker({{0.6f, -1.7f, 0}, 6, 900}));
+        units.push_back(AddWalker({{0.5f, 0.2f, 0}, 7, 200}));
+        Frames(3);
+        EXPECT_EQ(gun->TargetEnemy(), Hitbox(units[static_cast<size_t>(c.expected)]));
+
+        // The best unit gone (no end report for a unit that died), the next best is taken.
+        Kill(units[static_cast<size_t>(c.expected)]);
+        Frames(1);
+        EXPECT_TRUE(FramesUntil([&] { return gun->TargetEnemy() != nullptr; }, 4));
+        EXPECT_NE(gun->TargetEnemy(), Hitbox(units[static_cast<size_t>(c.expected)]));
+        td::Engine::Get().world().Destroy(&gun->entity());
+        for (td::Entity* unit : units) td::Engine::Get().world().Destroy(unit);
+        Frames(1);
+    }
+}
+
+// The turret looks again every frame: a unit that overtakes the target becomes the target, and a
+// unit that leaves the range is forgotten.
+TEST_F(TargetPriorityTest, FirstFollowsTheUnitThatLeadsAndForgetsThoseThatLeave) {
+    auto* gun = AddBuilt<MachineGunTurret>("MachineGun", {0, 0});
+    gun->SetPriority(TargetPriority::First);
+    td::Entity* behind = AddWalker({{1.0f, 0.5f, 0}, 4, 500});
+    td::Entity* ahead = AddWalker({{-1.0f, 0.5f, 0}, 2, 500});
+    Frames(3);
+    ASSERT_EQ(gun->TargetEnemy(), Hitbox(ahead));
+    behind->GetComponent<ZombieMovementBehavior>()->currentTarget = behind->position() + td::Vector3{1, 0, 0};
+    Frames(1);
+    EXPECT_EQ(gun->TargetEnemy(), Hitbox(behind)) << "it overtook";
+    MoveUnit(behind, {20, 20});
+    behind->GetComponent<ZombieMovementBehavior>()->currentTarget = behind->position();
+    Frames(3);
+    EXPECT_EQ(gun->TargetEnemy(), Hitbox(ahead)) << "out of range, however far along";
+}
+
+}  // namespace
+}  // namespace game::test

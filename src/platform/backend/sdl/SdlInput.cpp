@@ -72,6 +72,9 @@ bool KeyCodeOf(SDL_Keycode key, KeyCode& code) {
         case SDLK_RIGHT:
             code = KeyCode::Right;
             return true;
+        case SDLK_t:
+            code = KeyCode::T;
+            return true;
         default:
             return false;
     }
