@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -103,9 +104,7 @@ void CheckScene(td::Engine& engine, const std::string& path, ContentCheckReport&
 // Saves made by the scenes go to a directory of their own, removed afterwards.
 class ScratchDataDirectory {
   public:
-    ScratchDataDirectory()
-        : previous_(td::Application::PersistentDataPath()),
-          path_(std::filesystem::temp_directory_path() / fmt::format("turret-defense-check-{}", getpid())) {
+    ScratchDataDirectory() : previous_(td::Application::PersistentDataPath()), path_(MakeDirectory()) {
         td::Application::SetPersistentDataPath(path_);
     }
     ~ScratchDataDirectory() {
@@ -117,6 +116,15 @@ class ScratchDataDirectory {
     ScratchDataDirectory& operator=(const ScratchDataDirectory&) = delete;
 
   private:
+    // A directory of this run's own (mkdtemp), never one planted under a name others can guess.
+    static std::filesystem::path MakeDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "turret-defense-check-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) return pattern;
+        // No temporary directory: the checks' saves then fail, and say so, rather than go elsewhere.
+        return std::filesystem::temp_directory_path() / "turret-defense-check-unavailable" / "none";
+    }
+
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
