@@ -24,6 +24,11 @@ void Tint(SDL_Texture* texture, Color color) {
     sdl::Library().SDL_SetTextureAlphaMod(texture, tint.a);
 }
 
+bool Contains(const SDL_FRect& outer, const SDL_FRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 SDL_FRect TopLeftRect(Rect bottomLeft, float screenHeight) {
     return {bottomLeft.x, screenHeight - bottomLeft.y - bottomLeft.height, bottomLeft.width,
             bottomLeft.height};

@@ -17,14 +17,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& co
     : renderer_(renderer),
       textures_(renderer, displayScale),
       texts_(renderer, FontFiles(contentRoot)),
-      world_(renderer, textures_),
-      widgets_(renderer, textures_, texts_) {}
+      world_(renderer, textures_, stats_),
+      widgets_(renderer, textures_, texts_, stats_) {}
 
 std::vector<RasterRequest> SdlRenderer::Forecast(Engine& engine, float displayScale) {
     TextureCache textures(nullptr, displayScale);
     TextCache texts;
-    SdlWorldRenderer world(nullptr, textures);
-    SdlWidgetRenderer widgets(nullptr, textures, texts);
+    DrawStats stats;
+    SdlWorldRenderer world(nullptr, textures, stats);
+    SdlWidgetRenderer widgets(nullptr, textures, texts, stats);
     if (const Camera* camera = engine.cameras().main()) world.Draw(engine, *camera);
     widgets.Draw(engine);
     return textures.Forecast();
@@ -67,12 +68,18 @@ uint64_t SdlRenderer::OverlaySignature(Engine& engine) const {
 }
 
 void SdlRenderer::DrawPrepared(Engine& engine) {
+    SDL_Point output{};
+    sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+    stats_.Begin(output);
     sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (engine.cameras().main()) {
-        world_.DrawPrepared();  // the camera's background first
+        widgets_.CollectCovers(engine, covers_);
+        world_.DrawPrepared(covers_);  // the camera's background first
     } else {
         sdl::Library().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         sdl::Library().SDL_RenderClear(renderer_);
+        stats_.Call(nullptr, true);
+        stats_.Cover(DrawStats::Clear, {0, 0, static_cast<float>(output.x), static_cast<float>(output.y)});
     }
     widgets_.Draw(engine);
     DrawOverlay(engine);
@@ -87,13 +94,18 @@ void SdlRenderer::DrawOverlay(Engine& engine) {
             const SDL_Color fill = ToSdlColor(command.color);
             sdl::Library().SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
             sdl::Library().SDL_RenderFillRectF(renderer_, &target);
+            stats_.Call(nullptr);
+            stats_.Cover(DrawStats::Overlay, target);
             continue;
         }
         if (!command.sprite) continue;
         const CachedTexture texture = textures_.Get(*command.sprite.get(), target.w);
         if (!texture) continue;
         Tint(texture.texture, command.color);
-        sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+        const SDL_Rect source = texture.Source();
+        sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, &source, &target);
+        stats_.Call(texture.texture);
+        stats_.Cover(DrawStats::Overlay, target);
     }
 }
 

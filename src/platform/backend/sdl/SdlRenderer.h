@@ -35,6 +35,15 @@ class SdlRenderer {
     void Invalidate(bool targetsLost = false);
     // Whether still world layers are drawn from a texture (see LayerCache); on by default.
     void CacheLayers(bool on) { world_.CacheLayers(on); }
+    // Whether sprites share the atlas's textures and the world's are drawn in batches (on by
+    // default); off, each sprite has a texture of its own and a copy of its own. Set before the
+    // first draw.
+    void BatchSprites(bool on) {
+        textures_.UseAtlas(on);
+        world_.BatchSprites(on);
+    }
+    // What the last frame drawn asked of the renderer.
+    const DrawStats& stats() const { return stats_; }
     const LayerCache& layers() const { return world_.layers(); }
     // The vector sprites a draw of `engine` as it stands would rasterise, each at the size the draw
     // would make it: those of the world seen by the main camera and of the widgets on the screen.
@@ -60,11 +69,13 @@ class SdlRenderer {
     void DrawPrepared(Engine& engine);
 
     SDL_Renderer* renderer_;
+    DrawStats stats_;
     TextureCache textures_;
     TextCache texts_;
     SdlWorldRenderer world_;
     SdlWidgetRenderer widgets_;
-    uint64_t drawn_ = 0;  // the signature of the last frame drawn
+    std::vector<SDL_FRect> covers_;  // of the widgets, over the world
+    uint64_t drawn_ = 0;             // the signature of the last frame drawn
     bool stale_ = true;
 };
 

@@ -34,8 +34,9 @@ constexpr float kOffScreenMargin = 4;
 
 }  // namespace
 
-SdlWidgetRenderer::SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
-    : renderer_(renderer), textures_(textures), texts_(texts) {
+SdlWidgetRenderer::SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts,
+                                     DrawStats& stats)
+    : renderer_(renderer), textures_(textures), texts_(texts), stats_(stats) {
     buttonTints_.reserve(64);
 }
 
@@ -74,11 +75,43 @@ void SdlWidgetRenderer::ForEachShown(Engine& engine, Visit visit) {
     }
 }
 
-void SdlWidgetRenderer::Draw(Engine& engine) {
+void SdlWidgetRenderer::BeginFrame(Engine& engine) {
     screenHeight_ = static_cast<float>(engine.screenHeight());
     // Without a renderer (a forecast) the screen is the engine's.
     if (!renderer_ || sdl::Library().SDL_GetRendererOutputSize(renderer_, &output_.x, &output_.y) != 0)
         output_ = {engine.screenWidth(), engine.screenHeight()};
+}
+
+void SdlWidgetRenderer::CollectCovers(Engine& engine, std::vector<SDL_FRect>& covers) {
+    covers.clear();
+    BeginFrame(engine);
+    ForEachShown(engine, [&](const Graphic& graphic, Rect rect, Vector2 scale, float alpha) {
+        const auto* image = dynamic_cast<const Image*>(&graphic);
+        if (!image) return;
+        const ImageDraw draw = DrawOf(*image, rect, scale, alpha);
+        if (ToSdlColor(draw.color).a != 255 || draw.target.w <= 0 || draw.target.h <= 0 ||
+            OffScreen(draw.target))
+            return;
+        if (image->sprite && !textures_.Get(*image->sprite.get(), draw.drawnWidth).opaque) return;
+        covers.push_back(draw.target);
+    });
+}
+
+SdlWidgetRenderer::ImageDraw SdlWidgetRenderer::DrawOf(const Image& image, Rect screenRect, Vector2 scale,
+                                                       float alpha) const {
+    Color color = Multiply(image.color, ButtonTintOf(image));
+    color.a *= alpha;
+    const SDL_FRect target = TopLeftRect(image.DrawnRect(screenRect), screenHeight_);
+    const bool sliced = image.sprite && image.type == ImageType::Sliced && image.sliceBorder > 0;
+    // A sliced sprite is drawn at the canvas scale (its borders keep their size), others as wide
+    // as their rect.
+    const float drawnWidth =
+        sliced ? static_cast<float>(image.sprite.pixelSize().x) * scale.x : screenRect.width;
+    return {color, target, drawnWidth, sliced};
+}
+
+void SdlWidgetRenderer::Draw(Engine& engine) {
+    BeginFrame(engine);
     ForEachShown(engine, [this](const Graphic& graphic, Rect rect, Vector2 scale, float alpha) {
         if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
             DrawImage(*image, rect, scale, alpha);
@@ -156,23 +189,17 @@ void SdlWidgetRenderer::FillRect(SDL_FRect target, Color color) {
     const SDL_Color fill = ToSdlColor(color);
     sdl::Library().SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
     sdl::Library().SDL_RenderFillRectF(renderer_, &target);
+    stats_.Call(nullptr);
+    stats_.Cover(DrawStats::Widgets, target);
 }
 
 void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha) {
-    Color color = Multiply(image.color, ButtonTintOf(image));
-    color.a *= alpha;
-    const Rect drawn = image.DrawnRect(screenRect);
-    if (drawn.width <= 0 || drawn.height <= 0) return;
-    const SDL_FRect target = TopLeftRect(drawn, screenHeight_);
+    const auto [color, target, drawnWidth, sliced] = DrawOf(image, screenRect, scale, alpha);
+    if (target.w <= 0 || target.h <= 0) return;
     if (!image.sprite) {
         if (!ShowsNothing(color)) FillRect(target, color);
         return;
     }
-    const bool sliced = image.type == ImageType::Sliced && image.sliceBorder > 0;
-    // A sliced sprite is drawn at the canvas scale (its borders keep their size), others as wide
-    // as their rect.
-    const float drawnWidth =
-        sliced ? static_cast<float>(image.sprite.pixelSize().x) * scale.x : screenRect.width;
     // Wholly transparent (a panel faded out) or off the screen: it changes no pixel.
     if (ShowsNothing(color) || OffScreen(target)) {
         textures_.Note(*image.sprite.get(), drawnWidth);
@@ -188,8 +215,10 @@ void SdlWidgetRenderer::DrawImage(const Image& image, Rect screenRect, Vector2 s
     // A partial fill shows the left part of the sprite, not the whole sprite squeezed.
     const int shownWidth =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(texture.width) * image.drawnFraction())));
-    const SDL_Rect source{0, 0, shownWidth, texture.height};
+    const SDL_Rect source = texture.Part({0, 0, shownWidth, texture.height});
     sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, &source, &target);
+    stats_.Call(texture.texture);
+    stats_.Cover(DrawStats::Widgets, target);
 }
 
 void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target,
@@ -209,14 +238,16 @@ void SdlWidgetRenderer::DrawSliced(const CachedTexture& texture, const Image& im
     const float targetY[4] = {target.y, target.y + border, target.y + target.h - border, target.y + target.h};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const SDL_Rect source{static_cast<int>(std::lround(sourceX[column])),
-                                  static_cast<int>(std::lround(sourceY[row])),
-                                  static_cast<int>(std::lround(sourceX[column + 1] - sourceX[column])),
-                                  static_cast<int>(std::lround(sourceY[row + 1] - sourceY[row]))};
+            const SDL_Rect source = texture.Part(
+                {static_cast<int>(std::lround(sourceX[column])), static_cast<int>(std::lround(sourceY[row])),
+                 static_cast<int>(std::lround(sourceX[column + 1] - sourceX[column])),
+                 static_cast<int>(std::lround(sourceY[row + 1] - sourceY[row]))});
             const SDL_FRect piece{targetX[column], targetY[row], targetX[column + 1] - targetX[column],
                                   targetY[row + 1] - targetY[row]};
             if (source.w <= 0 || source.h <= 0 || piece.w <= 0 || piece.h <= 0) continue;
             sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, &source, &piece);
+            stats_.Call(texture.texture);
+            stats_.Cover(DrawStats::Widgets, piece);
         }
     }
 }
@@ -250,6 +281,8 @@ void SdlWidgetRenderer::DrawText(const Text& text, Rect screenRect, Vector2 scal
     const SDL_FRect target = targetOf(texture.width, texture.height);
     Tint(texture.texture, color);
     sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+    stats_.Call(texture.texture);
+    stats_.Cover(DrawStats::Text, target);
 }
 
 }  // namespace td::sdl

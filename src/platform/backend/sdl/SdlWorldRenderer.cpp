@@ -74,8 +74,8 @@ bool WorldView::MayShow(Vector2 world, float radius) const {
            pixel.y - reach <= screen.y;
 }
 
-SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures)
-    : renderer_(renderer), textures_(textures) {
+SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures, DrawStats& stats)
+    : renderer_(renderer), textures_(textures), stats_(stats), batch_(renderer, stats) {
     items_.reserve(1024);
     vertices_.reserve(1024);
     indices_.reserve(1536);
@@ -157,6 +157,8 @@ void SdlWorldRenderer::ClearTo(Color background) {
     const SDL_Color color = ToSdlColor(background);
     sdl::Library().SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
     sdl::Library().SDL_RenderClear(renderer_);
+    stats_.Call(nullptr, true);
+    stats_.Cover(DrawStats::Clear, {0, 0, view_.screen.x, view_.screen.y});
 }
 
 bool SdlWorldRenderer::RedrawLayers(size_t count, uint64_t key) {
@@ -166,11 +168,23 @@ bool SdlWorldRenderer::RedrawLayers(size_t count, uint64_t key) {
     ClearTo(background_);
     DrawItems(0, count);
     sdl::Library().SDL_SetRenderTarget(renderer_, nullptr);
+    stats_.Break();
     cache_.Drawn(key);
     return true;
 }
 
-void SdlWorldRenderer::DrawPrepared() {
+bool SdlWorldRenderer::Covered(Vector2 center, float radius) const {
+    if (!covers_) return false;
+    const Vector2 pixel = view_.ToPixels(center);
+    const float reach = radius * view_.pixelsPerUnit;
+    const SDL_FRect bounds{pixel.x - reach, pixel.y - reach, 2 * reach, 2 * reach};
+    for (const SDL_FRect& cover : *covers_) {
+        if (Contains(cover, bounds)) return true;
+    }
+    return false;
+}
+
+void SdlWorldRenderer::DrawPrepared(const std::vector<SDL_FRect>& covers) {
     if (!renderer_) {  // a forecast: only what the draws would rasterise
         DrawItems(0, items_.size());
         return;
@@ -178,6 +192,10 @@ void SdlWorldRenderer::DrawPrepared() {
     const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
     Vector2Int output;
     sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+    const SDL_FRect whole{0, 0, static_cast<float>(output.x), static_cast<float>(output.y)};
+    for (const SDL_FRect& cover : covers) {
+        if (Contains(cover, whole)) return;  // painted over whole: no clear, no world
+    }
     size_t cached = 0;
     // The texture covers the screen: a renderer drawing a larger picture than the engine's screen
     // (a window being resized) draws its layers directly.
@@ -190,10 +208,15 @@ void SdlWorldRenderer::DrawPrepared() {
     // The layers' texture is opaque and covers the screen: nothing to clear under it.
     if (cached > 0) {
         sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), nullptr, nullptr);
+        stats_.Call(cache_.texture());
+        stats_.Cover(DrawStats::StillLayers, {0, 0, view_.screen.x, view_.screen.y});
     } else {
         ClearTo(background_);
     }
+    // The layers' texture lasts beyond this frame's covers; what is drawn on the screen is not.
+    covers_ = &covers;
     DrawItems(cached, items_.size());
+    covers_ = nullptr;
 }
 
 void SdlWorldRenderer::DrawItems(size_t begin, size_t end) {
@@ -211,6 +234,7 @@ void SdlWorldRenderer::DrawItems(size_t begin, size_t end) {
                 break;
         }
     }
+    if (renderer_) batch_.Flush();
 }
 
 void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Vector2 size, float degrees,
@@ -218,16 +242,24 @@ void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Ve
     const Vector2 pixels = view_.ToPixels(center);
     const Vector2 extent = size * view_.pixelsPerUnit;
     const SDL_FRect target{pixels.x - extent.x / 2, pixels.y - extent.y / 2, extent.x, extent.y};
-    Tint(texture.texture, color);
+    stats_.Cover(DrawStats::World, target);
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
-    sdl::Library().SDL_RenderCopyExF(renderer_, texture.texture, nullptr, &target, -degrees, nullptr, flip);
+    if (batchSprites_) {
+        batch_.Add(texture, target, -degrees, flip, ToSdlColor(color));
+        return;
+    }
+    Tint(texture.texture, color);
+    const SDL_Rect source = texture.Source();
+    sdl::Library().SDL_RenderCopyExF(renderer_, texture.texture, &source, &target, -degrees, nullptr, flip);
+    stats_.Call(texture.texture);
 }
 
 void SdlWorldRenderer::DrawSprite(const SpriteRenderer& sprite) {
     const Vector2 size = sprite.worldSize();
     const Vector2 center = sprite.entity().position().xy();
     if (size.x <= 0 || size.y <= 0 || ShowsNothing(sprite.color)) return;
-    if (!view_.MayShow(center, (size / 2).Magnitude())) return;
+    const float radius = (size / 2).Magnitude();
+    if (!view_.MayShow(center, radius) || Covered(center, radius)) return;
     const CachedTexture texture = textures_.Get(*sprite.sprite.get(), size.x * view_.pixelsPerUnit);
     if (!texture) return;
     DrawQuad(texture, center, size, sprite.entity().rotation(), sprite.color,
@@ -245,7 +277,7 @@ void SdlWorldRenderer::DrawTilemap(const TilemapRenderer& tilemapRenderer) {
     for (const TileCell& cell : tilemap->cells()) {
         const Vector3Int position{cell.x, cell.y, 0};
         const Vector2 center = tilemap->GetCellCenterWorld(position).xy();
-        if (!view_.MayShow(center, radius)) continue;
+        if (!view_.MayShow(center, radius) || Covered(center, radius)) continue;
         const TileBase* tile = tilemap->GetTile(position);
         if (!tile || !tile->sprite) continue;
         const CachedTexture texture = textures_.Get(*tile->sprite.get(), size.x * view_.pixelsPerUnit);
@@ -302,9 +334,11 @@ void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
         }
     }
     if (indices_.empty()) return;
+    batch_.Flush();  // the sprites drawn before the line stay under it
     sdl::Library().SDL_RenderGeometry(renderer_, nullptr, vertices_.data(),
                                       static_cast<int>(vertices_.size()), indices_.data(),
                                       static_cast<int>(indices_.size()));
+    stats_.Call(nullptr);
 }
 
 }  // namespace td::sdl
