@@ -10,7 +10,6 @@
 #include "game/GameRegistry.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
-#include "platform/backend/sdl/SdlWorldRenderer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -18,8 +17,6 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/harness/Runner.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Cameras.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <SDL.h>
@@ -150,87 +147,6 @@ int64_t BusiestStart() {
     return start;
 }
 
-#ifdef TD_BENCH_DRAW_STATS
-// The part of the screen a frame would have to paint again if the window kept its last picture
-// and only what changed were drawn over it: the 32-pixel tiles under the previous and the current
-// bounds of every sprite that moved, turned, changed or came or went (the camera stands still).
-class ChangedArea {
-  public:
-    double Measure(Engine& engine) {
-        const Camera* camera = engine.cameras().main();
-        const Vector2 screen{static_cast<float>(engine.screenWidth()),
-                             static_cast<float>(engine.screenHeight())};
-        if (!camera) return 0;
-        const sdl::WorldView view = sdl::WorldView::Of(*camera, screen);
-        columns_ = (engine.screenWidth() + kTile - 1) / kTile;
-        rows_ = (engine.screenHeight() + kTile - 1) / kTile;
-        marked_.assign(static_cast<size_t>(columns_ * rows_), false);
-        std::swap(previous_, current_);
-        current_.clear();
-        for (const auto& entity : engine.world().entities()) {
-            if (!entity->activeInHierarchy()) continue;
-            const auto* sprite = entity->GetComponent<SpriteRenderer>();
-            if (!sprite || !sprite->enabled() || !sprite->sprite) continue;
-            const Vector2 pixel = view.ToPixels(entity->position().xy());
-            const float reach = (sprite->worldSize() / 2).Magnitude() * view.pixelsPerUnit;
-            const Drawn drawn{sprite,
-                              {pixel.x - reach, pixel.y - reach, 2 * reach, 2 * reach},
-                              entity->rotation(),
-                              sprite->sprite.get(),
-                              sprite->color.a};
-            current_.push_back(drawn);
-        }
-        std::sort(current_.begin(), current_.end(),
-                  [](const Drawn& a, const Drawn& b) { return a.owner < b.owner; });
-        size_t before = 0;
-        for (const Drawn& now : current_) {
-            while (before < previous_.size() && previous_[before].owner < now.owner)
-                Mark(previous_[before++].bounds);
-            if (before < previous_.size() && previous_[before].owner == now.owner) {
-                if (!previous_[before].Same(now)) {
-                    Mark(previous_[before].bounds);
-                    Mark(now.bounds);
-                }
-                ++before;
-            } else {
-                Mark(now.bounds);
-            }
-        }
-        while (before < previous_.size()) Mark(previous_[before++].bounds);
-        const auto tiles = std::count(marked_.begin(), marked_.end(), true);
-        return static_cast<double>(tiles) * kTile * kTile / (static_cast<double>(screen.x) * screen.y);
-    }
-
-  private:
-    static constexpr int kTile = 32;
-    struct Drawn {
-        const SpriteRenderer* owner;
-        SDL_FRect bounds;
-        float rotation;
-        const void* picture;
-        float alpha;
-        bool Same(const Drawn& other) const {
-            return bounds.x == other.bounds.x && bounds.y == other.bounds.y && bounds.w == other.bounds.w &&
-                   rotation == other.rotation && picture == other.picture && alpha == other.alpha;
-        }
-    };
-    void Mark(const SDL_FRect& bounds) {
-        const int left = std::max(0, static_cast<int>(bounds.x) / kTile);
-        const int top = std::max(0, static_cast<int>(bounds.y) / kTile);
-        const int right = std::min(columns_ - 1, static_cast<int>(bounds.x + bounds.w) / kTile);
-        const int bottom = std::min(rows_ - 1, static_cast<int>(bounds.y + bounds.h) / kTile);
-        for (int row = top; row <= bottom; ++row)
-            for (int column = left; column <= right; ++column)
-                marked_[static_cast<size_t>(row * columns_ + column)] = true;
-    }
-    std::vector<Drawn> previous_;
-    std::vector<Drawn> current_;
-    std::vector<bool> marked_;
-    int columns_ = 0;
-    int rows_ = 0;
-};
-#endif
-
 double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -254,13 +170,13 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
     match.engine().SetScreenSize(pixels.x, pixels.y);
     sdl::SdlRenderer renderer(window.renderer(), TD_BENCH_CONTENT_DIR, window.displayScale());
 #ifdef TD_BENCH_DRAW_STATS
-    // 0: every sprite with a texture and a copy of its own, as the window drew them before batches.
+    // 0: every sprite with a texture and a copy of its own and every frame drawn whole, as the
+    // window drew before batches and frames of changes only.
     const bool batched = state.range(2) != 0;
     renderer.BatchSprites(batched);
+    renderer.DrawChangesOnly(batched);
     double calls = 0;
     double batches = 0;
-    double changed = 0;
-    ChangedArea changedArea;
     std::array<double, sdl::DrawStats::kPasses> covered{};
 #endif
     // The textures of what shows are made before the measured frames.
@@ -283,8 +199,6 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
 #ifdef TD_BENCH_DRAW_STATS
         const sdl::DrawStats& stats = renderer.stats();
         calls += stats.calls;
-        // Measured in the unbatched runs only, whose CPU is not the figure quoted.
-        if (!batched) changed += changedArea.Measure(match.engine());
         batches += stats.batches;
         for (size_t pass = 0; pass < covered.size(); ++pass) covered[pass] += stats.pixels[pass];
 #endif
@@ -302,18 +216,18 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
     // Per frame: SDL drawing calls, the driver's draw calls SDL makes of them, and the screen
     // pixels drawn (in screens' worth) by all passes and by each.
     state.counters["draw_calls"] = calls / frames;
+    state.counters["frames_of_changes_only"] = static_cast<double>(renderer.framesOfChanges());
     state.counters["batches"] = batches / frames;
     const double screen = static_cast<double>(pixels.x) * static_cast<double>(pixels.y);
     double total = 0;
     for (const double each : covered) total += each;
     state.counters["screens_drawn"] = total / frames / screen;
-    if (!batched) state.counters["screens_changed"] = changed / frames;
     const char* const names[] = {"clear", "still_layers", "world", "widgets", "text", "overlay"};
     for (size_t pass = 0; pass < covered.size(); ++pass)
         state.counters[std::string("screens_") + names[pass]] = covered[pass] / frames / screen;
     if (!batched)
         state.SetLabel(std::string(window.rendererName()) + " renderer, from frame " + std::to_string(start) +
-                       ", sprites unbatched");
+                       ", unbatched and whole");
     else
 #endif
         state.SetLabel(std::string(window.rendererName()) + " renderer, from frame " + std::to_string(start));

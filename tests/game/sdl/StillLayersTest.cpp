@@ -189,6 +189,7 @@ class StillLayersTest : public ::testing::Test {
     td::Engine& engine() { return *engine_; }
     View& cachedView() { return *views_[kCached]; }
     View& plainView() { return *views_[kPlain]; }
+    View& acceleratedView() { return *views_[kAccelerated]; }
     void ResizeViews(td::Vector2Int size) {
         for (const auto& view : views_) view->Resize(size);
     }
@@ -216,11 +217,17 @@ TEST_F(StillLayersTest, TheScreensLookAsWhenEveryLayerIsDrawn) {
                 fmt::format("{} at {}x{}, frame {}", c.scene, size.x, size.y, c.framesIn);
             Open(c.scene, size);
             Play(c.framesIn);
-            if (c.framesIn > 0) Settle();
+            // In play, a second of frames drawn only where they changed follows.
+            if (c.framesIn > 0) {
+                Settle();
+                PlayDrawn(60);
+            }
             EXPECT_TRUE(SamePicture(what));
             if (c.stillLayers) {
                 EXPECT_GE(cachedView().renderer().layers().redraws(), 1u)
                     << what << ": the layers were cached";
+                EXPECT_GE(acceleratedView().renderer().framesOfChanges(), 1u)
+                    << what << ": frames drew only what changed";
             }
         }
     }

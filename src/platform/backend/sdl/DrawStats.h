@@ -22,6 +22,7 @@ struct DrawStats {
     void Begin(SDL_Point screen) {
         *this = DrawStats();
         screen_ = screen;
+        clip_ = {0, 0, screen.x, screen.y};
     }
     // A drawing call with `texture` (null: a plain colour); `breaks` when SDL cannot join it to
     // the one before (a clear, a change of target).
@@ -33,12 +34,17 @@ struct DrawStats {
     }
     // Ends the current batch (the drawing target changes).
     void Break() { batchOpen_ = false; }
+    // Drawings are cut to `clip` from now on (null: to the screen).
+    void Clip(const SDL_Rect* clip) {
+        clip_ = clip ? *clip : SDL_Rect{0, 0, screen_.x, screen_.y};
+        Break();
+    }
     // Pixels of the screen under `target` drawn by `pass`.
     void Cover(Pass pass, const SDL_FRect& target) {
-        const float left = std::max(target.x, 0.0f);
-        const float top = std::max(target.y, 0.0f);
-        const float right = std::min(target.x + target.w, static_cast<float>(screen_.x));
-        const float bottom = std::min(target.y + target.h, static_cast<float>(screen_.y));
+        const float left = std::max(target.x, static_cast<float>(clip_.x));
+        const float top = std::max(target.y, static_cast<float>(clip_.y));
+        const float right = std::min(target.x + target.w, static_cast<float>(clip_.x + clip_.w));
+        const float bottom = std::min(target.y + target.h, static_cast<float>(clip_.y + clip_.h));
         if (right > left && bottom > top)
             pixels[pass] += static_cast<double>((right - left) * (bottom - top));
     }
@@ -50,6 +56,7 @@ struct DrawStats {
 
   private:
     SDL_Point screen_{};
+    SDL_Rect clip_{};
     const SDL_Texture* batchTexture_ = nullptr;
     bool batchOpen_ = false;
 };

@@ -37,6 +37,9 @@ bool ShowsNothing(Color color);
 void Tint(SDL_Texture* texture, Color color);
 // Whether `inner` lies wholly inside `outer`.
 bool Contains(const SDL_FRect& outer, const SDL_FRect& inner);
+// Whether the two share pixels.
+bool Intersects(const SDL_FRect& a, const SDL_Rect& b);
+SDL_FRect ToFRect(const SDL_Rect& rect);
 // A rect with a bottom-left origin (widgets, input) as SDL's top-left one.
 SDL_FRect TopLeftRect(Rect bottomLeft, float screenHeight);
 SDL_FRect ToSdlRect(Rect topLeft);

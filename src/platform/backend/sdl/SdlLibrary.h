@@ -54,6 +54,7 @@ namespace td::sdl {
     X(SDL_RenderGeometry)             \
     X(SDL_RenderPresent)              \
     X(SDL_RenderReadPixels)           \
+    X(SDL_RenderSetClipRect)          \
     X(SDL_SetHint)                    \
     X(SDL_SetRenderDrawBlendMode)     \
     X(SDL_SetRenderDrawColor)         \

@@ -25,6 +25,9 @@ class UISystem;
 
 namespace td::sdl {
 
+class ChangedRects;
+struct PictureHash;
+
 class SdlWidgetRenderer {
   public:
     SdlWidgetRenderer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts, DrawStats& stats);
@@ -36,6 +39,10 @@ class SdlWidgetRenderer {
     void CollectCovers(Engine& engine, std::vector<SDL_FRect>& covers);
     // A hash of what Draw would show now: it changes when a widget's picture does.
     uint64_t Signature(Engine& engine);
+    // What Draw would show now, drawing by drawing, to tell what changed; kept for DrawIn.
+    void AddDrawings(Engine& engine, ChangedRects& changes);
+    // Draws the widgets that show in `clip` (as AddDrawings found them this frame).
+    void DrawIn(Engine& engine, const SDL_Rect& clip);
 
   private:
     struct ButtonTint {
@@ -61,6 +68,15 @@ class SdlWidgetRenderer {
     void DrawImage(const Image& image, Rect screenRect, Vector2 scale, float alpha);
     void DrawSliced(const CachedTexture& texture, const Image& image, SDL_FRect target, Vector2 scale);
     void DrawText(const Text& text, Rect screenRect, Vector2 scale, float alpha);
+    TextLayout LayoutOf(const Text& text, Rect screenRect, Vector2 scale);
+    // Where a label's text of `width` x `height` pixels is drawn in its rect.
+    SDL_FRect TextTarget(const Text& text, Rect screenRect, int width, int height) const;
+    void HashGraphic(PictureHash& hash, const Graphic& graphic, Rect rect, Vector2 scale, float alpha) const;
+    // The screen pixels a widget's drawing may touch.
+    SDL_FRect BoundsOf(const Graphic& graphic, Rect rect, Vector2 scale, float alpha);
+    SDL_FRect FocusBounds(const UISystem& ui) const;
+    float FocusInk() const;
+    float FocusGold() const;
     void FillRect(SDL_FRect target, Color color);
     // A frame around the keyboard focus's button: gold inside dark ink, seen on any panel or ground.
     void DrawFocus(const UISystem& ui);
@@ -75,6 +91,7 @@ class SdlWidgetRenderer {
     // The images that buttons tint this frame: a button's target graphic, or the image on its own
     // entity when it names none.
     std::vector<ButtonTint> buttonTints_;
+    std::vector<SDL_FRect> bounds_;  // of the widgets shown, in drawing order (AddDrawings)
 };
 
 }  // namespace td::sdl

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlWorldRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/backend/sdl/ChangedRects.h"
 #include "platform/backend/sdl/PictureHash.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -189,39 +190,102 @@ void SdlWorldRenderer::DrawPrepared(const std::vector<SDL_FRect>& covers) {
         DrawItems(0, items_.size());
         return;
     }
-    const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
+    if (HiddenUnder(covers)) return;
+    PrepareLayers();
+    DrawFrom(covers, nullptr);
+}
+
+bool SdlWorldRenderer::HiddenUnder(const std::vector<SDL_FRect>& covers) const {
     Vector2Int output;
     sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
     const SDL_FRect whole{0, 0, static_cast<float>(output.x), static_cast<float>(output.y)};
-    for (const SDL_FRect& cover : covers) {
-        if (Contains(cover, whole)) return;  // painted over whole: no clear, no world
-    }
-    size_t cached = 0;
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const SDL_FRect& cover) { return Contains(cover, whole); });
+}
+
+uint64_t SdlWorldRenderer::PrepareLayers() {
+    const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
+    Vector2Int output;
+    sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+    cached_ = 0;
+    uint64_t key = 0;
     // The texture covers the screen: a renderer drawing a larger picture than the engine's screen
     // (a window being resized) draws its layers directly.
     const size_t steady = cacheLayers_ && output == size ? cache_.SteadyLayers(layerList_, viewHash_) : 0;
     if (steady > 0) {
-        const uint64_t key = LayerCache::KeyOf(layerList_, steady, viewHash_);
-        if (cache_.Holds(key, size) || RedrawLayers(layerList_[steady - 1].itemsEnd, key))
-            cached = layerList_[steady - 1].itemsEnd;
+        key = LayerCache::KeyOf(layerList_, steady, viewHash_);
+        if (cache_.Holds(key, size) || RedrawLayers(layerList_[steady - 1].itemsEnd, key)) {
+            cached_ = layerList_[steady - 1].itemsEnd;
+        } else {
+            key = 0;
+        }
     }
+    for (size_t i = cached_; i < items_.size(); ++i) items_[i].bounds = BoundsOf(items_[i]);
+    return key;
+}
+
+void SdlWorldRenderer::DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_Rect* clip) {
+    const SDL_FRect screen{0, 0, view_.screen.x, view_.screen.y};
     // The layers' texture is opaque and covers the screen: nothing to clear under it.
-    if (cached > 0) {
-        sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), nullptr, nullptr);
+    if (cached_ > 0) {
+        sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), clip, clip);
         stats_.Call(cache_.texture());
-        stats_.Cover(DrawStats::StillLayers, {0, 0, view_.screen.x, view_.screen.y});
+        stats_.Cover(DrawStats::StillLayers, clip ? ToFRect(*clip) : screen);
     } else {
         ClearTo(background_);
     }
     // The layers' texture lasts beyond this frame's covers; what is drawn on the screen is not.
     covers_ = &covers;
-    DrawItems(cached, items_.size());
+    clip_ = clip;
+    DrawItems(cached_, items_.size());
     covers_ = nullptr;
+    clip_ = nullptr;
+}
+
+void SdlWorldRenderer::AddDrawings(ChangedRects& changes) const {
+    for (size_t i = cached_; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        PictureHash hash;
+        hash.Add(item.hash);
+        hash.Add(item.order);  // a drawing moved below or above another shows otherwise
+        changes.Add(item.component, hash.value, item.bounds);
+    }
+}
+
+SDL_FRect SdlWorldRenderer::BoundsOf(const Item& item) const {
+    // Filtering reaches a pixel beyond a drawing's edge.
+    constexpr float kMargin = 2;
+    const SDL_FRect screen{-kMargin, -kMargin, view_.screen.x + 2 * kMargin, view_.screen.y + 2 * kMargin};
+    switch (item.kind) {
+        case Kind::Sprite: {
+            const auto& sprite = *static_cast<const SpriteRenderer*>(item.component);
+            const Vector2 pixel = view_.ToPixels(sprite.entity().position().xy());
+            const float reach = (sprite.worldSize() / 2).Magnitude() * view_.pixelsPerUnit + kMargin;
+            return {pixel.x - reach, pixel.y - reach, 2 * reach, 2 * reach};
+        }
+        case Kind::Line: {
+            const auto& line = *static_cast<const LineRenderer*>(item.component);
+            if (line.positionCount() < 1) return {};
+            const float reach = std::max(line.startWidth, line.endWidth) * view_.pixelsPerUnit / 2 + kMargin;
+            Vector2 low = view_.ToPixels(line.WorldPosition(0).xy());
+            Vector2 high = low;
+            for (int i = 1; i < line.positionCount(); ++i) {
+                const Vector2 pixel = view_.ToPixels(line.WorldPosition(i).xy());
+                low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
+                high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
+            }
+            return {low.x - reach, low.y - reach, high.x - low.x + 2 * reach, high.y - low.y + 2 * reach};
+        }
+        case Kind::Tilemap:
+            return screen;
+    }
+    return screen;
 }
 
 void SdlWorldRenderer::DrawItems(size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         const Item& item = items_[i];
+        if (clip_ && !Intersects(item.bounds, *clip_)) continue;
         switch (item.kind) {
             case Kind::Sprite:
                 DrawSprite(*static_cast<const SpriteRenderer*>(item.component));

@@ -28,6 +28,8 @@ class TilemapRenderer;
 
 namespace td::sdl {
 
+class ChangedRects;
+
 // World units to SDL's top-left pixels for one camera and screen size.
 struct WorldView {
     Vector2 center;
@@ -52,6 +54,16 @@ class SdlWorldRenderer {
     // Draws what the last Prepare gathered, but what lies wholly under one of `covers` (screen
     // rects that are painted over later in the frame); nothing when one covers the screen.
     void DrawPrepared(const std::vector<SDL_FRect>& covers = {});
+    // DrawPrepared in steps (a renderer is needed). Whether `covers` paint over the whole screen.
+    bool HiddenUnder(const std::vector<SDL_FRect>& covers) const;
+    // Decides which still layers the frame draws from their texture, drawing it again when needed;
+    // the key of the texture's picture, or 0 when every layer is drawn (on a clear).
+    uint64_t PrepareLayers();
+    // Draws the frame's background (the layers' texture or the clear) and the world above it;
+    // with a `clip`, only what shows in it, from the layers' texture (which PrepareLayers chose).
+    void DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_Rect* clip);
+    // What the frame draws above the layers' texture, to tell what changed.
+    void AddDrawings(ChangedRects& changes) const;
 
     // Whether still layers are drawn from a texture (on by default; off draws every layer every
     // frame, the picture to compare the cached one with).
@@ -70,11 +82,13 @@ class SdlWorldRenderer {
         Kind kind;
         const Component* component;
         uint64_t hash = 0;
+        SDL_FRect bounds{};  // the screen pixels it may touch (above the layers' texture)
     };
 
     void Collect(Engine& engine);
     void HashLayers();
     static uint64_t HashOf(const Item& item);
+    SDL_FRect BoundsOf(const Item& item) const;
     void DrawItems(size_t begin, size_t end);
     void ClearTo(Color background);
     // Draws the first `count` drawings into the layer texture; false when there is none.
@@ -98,6 +112,8 @@ class SdlWorldRenderer {
     uint64_t viewHash_ = 0;
     bool cacheLayers_ = true;
     const std::vector<SDL_FRect>* covers_ = nullptr;  // while drawing to the screen
+    const SDL_Rect* clip_ = nullptr;                  // while drawing a part of the screen
+    size_t cached_ = 0;                               // drawings from the layers' texture
     LayerCache cache_;
     std::vector<LayerCache::Layer> layerList_;
     std::vector<Item> items_;
