@@ -412,7 +412,12 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     if (line.headless) td::QuitSignals::Install();
 
     startup.Mark("options");
+#ifdef __EMSCRIPTEN__
+    // In the browser a windowed run goes on in the page's frames after this returns: it keeps the game.
+    Game& game = *new Game;
+#else
     Game game;
+#endif
     td::ReplayPlayer* const replay = replaying ? &player : nullptr;
     int status = 0;
 #ifdef TD_HAVE_SDL
@@ -432,6 +437,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
                                                              .options = std::move(options),
                                                              .status = failed.value_or(0)};
                                  });
+        if (status == td::kRunGoesOnInPage) return 0;
         game.engine.reset();
         return CloseTrace(line, status);
     }
@@ -457,7 +463,11 @@ int Run(CommandLine line, td::StartupTimes& startup) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    static td::StartupTimes startup;  // a windowed run outlives main in the browser (see Run)
+#else
     td::StartupTimes startup;
+#endif
     CLI::App app{"Turret Defense — a tower-defence game. Without --headless it opens a window."};
     app.set_version_flag("--version", "turret-defense " TD_VERSION);
     CommandLine line;

@@ -275,7 +275,9 @@ void TurretPanel::Upgrade() {
     if (!turret || !MatchCommands::Upgrade(*turret)) return;
     const auto* behaviour = turret->GetComponent<TurretBase>();
     const auto* price = turret->GetComponent<TurretValueScript>();
-    if (behaviour) FillLabels(*behaviour, price ? price->value : 0);
+    if (!behaviour) return;
+    FillLabels(*behaviour, price ? price->value : 0);
+    behaviour->ShowRange(true);
 }
 
 void TurretPanel::Register(td::Registry& registry) {

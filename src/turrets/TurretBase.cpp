@@ -283,6 +283,11 @@ void TurretBase::PlaceTurret() {
 
 void TurretBase::ShowRange(bool shown) const {
     if (td::Entity* indicator = RangeIndicator()) indicator->SetActive(shown);
+    if (td::Entity* next = nextRangeIndicator.Get()) {
+        const float reach = NextFigures().radius;
+        next->SetLocalScale({reach, reach, 0});
+        next->SetActive(shown && reach > radius);
+    }
 }
 
 void TurretBase::Dismantle() {
@@ -316,6 +321,7 @@ void TurretBase::Register(td::Registry& registry) {
         .Field("nameKey", &TurretBase::nameKey)
         .Field("upgrades", &TurretBase::upgrades)
         .Field("tierMark", &TurretBase::tierMark)
+        .Field("nextRangeIndicator", &TurretBase::nextRangeIndicator)
         .Property("tier", &TurretBase::Tier)
         .State("priority", &TurretBase::priority)
         .State("dontLooseTarget", &TurretBase::dontLooseTarget)

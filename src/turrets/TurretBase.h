@@ -63,7 +63,8 @@ class TurretBase : public td::Component {
     PUType type = PUType::None;
     std::string nameKey;               // translation key of the turret's name, as the turret panel shows it
     std::vector<TurretTier> upgrades;  // in order; a built turret climbs them one by one
-    td::Ref<td::SpriteRenderer> tierMark;  // shows the mark of the turret's tier over its base
+    td::Ref<td::SpriteRenderer> tierMark;    // shows the mark of the turret's tier over its base
+    td::Ref<td::Entity> nextRangeIndicator;  // the next tier's range, beside today's, with the panel
 
     // Builds a preview; turrets built before are not touched again.
     void PlaceTurret();
@@ -73,7 +74,8 @@ class TurretBase : public td::Component {
     // The interval between shots this kind starts each target with (the laser shortens it while
     // it holds a target).
     virtual float StartingInterval() const { return rateOfFire; }
-    // Shows or hides the range indicator of a built turret (the turret panel shows it).
+    // Shows or hides the range indicator of a built turret (the turret panel shows it), and with
+    // it the next tier's range when that tier reaches further.
     void ShowRange(bool shown) const;
     // Removes a built turret from the map with everything it launched.
     virtual void Dismantle();

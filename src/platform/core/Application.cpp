@@ -3,8 +3,12 @@
 #include "platform/core/Debug.h"
 #include "platform/core/XdgDirectories.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -12,7 +16,18 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+// A new tab, with no way back to the game's page; the page may put its own opener in place.
+EM_JS(void, td_open_in_new_tab, (const char* address), {
+    const url = UTF8ToString(address);
+    if (Module.openLink)
+        Module.openLink(url);
+    else
+        window.open(url, '_blank', 'noopener,noreferrer');
+});
+#else
 extern char** environ;
+#endif
 
 namespace td {
 namespace {
@@ -46,9 +61,21 @@ std::filesystem::path DefaultDataPath() {
     return base ? *base / "turret-defense" : std::filesystem::path();
 }
 
+#ifdef __EMSCRIPTEN__
+// The content the game carries lives at /content in the page's file system; the site serves its
+// pages (the privacy policy) from its own content/ folder.
+constexpr std::string_view kPageContent = "file:///content/Web/";
+#endif
+
 bool IsOpenableAddress(const std::string& address) {
+#ifdef __EMSCRIPTEN__
+    // A page cannot open the visitor's files: web addresses and the site's own pages only.
+    return address.starts_with("https://") || address.starts_with("http://") ||
+           address.starts_with(kPageContent);
+#else
     return address.starts_with("https://") || address.starts_with("http://") ||
            address.starts_with("file://");
+#endif
 }
 
 }  // namespace
@@ -165,6 +192,12 @@ bool Application::OpenURL(const std::string& address) {
     }
     state.openedUrls.push_back(address);
     if (state.openUrlDryRun) return true;
+#ifdef __EMSCRIPTEN__
+    const std::string opened =
+        address.starts_with(kPageContent) ? "content/Web/" + address.substr(kPageContent.size()) : address;
+    td_open_in_new_tab(opened.c_str());
+    return true;
+#else
     // No shell: the address is one argv element and cannot become a command.
     char program[] = "xdg-open";
     std::string argument = address;
@@ -181,6 +214,7 @@ bool Application::OpenURL(const std::string& address) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void Application::SetOpenUrlDryRun(bool dryRun) {

@@ -10,7 +10,19 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace td {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser's file system is the tab's own: the page finds out whether another tab of the game
+// holds the saves (a Web Lock) before the game starts.
+EM_JS(int, td_saves_held_elsewhere, (), { return Module.savesHeldElsewhere ? 1 : 0; });
+}  // namespace
+#endif
 
 DirectoryLock::~DirectoryLock() {
     Release();
@@ -20,6 +32,12 @@ DirectoryLock::Result DirectoryLock::Acquire(const std::filesystem::path& direct
                                              const std::string& lockFileName) {
     Release();
     const std::filesystem::path file = directory / lockFileName;
+#ifdef __EMSCRIPTEN__
+    if (td_saves_held_elsewhere()) {
+        error_ = "another tab of the game holds the saves";
+        return Result::HeldByAnother;
+    }
+#endif
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     int failure = errno;
     // On a read-only directory a lock file made earlier still serves: a lock needs no write access.

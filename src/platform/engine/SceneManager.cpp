@@ -12,6 +12,15 @@
 namespace td {
 namespace {
 
+// Where a scene file is parsed: on a worker thread beside the frames, or, in a build without
+// threads (the browser's, where a blocked worker would hang the page), on the frame thread when the
+// load is polled.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kParseLaunch = std::launch::deferred;
+#else
+constexpr std::launch kParseLaunch = std::launch::async;
+#endif
+
 std::string LastElement(std::string_view path) {
     const size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -78,7 +87,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view pa
     const std::filesystem::path file = *engine_.resources().Find(path, {".json"});
     const std::string display = engine_.resources().DisplayName(path);
     load->document =
-        std::async(std::launch::async, [file, display] { return Resources::ParseFile(file, display); });
+        std::async(kParseLaunch, [file, display] { return Resources::ParseFile(file, display); });
     std::shared_ptr<AsyncOperation> operation = load->operation;
     pending_.push_back(std::move(load));
     return operation;
@@ -109,7 +118,8 @@ void SceneManager::Poll(PendingLoad& load, bool wait) {
         if (!loadTiming_.due()) return;
         wait = true;
     }
-    if (!wait && load.document.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    // A deferred parse reads as due at once: get() runs it here.
+    if (!wait && load.document.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
     try {
         load.result = load.document.get();
     } catch (const ContentError& error) {

@@ -1,5 +1,9 @@
 #include "platform/nrbf/GraphFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +137,12 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::span<con
         return error;
     }
     SyncDirectory(path.parent_path());
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the files in memory: the page copies them to its lasting storage.
+    EM_ASM({
+        if (Module.persistFiles) Module.persistFiles();
+    });
+#endif
     return {};
 }
 

@@ -99,6 +99,9 @@ TEST_F(TurretPanelTest, UpgradesClimbTheTiersOfTheTemplateAndTheSaleRefundsThemT
     EXPECT_EQ(Label("DamageNext"), fmt::format("\u2192 {:g}", first.damage));
     EXPECT_EQ(Label("UpgradeButton/Price"), fmt::format("{}", first.price));
     EXPECT_FALSE(world().FindByPath("Turret 0/Base/TierMark")->activeSelf());
+    const td::Entity& nextRange = *world().FindByPath("Turret 0/Base/NextRange");
+    EXPECT_TRUE(nextRange.activeSelf()) << "the next tier's ring beside today's";
+    EXPECT_FLOAT_EQ(nextRange.localScale().x, first.radius);
 
     const int before = Match().coins;
     Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
@@ -114,6 +117,7 @@ TEST_F(TurretPanelTest, UpgradesClimbTheTiersOfTheTemplateAndTheSaleRefundsThemT
     EXPECT_EQ(Label("Tier"), "Tier 2/3");
     EXPECT_EQ(Label("DamageValue"), fmt::format("{:g}", first.damage));
     EXPECT_EQ(Label("DamageNext"), fmt::format("\u2192 {:g}", second.damage));
+    EXPECT_FLOAT_EQ(nextRange.localScale().x, second.radius);
 
     PressKey(td::KeyCode::U);
     EXPECT_EQ(gun.Tier(), 2) << "U presses the Upgrade button";
@@ -123,6 +127,7 @@ TEST_F(TurretPanelTest, UpgradesClimbTheTiersOfTheTemplateAndTheSaleRefundsThemT
     EXPECT_FALSE(world().FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton")->activeSelf())
         << "nothing more to buy at the last tier";
     EXPECT_EQ(Label("DamageNext"), "");
+    EXPECT_FALSE(nextRange.activeSelf()) << "no further ring at the last tier";
     EXPECT_FALSE(MatchCommands::Upgrade(gun.entity()));
 
     const int paid = 50 + first.price + second.price;

@@ -5,6 +5,24 @@
 
 namespace td::sdl {
 
+#ifdef __EMSCRIPTEN__
+SdlAppEvents::SdlAppEvents(World& world) : world_(world) {
+    SDL_AddEventWatch(&SdlAppEvents::WatchVisibility, this);
+}
+SdlAppEvents::~SdlAppEvents() {
+    SDL_DelEventWatch(&SdlAppEvents::WatchVisibility, this);
+}
+
+// Called as SDL receives the page's visibility change, between frames.
+int SdlAppEvents::WatchVisibility(void* self, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) static_cast<SdlAppEvents*>(self)->ApplyWindowEvent(event->window);
+    return 0;
+}
+#else
+SdlAppEvents::SdlAppEvents(World& world) : world_(world) {}
+SdlAppEvents::~SdlAppEvents() = default;
+#endif
+
 bool SdlAppEvents::Apply(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -32,6 +50,15 @@ bool SdlAppEvents::ApplyWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             SetPaused(false);
             return true;
+#ifdef __EMSCRIPTEN__
+        // Passed on as well: the window redraws when it shows again.
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetPaused(true);
+            return false;
+        case SDL_WINDOWEVENT_SHOWN:
+            SetPaused(false);
+            return false;
+#endif
         default:
             return false;
     }

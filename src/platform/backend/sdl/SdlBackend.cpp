@@ -20,10 +20,15 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -121,6 +126,11 @@ double FrameSeconds(Uint64& previous, double firstFrame) {
     return seconds;
 }
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, TellPageGameEnded, (int status), {
+    if (Module.onGameEnded) Module.onGameEnded(status);
+});
+#else
 // At most this many threads rasterise the first frame's sprites ahead of it.
 constexpr int kRasterThreads = 4;
 
@@ -170,83 +180,139 @@ class PreparationThread {
     std::exception_ptr thrown_;
     std::thread thread_;  // last: it starts once the rest exists
 };
+#endif
 
-// The frame loop in an open window, from the first frame to the end of the run.
-// `rasters`: the first frame's sprites rasterised ahead, or null.
-int RunInWindow(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup,
-                std::unique_ptr<sdl::SpriteRasters> rasters) {
-    const RunOptions& options = runner.options();
-    const Vector2Int pixels = window.pixelSize();
-    Debug::Log(fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
-    // Before the first frame, whose end starts the first sounds: what is heard starts with it.
-    // Opening the device may start a sound server: no other thread of ours runs then (see
-    // SdlWindow::StartVideo).
-    if (rasters) rasters->Finish();
-    sdl::SdlAudio audio;
-    if (audio.Open()) engine.audio().SetBackend(&audio);  // the sources already playing sound from now on
-    startup.Mark("audio");
-    sdl::SdlRenderer renderer(window.renderer(), engine.options().contentRoot, window.displayScale());
-    renderer.UseRasters(rasters.get());
-    startup.Mark("fonts");
-    SdlInput input;
-    input.StartControllers();
-    sdl::SdlAppEvents app(engine.world());
-    FollowWindowSize(engine, window, input);
-    Uint64 previousFrame = 0;
-    bool presented = false;
-    const auto firstFrameStep = [&startup, &presented](std::string_view step) {
-        if (!presented) startup.Mark(step);
-    };
-    FramePacer pacer(window.displayFrameSeconds());
-    while (!runner.ShouldStop()) {
-        const double delta = FrameSeconds(previousFrame, options.frameTime);
-        engine.input().BeginFrame();
-        input.BeginFrame(engine.input());
-        if (PollEvents(engine, window, input, app, renderer, audio)) renderer.Invalidate();
-        audio.FollowDevice(engine.audio(), delta);
-        runner.FeedScript(delta);
-        engine.Frame(delta);
-        runner.EndFrame();
-        audio.Update();
-        firstFrameStep("first frame");
-        const bool screenshot = runner.ShouldStop() && !options.screenshotFile.empty();
-        const bool hidden = window.hidden();
+// The frame loop in an open window, from the first frame to the end of the run. `rasters`: the
+// first frame's sprites rasterised ahead, or null. What it refers to outlives it.
+class FrameLoop {
+  public:
+    FrameLoop(Engine& engine, Runner& runner, SdlWindow& window, StartupTimes& startup,
+              std::unique_ptr<sdl::SpriteRasters> rasters)
+        : engine_(engine),
+          runner_(runner),
+          window_(window),
+          startup_(startup),
+          rasters_(std::move(rasters)),
+          pacer_(window.displayFrameSeconds()) {
+        const Vector2Int pixels = window.pixelSize();
+        Debug::Log(
+            fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
+        // Before the first frame, whose end starts the first sounds: what is heard starts with it.
+        // Opening the device may start a sound server: no other thread of ours runs then (see
+        // SdlWindow::StartVideo).
+        if (rasters_) rasters_->Finish();
+        if (audio_.Open())
+            engine.audio().SetBackend(&audio_);  // the sources already playing sound from now on
+        startup.Mark("audio");
+        renderer_.emplace(window.renderer(), engine.options().contentRoot, window.displayScale());
+        renderer_->UseRasters(rasters_.get());
+        startup.Mark("fonts");
+        input_.StartControllers();
+        FollowWindowSize(engine, window, input_);
+    }
+
+    bool done() const { return runner_.ShouldStop(); }
+
+    void Frame() {
+        const RunOptions& options = runner_.options();
+        sdl::SdlRenderer& renderer = *renderer_;
+        const double delta = FrameSeconds(previousFrame_, options.frameTime);
+        engine_.input().BeginFrame();
+        input_.BeginFrame(engine_.input());
+        if (PollEvents(engine_, window_, input_, app_, renderer, audio_)) renderer.Invalidate();
+        audio_.FollowDevice(engine_.audio(), delta);
+        runner_.FeedScript(delta);
+        engine_.Frame(delta);
+        runner_.EndFrame();
+        audio_.Update();
+        FirstFrameStep("first frame");
+        const bool screenshot = runner_.ShouldStop() && !options.screenshotFile.empty();
+        const bool hidden = window_.hidden();
         // A frame that shows what the window already shows is not drawn again: a paused game or a
         // menu at rest costs the game's frame alone.
-        if (!presented || screenshot) renderer.Invalidate();
-        const bool drawn = (!hidden || screenshot) && renderer.DrawIfChanged(engine);
-        if (drawn) firstFrameStep("first draw");
+        if (!presented_ || screenshot) renderer.Invalidate();
+        const bool drawn = (!hidden || screenshot) && renderer.DrawIfChanged(engine_);
+        if (drawn) FirstFrameStep("first draw");
         if (screenshot) {
-            window.SaveScreenshot(options.screenshotFile);
-            firstFrameStep("screenshot");
+            window_.SaveScreenshot(options.screenshotFile);
+            FirstFrameStep("screenshot");
         }
-        if (drawn) window.Present();
-        if (drawn && !presented) {
-            startup.Mark("first present");
-            startup.WriteTrace();
-            presented = true;
+        if (drawn) window_.Present();
+        if (drawn && !presented_) {
+            startup_.Mark("first present");
+            startup_.WriteTrace();
+            presented_ = true;
             // The rasters drawn are taken; the threads may still be making some the frame did not need.
             renderer.UseRasters(nullptr);
-            rasters.reset();
+            rasters_.reset();
             // Rasterising the icon is time the first frame need not wait for.
-            window.SetIcon((engine.options().contentRoot / "Sprites" / "AppIcon.svg").string());
+            window_.SetIcon((engine_.options().contentRoot / "Sprites" / "AppIcon.svg").string());
         }
-        pacer.Wait(hidden);
+#ifndef __EMSCRIPTEN__
+        pacer_.Wait(hidden);  // the page's animation frames pace the browser's
+#endif
     }
-    if (!options.windowSettingsFile.empty()) {
-        const Vector2Int size = window.windowedSize();
-        SaveWindowSettings(options.windowSettingsFile,
-                           {.width = size.x, .height = size.y, .fullscreen = window.fullscreen()});
+
+    // Ends the run; its exit status.
+    int End() {
+        const RunOptions& options = runner_.options();
+        if (!options.windowSettingsFile.empty()) {
+            const Vector2Int size = window_.windowedSize();
+            SaveWindowSettings(options.windowSettingsFile,
+                               {.width = size.x, .height = size.y, .fullscreen = window_.fullscreen()});
+        }
+        const int status = runner_.Finish();
+        engine_.audio().SetBackend(nullptr);
+        return status;
     }
-    const int status = runner.Finish();
-    engine.audio().SetBackend(nullptr);
-    return status;
+
+  private:
+    void FirstFrameStep(std::string_view step) {
+        if (!presented_) startup_.Mark(step);
+    }
+
+    Engine& engine_;
+    Runner& runner_;
+    SdlWindow& window_;
+    StartupTimes& startup_;
+    std::unique_ptr<sdl::SpriteRasters> rasters_;
+    sdl::SdlAudio audio_;
+    std::optional<sdl::SdlRenderer> renderer_;
+    SdlInput input_;
+    sdl::SdlAppEvents app_{engine_.world()};
+    FramePacer pacer_;
+    Uint64 previousFrame_ = 0;
+    bool presented_ = false;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser's frames are the page's animation frames: the page calls the loop once a frame
+// until the run ends. This returns at once; the loop and what it refers to are never freed (the
+// caller's stack is: each must live on the heap or in static storage).
+void RunInPage(FrameLoop* loop) {
+    static FrameLoop* running = nullptr;
+    running = loop;
+    emscripten_set_main_loop(
+        [] {
+            if (!running->done()) {
+                running->Frame();
+                return;
+            }
+            emscripten_cancel_main_loop();
+            TellPageGameEnded(running->End());
+        },
+        0, false);
 }
+#endif
 
 }  // namespace
 
 int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
+#ifdef __EMSCRIPTEN__
+    static StartupTimes untimed;  // the run outlives this call (see RunInPage)
+#else
     StartupTimes untimed;
+#endif
     StartupTimes& startup = request.startup ? *request.startup : untimed;
     std::string error;
     if (!sdl::LoadSdlLibraries(error)) {
@@ -259,12 +325,29 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     // raster threads (through SDL's surfaces) and the renderer would race there, and a lost bit
     // left the audio device without its sample converters, so the whole run was silent.
     sdl::Library().SDL_HasSSE2();
+#ifdef __EMSCRIPTEN__
+    // The run outlives this call (see RunInPage): what it uses lives on the heap, never freed.
+    SdlWindow& window = *new SdlWindow;
+    PreparedGame& game = *new PreparedGame;
+#else
     SdlWindow window;
+    PreparedGame game;
+#endif
     // Before the second thread starts (see StartVideo); on failure the game still loads first, so
     // that its own errors are said before this one.
     bool opened = window.StartVideo(&startup, error);
-    PreparedGame game;
     std::unique_ptr<sdl::SpriteRasters> rasters;
+#ifdef __EMSCRIPTEN__
+    // No second thread in the browser: the window opens, then the game loads.
+    opened = opened && window.OpenWindow({.width = request.width,
+                                          .height = request.height,
+                                          .fullscreen = request.fullscreen,
+                                          .fitToDisplay = request.fitToDisplay,
+                                          .startup = &startup},
+                                         error);
+    game = prepare(startup);
+    startup.Mark("game ready");
+#else
     {
         PreparationThread preparation(prepare);
         opened = opened && window.OpenWindow({.width = request.width,
@@ -278,6 +361,7 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
         startup.Mark("game ready");
         startup.AddAlongside(preparation.steps());
     }
+#endif
     if (!game.engine) return game.status;
     if (!opened) {
         std::fprintf(stderr, "turret-defense: %s\n", error.c_str());
@@ -285,13 +369,24 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     }
     window.StartImageAndText();
     startup.Mark("image and text libraries");
+#ifdef __EMSCRIPTEN__
+    Runner& runner = *new Runner(*game.engine, game.options);
+#else
     Runner runner(*game.engine, game.options);
+#endif
     if (!runner.Prepare(error)) {
         Debug::LogError(error);
         return 2;
     }
     startup.Mark("runner");
-    return RunInWindow(*game.engine, runner, window, startup, std::move(rasters));
+#ifdef __EMSCRIPTEN__
+    RunInPage(new FrameLoop(*game.engine, runner, window, startup, std::move(rasters)));
+    return kRunGoesOnInPage;
+#else
+    FrameLoop loop(*game.engine, runner, window, startup, std::move(rasters));
+    while (!loop.done()) loop.Frame();
+    return loop.End();
+#endif
 }
 
 }  // namespace td

@@ -37,6 +37,10 @@ struct WindowRequest {
 // game's content), then the game runs here. Returns the exit status: a failed preparation's
 // (said before any window's failure), 2 when there is no display to open a window on (the
 // message points to --headless).
+// In the browser the frames are the page's (emscripten's main loop): the run goes on after this
+// returns kRunGoesOnInPage, and the engine and the startup times given must be kept for the
+// page's life.
 int RunWindowed(const WindowRequest& window, const GamePreparation& prepare);
+inline constexpr int kRunGoesOnInPage = -1;
 
 }  // namespace td

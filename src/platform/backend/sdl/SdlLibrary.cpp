@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,23 @@
 namespace td::sdl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser build links the three libraries into the program: the table is filled from it.
+struct Loaded {
+    SdlLibrary library;
+    std::string error;  // always empty
+};
+
+Loaded Load() {
+    Loaded loaded;
+#define TD_SDL_LINKED(name) loaded.library.name = &::name;
+    TD_SDL_CALLS(TD_SDL_LINKED)
+    TD_SDL_IMAGE_CALLS(TD_SDL_LINKED)
+    TD_SDL_TTF_CALLS(TD_SDL_LINKED)
+#undef TD_SDL_LINKED
+    return loaded;
+}
+#else
 // The sonames the distributions ship (the same the linker recorded when the binary linked them).
 constexpr const char* kSdl = "libSDL2-2.0.so.0";
 constexpr const char* kSdlImage = "libSDL2_image-2.0.so.0";
@@ -59,6 +78,7 @@ Loaded Load() {
     if (!missing.empty()) error = fmt::format("The window libraries lack {}", missing);
     return loaded;
 }
+#endif
 
 const Loaded& Loads() {
     static const Loaded loaded = Load();  // thread-safe: the first caller loads
@@ -67,11 +87,13 @@ const Loaded& Loads() {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 void* FindSymbol(void* library, const char* name, std::string& missing) {
     void* const symbol = dlsym(library, name);
     if (!symbol) missing += (missing.empty() ? "" : ", ") + std::string(name);
     return symbol;
 }
+#endif
 
 bool LoadSdlLibraries(std::string& error) {
     const Loaded& loaded = Loads();

@@ -2,7 +2,8 @@
 // SDL2, SDL2_image and SDL2_ttf, loaded when a window is about to open rather than at launch: a
 // headless run (tests, tools, the reference plays) never loads them nor the forty-odd graphics,
 // sound and font libraries they link, which took some 8 ms of each process's start. The window
-// code calls them through Library(); SDL2_mixer is loaded later still (SdlMixer.h).
+// code calls them through Library(); SDL2_mixer is loaded later still (SdlMixer.h). The browser
+// build links them instead, and Library() is a table of the linked calls.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -97,6 +98,7 @@ struct SdlLibrary {
 // thread calls it before any other thread of the window starts.
 bool LoadSdlLibraries(std::string& error);
 
+#ifndef __EMSCRIPTEN__
 // Looks `name` up in a library opened with dlopen into `function` (null when it is not there, and
 // the name then added to `missing`, comma-separated): shared with the sound library's loading.
 void* FindSymbol(void* library, const char* name, std::string& missing);
@@ -104,6 +106,7 @@ template <typename Function>
 void FindSymbol(void* library, const char* name, Function& function, std::string& missing) {
     function = reinterpret_cast<Function>(FindSymbol(library, name, missing));
 }
+#endif
 
 // The loaded calls. Loads them on first use (tests that build window parts without a window); a
 // program that cannot load them stops there, with what is missing said on stderr.

@@ -4,6 +4,34 @@
 
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+
+namespace td::sdl {
+
+// The browser build links the library into the program.
+const MixerLibrary* LoadMixer(std::string&) {
+    static const MixerLibrary mixer{
+        .OpenAudioDevice = &::Mix_OpenAudioDevice,
+        .CloseAudio = &::Mix_CloseAudio,
+        .Quit = &::Mix_Quit,
+        .QuerySpec = &::Mix_QuerySpec,
+        .AllocateChannels = &::Mix_AllocateChannels,
+        .SetPostMix = &::Mix_SetPostMix,
+        .LoadWAV = &::Mix_LoadWAV,
+        .QuickLoad_RAW = &::Mix_QuickLoad_RAW,
+        .FreeChunk = &::Mix_FreeChunk,
+        .PlayChannel = &::Mix_PlayChannel,
+        .HaltChannel = &::Mix_HaltChannel,
+        .Volume = &::Mix_Volume,
+        .Playing = &::Mix_Playing,
+    };
+    return &mixer;
+}
+
+}  // namespace td::sdl
+
+#else
+
 #include <dlfcn.h>
 
 namespace td::sdl {
@@ -54,3 +82,5 @@ const MixerLibrary* LoadMixer(std::string& error) {
 }
 
 }  // namespace td::sdl
+
+#endif

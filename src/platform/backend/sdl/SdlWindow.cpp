@@ -125,9 +125,12 @@ bool SdlWindow::OpenWindow(const WindowOptions& options, std::string& error) {
 }
 
 void SdlWindow::StartImageAndText() {
+#ifndef __EMSCRIPTEN__
+    // The browser build's image library reads the SVG sprites only, which need no start.
     imageStarted_ = (sdl::Library().IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!imageStarted_)
         Debug::LogWarning(fmt::format("PNG loading is not available: {}", sdl::Library().SDL_GetError()));
+#endif
     ttfStarted_ = sdl::Library().TTF_Init() == 0;
     if (!ttfStarted_) Debug::LogError(fmt::format("Text cannot be drawn: {}", sdl::Library().SDL_GetError()));
 }
@@ -163,6 +166,9 @@ Vector2Int SdlWindow::Fitted(Vector2Int size) {
 }
 
 void SdlWindow::KeepShape() {
+#ifdef __EMSCRIPTEN__
+    return;  // the page shapes the canvas (letterboxed when upright)
+#endif
     if (fullscreen_ || !window_) return;
     const Vector2Int size = pointSize();
     const Vector2Int fitted = Fitted(size);

@@ -1,0 +1,39 @@
+// The browser build's figures, measured: the compressed download (wasm, script, content package,
+// gzip -9), the time from the page's load to the game's first frame in headless Chromium (median
+// of five fresh visits), and the frame rate of the main menu (frames drawn in five seconds).
+// Run by scripts/measure-web after a build.
+import {readFileSync} from "node:fs";
+import {join} from "node:path";
+import {gzipSync} from "node:zlib";
+import {openBrowser, site} from "../../tests/web/browser.mjs";
+
+const download = ["turret-defense.wasm", "turret-defense.js", "turret-defense.data"]
+  .map((file) => [file, gzipSync(readFileSync(join(site, file)), {level: 9}).length]);
+const total = download.reduce((sum, [, bytes]) => sum + bytes, 0);
+for (const [file, bytes] of download) console.log(`${file}: ${(bytes / 1e6).toFixed(2)} MB compressed`);
+console.log(`download: ${(total / 1e6).toFixed(2)} MB compressed (target 4 MB)`);
+
+const browser = await openBrowser();
+const firstFrames = [];
+for (let visit = 0; visit < 5; ++visit) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+  const page = await context.newPage();
+  await page.goto(browser.base);
+  await page.waitForFunction(() => window.firstFrameAt !== undefined, null, {timeout: 30000});
+  firstFrames.push(await page.evaluate(() => window.firstFrameAt));
+  if (visit === 4) {
+    await page.waitForTimeout(2000);
+    const frames = await page.evaluate(() => new Promise((done) => {
+      let count = 0;
+      const game = window.turretDefense;
+      const previous = game.postMainLoop;
+      game.postMainLoop = () => { ++count; if (previous) previous(); };
+      setTimeout(() => done(count), 5000);
+    }));
+    console.log(`main menu: ${(frames / 5).toFixed(1)} frames a second`);
+  }
+  await context.close();
+}
+firstFrames.sort((a, b) => a - b);
+console.log(`first frame: ${(firstFrames[2] / 1000).toFixed(2)} s after the page's load (median of 5; target 2 s)`);
+await browser.close();
