@@ -333,6 +333,7 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     }
     steps.Mark("recording");
     if (game.recorder.recording()) run.recorder = &game.recorder;
+    run.recordAsked = !line.record.empty();
     if (replay) {
         replay->Attach(engine);
         run.replay = replay;

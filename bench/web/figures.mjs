@@ -1,11 +1,13 @@
 // The browser build's figures, measured: the compressed download (wasm, script, content package,
 // gzip -9), the time from the page's load to the game's first frame in headless Chromium (median
-// of five fresh visits), and the frame rate of the main menu (frames drawn in five seconds).
-// Run by scripts/measure-web after a build.
+// of five fresh visits), the frame rate of the main menu (frames drawn in five seconds), and the
+// frame rate through the whole of 02-08 played in real time from its reference plan in a
+// 1280x720 window (the median and the lowest one-second count; its last round is the busiest).
+// Run by scripts/measure-web after a build; the 02-08 play takes a little over three minutes.
 import {readFileSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
-import {openBrowser, site} from "../../tests/web/browser.mjs";
+import {openBrowser, root, site} from "../../tests/web/browser.mjs";
 
 const download = ["turret-defense.wasm", "turret-defense.js", "turret-defense.data"]
   .map((file) => [file, gzipSync(readFileSync(join(site, file)), {level: 9}).length]);
@@ -36,4 +38,13 @@ for (let visit = 0; visit < 5; ++visit) {
 }
 firstFrames.sort((a, b) => a - b);
 console.log(`first frame: ${(firstFrames[2] / 1000).toFixed(2)} s after the page's load (median of 5; target 2 s)`);
+
+const plan = readFileSync(join(root, "tests/fixtures/plans/02-08.jsonl"), "utf8");
+const length = Math.max(...plan.trim().split("\n").map((line) => JSON.parse(line).at || 0));
+const page = await browser.newPage({viewport: {width: 1280, height: 720}});
+await page.goto(`${browser.base}harness/harness.html`);
+const perSecond = await page.evaluate(([p, s]) => playWindowed("02-08", p, s), [plan, length + 4]);
+const sorted = [...perSecond].sort((a, b) => a - b);
+console.log(`02-08 played through (${perSecond.length} s): median ${sorted[sorted.length >> 1]}, lowest ${sorted[0]} ` +
+            `frames a second (the last 30 s: lowest ${Math.min(...perSecond.slice(-30))})`);
 await browser.close();

@@ -1,5 +1,7 @@
 #include "app/GameProgess.h"
 
+#include "app/LevelId.h"
+
 #include "app/SaveFile.h"
 #include "app/SavedClasses.h"
 
@@ -69,7 +71,7 @@ void GameProgess::UnlockNextLevel(const std::optional<PlayedLevel>& gameMode, co
     WorldProgress& world = worlds[static_cast<std::size_t>(w)];
     const std::int32_t l = world.currentLevelIndex;
     // A replay of an earlier level unlocks nothing.
-    if (gameMode->currentWorld != w + 1 || gameMode->currentLevel != l + 1) return;
+    if (LevelId{gameMode->currentWorld, gameMode->currentLevel} != LevelId::FromIndices(w, l)) return;
     if (static_cast<std::size_t>(l) + 1 == world.levels.size()) {
         if (static_cast<std::size_t>(w) + 1 == worlds.size()) return;
         currentWorldIndex = w + 1;

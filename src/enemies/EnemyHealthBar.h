@@ -20,7 +20,9 @@ class EnemyHealthBar : public td::Component {
     static constexpr td::Color kFullColor{0.42f, 0.75f, 0.29f, 1};   // grass
     static constexpr td::Color kEmptyColor{0.91f, 0.28f, 0.25f, 1};  // red
 
-    float width = 0.5f;  // world units of the bar at full health (its sprite's width)
+    // World units of the bar at full health: its sprite's width (112 pixels at 128 a unit), about
+    // 40 x 8 pixels at 1280x720, readable on a phone at arm's length.
+    float width = 0.875f;
     float heightAboveSprite = 0.46f;
 
     // Health left as a fraction of the starting health; 1 or more hides the bar.

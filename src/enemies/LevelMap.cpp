@@ -205,10 +205,6 @@ const SceneryKind* LevelMap::FindScenery(const std::string& kind) const {
     return nullptr;
 }
 
-std::string MapPlace(const LevelMap& map, MapCell cell) {
-    return fmt::format("row {}, column {}", map.rows - (cell.y - map.origin.y), cell.x - map.origin.x + 1);
-}
-
 std::vector<MapCell> WalkRoad(const std::vector<std::string>& layout, char roadSymbol, char spawnSymbol,
                               char exitSymbol, MapCell origin, const std::string& file) {
     const Grid grid{layout, origin};

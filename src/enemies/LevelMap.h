@@ -81,7 +81,4 @@ std::vector<MapCell> WalkRoad(const std::vector<std::string>& layout, char roadS
 // The spawn, every cell where the road turns, and the exit: the path's points.
 std::vector<MapCell> PathCorners(const std::vector<MapCell>& road);
 
-// "row R, column C" (counted from 1, rows from the top) of a cell.
-std::string MapPlace(const LevelMap& map, MapCell cell);
-
 }  // namespace game

@@ -48,8 +48,9 @@ void EnemyWavesGameMode::UpdateGameScore() {
     GameManager* manager = GameManager::Instance();
     if (!manager) return;
     auto& worlds = manager->progress.worlds;
-    const size_t world = static_cast<size_t>(currentWorld - 1);
-    const size_t level = static_cast<size_t>(currentLevel - 1);
+    const LevelId played{currentWorld, currentLevel};
+    const size_t world = static_cast<size_t>(played.WorldIndex());
+    const size_t level = static_cast<size_t>(played.LevelIndex());
     if (currentWorld < 1 || world >= worlds.size() || currentLevel < 1 ||
         level >= worlds[world].levels.size()) {
         td::Debug::Logf(td::LogLevel::Error, "No saved progress for world {} level {} (EnemyWavesGameMode)",

@@ -20,6 +20,14 @@ TurretDefenseGameMode* Match() {
     return GameMode::InstanceAs<TurretDefenseGameMode>();
 }
 
+// What every action on a built turret asks first; empty when it may go on.
+std::string_view RefusalOnTurret(const TurretDefenseGameMode* match, const TurretBase* turret) {
+    if (!match) return "no game mode";
+    if (match->gameEnded) return "match ended";
+    if (!turret || turret->CurrentState() != TurretBase::State::Active) return "not built";
+    return {};
+}
+
 }  // namespace
 
 void MatchCommands::TraceAction(std::string_view action, std::string_view refused, const td::Entity* turret,
@@ -94,13 +102,7 @@ bool MatchCommands::CancelBuild() {
 bool MatchCommands::Sell(td::Entity& turret, const ButtonTurretSetter* grid) {
     TurretDefenseGameMode* match = Match();
     auto* behaviour = turret.GetComponent<TurretBase>();
-    std::string_view refused;
-    if (!match)
-        refused = "no game mode";
-    else if (match->gameEnded)
-        refused = "match ended";
-    else if (!behaviour || behaviour->CurrentState() != TurretBase::State::Active)
-        refused = "not built";
+    const std::string_view refused = RefusalOnTurret(match, behaviour);
     if (!refused.empty()) {
         TraceAction("sell", refused, &turret, 0);
         return false;
@@ -118,17 +120,9 @@ bool MatchCommands::Upgrade(td::Entity& turret) {
     TurretDefenseGameMode* match = Match();
     auto* behaviour = turret.GetComponent<TurretBase>();
     const TurretTier* next = behaviour ? behaviour->NextTier() : nullptr;
-    std::string_view refused;
-    if (!match)
-        refused = "no game mode";
-    else if (match->gameEnded)
-        refused = "match ended";
-    else if (!behaviour || behaviour->CurrentState() != TurretBase::State::Active)
-        refused = "not built";
-    else if (!next)
-        refused = "last tier";
-    else if (match->coins < next->price)
-        refused = "coins short";
+    std::string_view refused = RefusalOnTurret(match, behaviour);
+    if (refused.empty() && !next) refused = "last tier";
+    if (refused.empty() && match->coins < next->price) refused = "coins short";
     if (!refused.empty()) {
         TraceAction("upgrade", refused, &turret, 0);
         return false;
@@ -143,15 +137,8 @@ bool MatchCommands::Upgrade(td::Entity& turret) {
 bool MatchCommands::ChoosePriority(td::Entity& turret, TargetPriority priority) {
     TurretDefenseGameMode* match = Match();
     auto* behaviour = turret.GetComponent<TurretBase>();
-    std::string_view refused;
-    if (!match)
-        refused = "no game mode";
-    else if (match->gameEnded)
-        refused = "match ended";
-    else if (!behaviour || behaviour->CurrentState() != TurretBase::State::Active)
-        refused = "not built";
-    else if (!behaviour->ChoosesTargets())
-        refused = "picks no units";
+    std::string_view refused = RefusalOnTurret(match, behaviour);
+    if (refused.empty() && !behaviour->ChoosesTargets()) refused = "picks no units";
     if (!refused.empty()) {
         TraceAction("priority", refused, &turret, 0);
         return false;

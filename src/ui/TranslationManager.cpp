@@ -32,6 +32,7 @@ constexpr Entry kTable[] = {
     {"upgradeantiair", "Upgrade anti air turret", "Mejora antiaéreo"},
     {"upgradelaser", "Upgrade laser turret", "Mejora torreta laser"},
     {"developers", "Developers", "Desarrolladores"},
+    {"team", "Turret Defense team", "Equipo de Turret Defense"},
     {"sounds", "sounds", "Sonidos"},
     {"effects", "effects", "efectos"},
     {"music", "music", "música"},

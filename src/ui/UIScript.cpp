@@ -1,6 +1,7 @@
 #include "ui/UIScript.h"
 
 #include "app/GameManager.h"
+#include "app/LevelId.h"
 #include "app/NextLevelInfo.h"
 #include "app/SceneIndexer.h"
 #include "match/EnemyWavesGameMode.h"
@@ -250,7 +251,8 @@ void UIScript::NextLevel() {
         td::Debug::LogError("No GameMode");
         return;
     }
-    LoadSceneByIndex(mode->currentWorld * 10 + mode->currentLevel);
+    // The key of the following level of the same world.
+    LoadSceneByIndex(LevelId{mode->currentWorld, mode->currentLevel + 1}.SceneKey());
 }
 
 void UIScript::LoadSceneByIndex(int key) {

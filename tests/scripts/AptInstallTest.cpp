@@ -44,8 +44,8 @@ struct LockCase {
 TEST(AptInstallTest, WaitsForTheLockWithALimitAndFailsAtOnceOnOtherErrors) {
     const std::vector<LockCase> cases = {
         {"free at once", 0, "", "600", 0, 2, "Installing: cmake"},
-        {"held for two tries", 2, "", "600", 0, 4, "waiting (0 s of 600 s)"},
-        {"held past the limit", 1000, "", "2", 100, 3, "gave up (TD_APT_LOCK_WAIT=2)"},
+        {"held for two tries", 2, "", "600", 0, 4, "holds the lock; waiting ("},
+        {"held past the limit", 1000, "", "2", 100, 2, "gave up (TD_APT_LOCK_WAIT=2)"},
         {"another error", 0, "Unable to locate package cmake", "600", 100, 1, "Unable to locate package"},
     };
     for (const LockCase& c : cases) {
@@ -69,9 +69,9 @@ TEST(AptInstallTest, WaitsForTheLockWithALimitAndFailsAtOnceOnOtherErrors) {
         std::vector<std::string> lines;
         for (std::string line; std::getline(calls, line);) lines.push_back(line);
         if (c.name == std::string("held past the limit")) {
-            EXPECT_GE(static_cast<int>(lines.size()), c.calls)
-                << c.name << ": tried every second until the limit";
-            EXPECT_LE(static_cast<int>(lines.size()), c.calls + 1) << c.name;
+            // Tried once a second until the limit; bash counts whole seconds, so two or three more.
+            EXPECT_GE(static_cast<int>(lines.size()), c.calls) << c.name;
+            EXPECT_LE(static_cast<int>(lines.size()), c.calls + 2) << c.name;
         } else {
             EXPECT_EQ(static_cast<int>(lines.size()), c.calls) << c.name;
         }

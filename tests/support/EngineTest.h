@@ -49,6 +49,15 @@ class EngineTest : public ::testing::Test {
     }
     // A finger taps the map at a world point through the main camera: pressed (also touch 0) for
     // one frame, released the next.
+    // A key pressed for one frame and released in the next.
+    void PressKey(KeyCode key) {
+        engine_->input().BeginFrame();
+        engine_->input().PressKey(key);
+        engine_->Frame(kFrame);
+        engine_->input().BeginFrame();
+        engine_->input().ReleaseKey(key);
+        engine_->Frame(kFrame);
+    }
     void TapWorld(Vector2 point) {
         const Vector2 screen = engine_->cameras().main()->WorldToScreenPoint({point.x, point.y, 0}).xy();
         engine_->input().BeginFrame();

@@ -1,5 +1,6 @@
 #include "platform/ads/LocalAdsSettings.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/FieldCodec.h"
 
 #include <fmt/format.h>
@@ -18,12 +19,26 @@ float ReadSeconds(const Json& owner, const char* key, float fallback, ReadContex
     return seconds;
 }
 
+// A text the player reads: one string, or the string for each language by its code
+// ({"en": "...", "es": "..."}), of which the game's language is taken, else English.
 std::string ReadText(const Json& owner, const char* key, std::string fallback, ReadContext& context) {
     const auto found = owner.find(key);
     if (found == owner.end()) return fallback;
     ReadContext::Scope scope(context, key);
+    const Json* chosen = &*found;
+    if (found->is_object()) {
+        const auto language = found->find(Application::Language());
+        const auto english = found->find("en");
+        if (language != found->end()) {
+            chosen = &*language;
+        } else if (english != found->end()) {
+            chosen = &*english;
+        } else {
+            context.Fail("expected a text, or texts by language code with an \"en\" one");
+        }
+    }
     std::string text;
-    FieldCodec<std::string>::Read(text, *found, context);
+    FieldCodec<std::string>::Read(text, *chosen, context);
     return text;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/nrbf/GraphFile.h"
 
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -59,7 +61,11 @@ bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader&
     wallClock_ = header.startWallClock;
     std::vector<uint8_t> start;
     ReplayWriter(start).Header(header);
-    if (WriteOut({start})) written_ += start.size();
+    if (!WriteOut({start})) {
+        error = writeError_;
+        return false;
+    }
+    written_ += start.size();
     return true;
 }
 
@@ -183,7 +189,9 @@ bool ReplayRecorder::WriteOut(std::initializer_list<std::span<const uint8_t>> pa
         written = written && std::fwrite(part.data(), 1, part.size(), file_) == part.size();
     written = written && std::fflush(file_) == 0;
     if (!written) {
-        Debug::LogWarning(fmt::format("Cannot write the replay {}; recording stops", path_.string()));
+        writeError_ = fmt::format("Cannot write the replay {}: {}; recording stops", path_.string(),
+                                  std::strerror(errno));
+        Debug::LogWarning(writeError_);
         std::fclose(file_);
         file_ = nullptr;
     }

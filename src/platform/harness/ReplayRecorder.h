@@ -55,6 +55,8 @@ class ReplayRecorder {
     void Finish();
 
     bool recording() const { return file_ != nullptr; }
+    // Why a write of the file failed and recording stopped, or empty while every write went out.
+    const std::string& writeError() const { return writeError_; }
     const std::filesystem::path& path() const { return path_; }
     // Bytes written so far, the buffered ones included.
     size_t size() const { return written_ + buffer_.size(); }
@@ -82,6 +84,7 @@ class ReplayRecorder {
     int screenHeight_ = 0;
     int64_t wallClock_ = 0;
     bool quitWritten_ = false;
+    std::string writeError_;
     uint64_t frames_ = 0;
     int64_t digestSecond_ = 0;
     std::unique_ptr<LevelReplays> levels_;

@@ -23,6 +23,7 @@ struct RunOptions {
     bool fullscreen = false;             // windowed only
     std::string windowSettingsFile;      // windowed: where the window's size and state are remembered
     ReplayRecorder* recorder = nullptr;  // records the session (not owned)
+    bool recordAsked = false;            // the user named the recording's file: a failed write fails the run
     ReplayPlayer* replay = nullptr;      // plays a recorded session instead of live input (not owned)
     double replaySpeed = 1;              // a replay watched in the window: recorded seconds a second
     StartupTimes* startup = nullptr;     // windowed: the steps of the start, traced after the first present

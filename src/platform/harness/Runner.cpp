@@ -54,7 +54,15 @@ bool Runner::ShouldStop() const {
 int Runner::Finish() {
     // A dump asked for and not written is a failed run, not a quiet one.
     int status = !options_.dumpFile.empty() && !WriteStateDump(engine_, options_.dumpFile) ? 2 : 0;
-    if (options_.recorder) options_.recorder->Finish();
+    if (ReplayRecorder* recorder = options_.recorder) {
+        recorder->Finish();
+        // A recording the user asked for and could not have whole is a failed run; the session a
+        // window keeps on its own is not the user's output.
+        if (options_.recordAsked && !recorder->writeError().empty()) {
+            Debug::LogError(fmt::format("--record: the replay is cut short ({})", recorder->writeError()));
+            status = 2;
+        }
+    }
     if (ReplayPlayer* replay = options_.replay) {
         replay->Finish();
         if (replay->diverged()) {

@@ -20,10 +20,6 @@ float Slider::normalizedValue() const {
     return Mathf::Clamp01((value_ - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float normalized) {
-    SetValue(Mathf::Lerp(minValue, maxValue, Mathf::Clamp01(normalized)));
-}
-
 void Slider::SetValueWithoutNotify(float value) {
     value_ = Constrained(value);
     UpdateVisuals();

@@ -31,7 +31,6 @@ class Slider : public Component {
     void SetValueWithoutNotify(float value);
     // 0 at minValue, 1 at maxValue.
     float normalizedValue() const;
-    void SetNormalizedValue(float normalized);
 
     void AddListener(std::function<void(float)> listener);
     void RemoveAllListeners();

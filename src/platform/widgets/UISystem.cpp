@@ -352,14 +352,6 @@ void UISystem::MoveFocus(Vector2 direction) {
     if (best) focused_ = best->button;
 }
 
-void UISystem::PointerDown(Vector2 screen) {
-    PressAt(screen, RaycastAgainIfChanged(screen));
-}
-
-void UISystem::PointerUp(Vector2 screen) {
-    ReleaseAt(screen, RaycastAgainIfChanged(screen));
-}
-
 void UISystem::PressAt(Vector2 screen, const Graphic* hit) {
     pointer_ = screen;
     pointerOver_ = hit != nullptr;

@@ -40,9 +40,6 @@ class UISystem {
     // Once a frame after input is polled: turns this frame's primary-pointer presses and releases
     // into clicks, and notes whether the pointer is over a widget.
     void Update();
-    // The pointer events themselves, for the input backends and scripted input.
-    void PointerDown(Vector2 screen);
-    void PointerUp(Vector2 screen);
     // Presses a button as a real click would: only when it is active in the hierarchy and
     // interactable, else a warning in the debug log. True when the click happened.
     bool Click(Button& button);

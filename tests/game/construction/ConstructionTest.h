@@ -165,14 +165,6 @@ class ConstructionTest : public MatchTest {
 
     void TapTile(int x, int y) { TapWorld({static_cast<float>(x), static_cast<float>(y)}); }
 
-    void PressKey(td::KeyCode key) {
-        engine().input().BeginFrame();
-        engine().input().PressKey(key);
-        engine().Frame(td::test::kFrame);
-        engine().input().BeginFrame();
-        engine().input().ReleaseKey(key);
-        engine().Frame(td::test::kFrame);
-    }
 
     // The previews and turrets in the scene, by their names.
     std::vector<TurretBase*> Turrets() {

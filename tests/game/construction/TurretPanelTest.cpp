@@ -59,14 +59,6 @@ class TurretPanelTest : public ShellTest {
     TurretPanel& Panel() {
         return *world().FindByPath("BuildCanvas/TurretInfo")->GetComponent<TurretPanel>();
     }
-    void PressKey(td::KeyCode key) {
-        engine().input().BeginFrame();
-        engine().input().PressKey(key);
-        engine().Frame(td::test::kFrame);
-        engine().input().BeginFrame();
-        engine().input().ReleaseKey(key);
-        engine().Frame(td::test::kFrame);
-    }
     TurretDefenseGameMode& Match() { return *GameMode::InstanceAs<TurretDefenseGameMode>(); }
     std::string Label(const std::string& name) {
         return world().FindByPath("BuildCanvas/TurretInfo/Panel/" + name)->GetComponent<td::Text>()->text;

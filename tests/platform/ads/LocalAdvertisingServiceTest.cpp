@@ -2,6 +2,7 @@
 #include "platform/ads/LocalAdsBehaviour.h"
 #include "platform/ads/LocalAdvertisingService.h"
 #include "platform/content/Resources.h"
+#include "platform/core/Application.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -220,6 +221,35 @@ TEST_F(LocalAdsTest, BadSettingsNameTheFileAndThePlace) {
     }
     const Json noDefault = Json::parse(R"({"placements": {"video": {"seconds": 5}}})");
     EXPECT_THROW(LocalAdsSettings::Read(noDefault, context), ContentError);
+}
+
+// The cards speak the game's language: a text is one string, or one a language with English as the
+// fallback; a set of texts without English is refused.
+TEST_F(LocalAdsTest, CardTextsAreReadInTheGamesLanguageWithEnglishAsTheFallback) {
+    Start(LocalAdsBehaviour::Finish);
+    ReadContext context("content/Settings/Advertising.json", engine_->registry(), engine_->resources());
+    const Json document = Json::parse(R"({"countdownLabel": {"en": "Back in", "es": "Vuelves en"},
+        "skipLabel": "Skip",
+        "cards": [{"title": {"en": "Laser turret", "es": "Torreta láser"}, "text": "Same"}]})");
+    struct Case {
+        const char* language;
+        const char* countdown;
+        const char* title;
+    };
+    const std::string before = Application::SystemLanguage();
+    for (const Case& c : {Case{"es", "Vuelves en", "Torreta láser"}, Case{"en", "Back in", "Laser turret"},
+                          Case{"fr", "Back in", "Laser turret"}}) {
+        Application::SetSystemLanguage(c.language);
+        const LocalAdsSettings settings = LocalAdsSettings::Read(document, context);
+        EXPECT_EQ(settings.countdownLabel, c.countdown) << c.language;
+        EXPECT_EQ(settings.skipLabel, "Skip") << c.language;
+        ASSERT_EQ(settings.cards.size(), 1u);
+        EXPECT_EQ(settings.cards[0].title, c.title) << c.language;
+        EXPECT_EQ(settings.cards[0].text, "Same") << c.language;
+    }
+    Application::SetSystemLanguage(before);
+    EXPECT_THROW(LocalAdsSettings::Read(Json::parse(R"({"skipLabel": {"es": "Saltar"}})"), context),
+                 ContentError);
 }
 
 }  // namespace

@@ -102,6 +102,36 @@ TEST(HostileInputTest, SpecialFilesFullDisksAndWrongTypesInInputsAndOutputsAreEr
     });
 }
 
+// The disk fills while a session is recorded (a file size limit stands in for it): the replay the
+// user asked for is cut short, so the run fails instead of ending as if it were whole.
+TEST(HostileInputTest, ARecordingTheDiskCutsShortFailsTheRun) {
+    TempDir dir;
+    // A session's header carries the saves it starts from: each run starts from its own folder.
+    const auto play = [&dir](const std::string& name) {
+        return "\"$0\" --headless --scene 01-01 --frames 600 --data-dir " + dir.File(name) + " --record " +
+               dir.File(name + ".tdreplay");
+    };
+    const BinaryResult whole = RunProgram({FindInPath("bash"), "-c", play("whole"), TD_BINARY});
+    EXPECT_EQ(whole.exitCode, 0) << whole.output;
+    const auto recordWithin = [&](std::uintmax_t kib, const std::string& name) {
+        return RunProgram({FindInPath("bash"), "-c",
+                           "trap '' XFSZ; ulimit -f " + std::to_string(kib) + "; exec " + play(name),
+                           TD_BINARY});
+    };
+    // Room for the header and a few blocks, not for ten seconds of play: cut short in play.
+    const BinaryResult cut =
+        recordWithin(std::filesystem::file_size(dir.File("whole.tdreplay")) / 1024, "cut");
+    EXPECT_EQ(cut.exitCode, 2) << cut.output;
+    EXPECT_THAT(cut.output, HasSubstr("--record: the replay is cut short (Cannot write the replay"));
+    EXPECT_THAT(cut.output, HasSubstr("File too large"));
+    // No room even for the header, which carries the saves the first run left: refused before
+    // the first frame.
+    std::filesystem::copy(dir.File("whole"), dir.File("none"));
+    const BinaryResult none = recordWithin(1, "none");
+    EXPECT_EQ(none.exitCode, 2) << none.output;
+    EXPECT_THAT(none.output, HasSubstr("Cannot write the replay"));
+}
+
 TEST(HostileInputTest, NonFiniteNumbersAndOutOfRangeCountsAreOptionErrors) {
     TempDir dir;
     const std::vector<std::string> run = {"--headless", "--data-dir", dir.File("data"), "--scene",

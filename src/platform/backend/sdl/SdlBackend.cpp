@@ -337,25 +337,23 @@ int RunWindowed(const WindowRequest& request, const GamePreparation& prepare) {
     // that its own errors are said before this one.
     bool opened = window.StartVideo(&startup, error);
     std::unique_ptr<sdl::SpriteRasters> rasters;
+    const auto openWindow = [&] {
+        return window.OpenWindow({.width = request.width,
+                                  .height = request.height,
+                                  .fullscreen = request.fullscreen,
+                                  .fitToDisplay = request.fitToDisplay,
+                                  .startup = &startup},
+                                 error);
+    };
 #ifdef __EMSCRIPTEN__
     // No second thread in the browser: the window opens, then the game loads.
-    opened = opened && window.OpenWindow({.width = request.width,
-                                          .height = request.height,
-                                          .fullscreen = request.fullscreen,
-                                          .fitToDisplay = request.fitToDisplay,
-                                          .startup = &startup},
-                                         error);
+    opened = opened && openWindow();
     game = prepare(startup);
     startup.Mark("game ready");
 #else
     {
         PreparationThread preparation(prepare);
-        opened = opened && window.OpenWindow({.width = request.width,
-                                              .height = request.height,
-                                              .fullscreen = request.fullscreen,
-                                              .fitToDisplay = request.fitToDisplay,
-                                              .startup = &startup},
-                                             error);
+        opened = opened && openWindow();
         game = preparation.Join();
         rasters = preparation.TakeRasters();
         startup.Mark("game ready");

@@ -201,10 +201,6 @@ void SdlWindow::ToggleFullscreen() {
     }
 }
 
-bool SdlWindow::minimized() const {
-    return (sdl::Library().SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-}
-
 bool SdlWindow::hidden() const {
     return (sdl::Library().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }

@@ -75,7 +75,6 @@ class SdlWindow {
     // The window's size in points when it is not full screen (while full screen: the size it had
     // before, or was opened with), the size to remember for the next run.
     Vector2Int windowedSize() const;
-    bool minimized() const;
     // Minimised or hidden: nothing drawn shows.
     bool hidden() const;
     // The display's frame time in seconds (1/60 when the display does not say its rate).
