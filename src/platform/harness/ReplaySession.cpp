@@ -73,7 +73,7 @@ bool StartRecording(ReplayRecorder& recorder, Engine& engine, const GameFacts& g
         Debug::LogWarning(directoryError + "; the session is not recorded");
         return true;
     }
-    if (own) {
+    if (own && plan.lookAtLast) {
         InterruptedCheck check = KeepInterruptedSession(replays, game, contentDigest);
         if (!check.refusal.empty()) Debug::LogWarning(check.refusal + "; the level cannot be resumed");
         if (check.session)

@@ -48,6 +48,7 @@ struct RecordingPlan {
     // The game's own recording: the last session's, looked at (InterruptedSession.h) before this
     // one takes its name; what was found goes here when given.
     InterruptedCheck* interrupted = nullptr;
+    bool lookAtLast = true;  // false: the last session was looked at already in this run
 };
 
 // Opens the recording and hooks it into the engine, before the first scene loads. A file asked
