@@ -583,4 +583,67 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     if (!line.headless && !line.checkContent && !replaying) {
         // The game loads while the window opens.
         status = td::RunWindowed({.width = width,
-                
+                                  .height = height,
+                                  .fullscreen = run.fullscreen,
+                                  .fitToDisplay = !line.screenGiven,
+                                  .startup = &startup},
+                                 [&](td::StartupTimes& steps) {
+                                     td::RunOptions options = run;
+                                     const std::optional<int> failed =
+                                         PrepareGame(line, *content, width, height, recording, replay, steps,
+                                                     game, options);
+                                     return td::PreparedGame{.engine = failed ? nullptr : &*game.engine,
+                                                             .options = std::move(options),
+                                                             .status = failed.value_or(0)};
+                                 });
+        if (status == td::kRunGoesOnInPage) return 0;
+        game.engine.reset();
+        return CloseTrace(line, status);
+    }
+#endif
+    if (const std::optional<int> failed =
+            PrepareGame(line, *content, width, height, recording, replay, startup, game, run)) {
+        return *failed;
+    }
+    if (line.headless) {
+        status = td::RunHeadless(*game.engine, run);
+    } else {
+#ifdef TD_HAVE_SDL
+        status = td::WatchReplay(*game.engine, run);
+#else
+        std::fprintf(stderr, "This build has no window backend; run with --headless\n");
+        status = 2;
+#endif
+    }
+    game.engine.reset();
+    return CloseTrace(line, status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    static td::StartupTimes startup;  // a windowed run outlives main in the browser (see Run)
+#else
+    td::StartupTimes startup;
+#endif
+    CLI::App app{"Turret Defense — a tower-defence game. Without --headless it opens a window."};
+    app.set_version_flag("--version", "turret-defense " TD_VERSION);
+    CommandLine line;
+    app.formatter(std::make_shared<HelpFormatter>());
+    AddOptions(app, line);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version end here too, with status 0; every bad option is status 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    line.screenGiven = app.count("--screen") > 0;
+    line.seedGiven = app.count("--seed") > 0;
+    // An empty path would quietly mean the default directory: the saves would go elsewhere.
+    if (app.count("--data-dir") > 0 && line.dataDir.empty()) {
+        std::fprintf(stderr, "--data-dir: expected a directory, got an empty path\n");
+        return 2;
+    }
+    return Run(line, startup);
+}

@@ -47,6 +47,18 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& error, bool ownFile) {
+    // A recorder opened again starts a session afresh.
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    buffer_.clear();
+    written_ = 0;
+    writeError_.clear();
+    seen_ = Input();
+    frameOpen_ = synced_ = frameRunning_ = quitWritten_ = false;
+    frames_ = 0;
+    digestSecond_ = 0;
+    pendingCopy_.reset();
+    place_.clear();
     std::error_code ignored;
     if (file.has_parent_path() && !ownFile) std::filesystem::create_directories(file.parent_path(), ignored);
     std::string problem;
@@ -79,11 +91,6 @@ bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader&
 
 bool ReplayRecorder::Continue(const std::filesystem::path& file, std::span<const uint8_t> session,
                               const Replay& played, Engine& engine, std::string& error) {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    buffer_.clear();
-    written_ = 0;
-    writeError_.clear();
     if (!OpenFile(file, error, true)) return false;
     if (!WriteOut({session})) {
         error = writeError_;
@@ -95,11 +102,9 @@ bool ReplayRecorder::Continue(const std::filesystem::path& file, std::span<const
     place_ = played.places.empty() ? std::string() : played.places.back();
     screenWidth_ = engine.screenWidth();
     screenHeight_ = engine.screenHeight();
-    wallClock_ = engine.time().wallClockSeconds;
+    wallClock_ = engine.time().wallClockSeconds.value_or(wallClock_);
     seen_ = engine.input();
-    frameOpen_ = synced_ = frameRunning_ = quitWritten_ = false;
     digestSecond_ = static_cast<int64_t>(std::floor(engine.time().realtime));
-    pendingCopy_.reset();
     Attach(engine);
     if (levels_) levels_->SceneChanged(engine.scenes().activeScene().path);
     return true;
