@@ -51,10 +51,14 @@ void ResumeOffer::NewGame() {
     td::Application::AnswerResumeOffer(false);
 }
 
+void ResumeOffer::OnApplicationQuit() {
+    quitting_ = true;
+}
+
 // The menu is left without an answer: the interrupted level is left too. Quitting the game from
 // the menu keeps the offer for the next start.
 void ResumeOffer::OnDestroy() {
-    if (!td::Application::QuitRequested()) td::Application::AnswerResumeOffer(false);
+    if (!quitting_) td::Application::AnswerResumeOffer(false);
 }
 
 void ResumeOffer::Register(td::Registry& registry) {

@@ -26,6 +26,7 @@ class ResumeOffer : public td::Component {
 
     void Start() override;
     void Update() override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
     static void Register(td::Registry& registry);
@@ -34,6 +35,7 @@ class ResumeOffer : public td::Component {
     void ShowOffer();
 
     int wordsGeneration_ = -1;  // the translations the label was made from
+    bool quitting_ = false;
 };
 
 }  // namespace game

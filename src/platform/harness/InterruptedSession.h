@@ -5,6 +5,8 @@
 // replays directory, so that it can be played back. One that cannot be played back here (damaged,
 // made by another game version or with other content) is refused with the reason and kept as
 // "interrupted.tdreplay.bad" for a bug report; a session that ended is left to be overwritten.
+// After a session that ended, an interrupted one kept at an earlier start and not yet resumed or
+// left (the game keeps the offer until the player answers it) is taken up again.
 
 #include "platform/harness/ReplayPlayer.h"
 #include "platform/harness/ReplaySession.h"
