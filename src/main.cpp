@@ -380,10 +380,12 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     engine.scenes().SetLoadTiming({});
     engine.time().wallClockSeconds.reset();
     if (!started || player.diverged()) {
-        const std::string why =
-            started ? player.divergence() : fmt::format("its first scene {} cannot be loaded", header.startScene);
-        td::Debug::LogError(fmt::format("{} cannot be resumed ({}); it is kept as {}.bad and a new game starts",
-                                        kept.string(), why, kept.filename().string()));
+        const std::string why = started
+                                    ? player.divergence()
+                                    : fmt::format("its first scene {} cannot be loaded", header.startScene);
+        td::Debug::LogError(
+            fmt::format("{} cannot be resumed ({}); it is kept as {}.bad and a new game starts",
+                        kept.string(), why, kept.filename().string()));
         std::filesystem::path bad = kept;
         bad += ".bad";
         std::error_code ignored;

@@ -22,7 +22,8 @@ namespace {
 std::optional<int> SmallNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 999) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 999)
+        return std::nullopt;
     return value;
 }
 
@@ -35,7 +36,8 @@ std::string SessionPlace::Of(td::Engine& engine) {
     const auto* mode = GameMode::InstanceAs<TurretDefenseGameMode>();
     if (!mode || mode->gameEnded) return {};
     const td::Entity* directorEntity = engine.world().FindWithTag(UpdateRoundText::kDirectorTag);
-    const EnemyWaveMaker* director = directorEntity ? directorEntity->GetComponent<EnemyWaveMaker>() : nullptr;
+    const EnemyWaveMaker* director =
+        directorEntity ? directorEntity->GetComponent<EnemyWaveMaker>() : nullptr;
     if (!director || !director->levelAsset) return {};
     const int rounds = std::max(static_cast<int>(director->levelAsset->rounds.size()), 1);
     const int round = std::clamp(director->rIndex + 1, 1, rounds);
@@ -45,7 +47,8 @@ std::string SessionPlace::Of(td::Engine& engine) {
 std::optional<SessionPlace> SessionPlace::Parse(std::string_view text) {
     const size_t space = text.find(' ');
     const size_t slash = text.find('/');
-    if (space == std::string_view::npos || slash == std::string_view::npos || slash < space) return std::nullopt;
+    if (space == std::string_view::npos || slash == std::string_view::npos || slash < space)
+        return std::nullopt;
     const std::string_view level = text.substr(0, space);
     const std::optional<LevelId> id = LevelId::FromScene(level);
     if (!id || id->SceneName() != level) return std::nullopt;

@@ -17,8 +17,8 @@ namespace game {
 
 class ResumeOffer : public td::Component {
   public:
-    td::Ref<td::Entity> panel;       // shown while the offer stands
-    td::Ref<td::Text> resumeLabel;   // "Resume 01-04, round 3/5"
+    td::Ref<td::Entity> panel;      // shown while the offer stands
+    td::Ref<td::Text> resumeLabel;  // "Resume 01-04, round 3/5"
 
     // Button actions.
     void Resume();

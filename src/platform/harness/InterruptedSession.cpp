@@ -30,17 +30,17 @@ Found Look(const std::filesystem::path& file) {
 
 // Takes the interrupted session in `file` up as the one to resume, kept as `kept`; one that cannot
 // be played back here is refused and set aside as "interrupted.tdreplay.bad".
-void TakeUp(std::unique_ptr<ReplayPlayer> player, bool read, std::string error, const std::filesystem::path& file,
-            const std::filesystem::path& kept, const GameFacts& game, uint64_t contentDigest,
-            InterruptedCheck& check) {
+void TakeUp(std::unique_ptr<ReplayPlayer> player, bool read, std::string error,
+            const std::filesystem::path& file, const std::filesystem::path& kept, const GameFacts& game,
+            uint64_t contentDigest, InterruptedCheck& check) {
     if (read && player->replay().ended) {
         read = false;
         error = file.string() + ": the session ended; there is nothing to resume";
     }
     if (read && CheckReplayOrigin(player->header(), file, game, contentDigest, error)) {
         if (file != kept && !MoveOver(file, kept, check.refusal)) return;
-        check.session =
-            std::make_unique<InterruptedSession>(InterruptedSession{.file = kept, .player = std::move(player)});
+        check.session = std::make_unique<InterruptedSession>(
+            InterruptedSession{.file = kept, .player = std::move(player)});
         return;
     }
     check.refusal = error;
@@ -60,7 +60,8 @@ InterruptedCheck KeepInterruptedSession(const std::filesystem::path& replays, co
     const Found lastFound = Look(last);
     // Only the game's own file: a link or a special file of that name is not followed.
     if (lastFound == Found::Other) {
-        check.refusal = fmt::format("{}: not a regular file; the last session is not looked at", last.string());
+        check.refusal =
+            fmt::format("{}: not a regular file; the last session is not looked at", last.string());
         return check;
     }
     if (lastFound == Found::Regular) {
@@ -83,6 +84,7 @@ InterruptedCheck KeepInterruptedSession(const std::filesystem::path& replays, co
     std::string error;
     const bool read = player->Load(kept, error, ReplayEnding::Optional);
     TakeUp(std::move(player), read, error, kept, kept, game, contentDigest, check);
+    check.keptEarlier = check.session != nullptr;
     return check;
 }
 

@@ -25,6 +25,7 @@ struct InterruptedSession {
 struct InterruptedCheck {
     std::unique_ptr<InterruptedSession> session;  // none: no interrupted session, or a refused one
     std::string refusal;                          // why one was refused, naming the file
+    bool keptEarlier = false;  // the session was kept at an earlier start, and is still unanswered
 };
 
 inline constexpr const char* kSessionReplayName = "session.tdreplay";

@@ -65,7 +65,8 @@ const char* RecordName(ReplayRecord kind) {
 }
 
 bool KnownRecord(uint8_t type) {
-    return (type >= 1 && type <= 6) || type == 16 || type == 32 || type == 33 || type == 34 || type == 35 || type == 48;
+    return (type >= 1 && type <= 6) || type == 16 || type == 32 || type == 33 || type == 34 || type == 35 ||
+           type == 48;
 }
 
 // Where a stretch of the bytes a cursor reads lies in the file: the cursor reads a block's payload,

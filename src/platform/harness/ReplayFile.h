@@ -82,7 +82,7 @@ struct ReplayTouch {
 struct ReplayInput {
     uint8_t parts = 0;
     float pointerX = 0, pointerY = 0;
-    uint16_t buttons = 0;  // bits 0-2 pressed this frame, 3-5 held, 6-8 released this frame
+    uint16_t buttons = 0;   // bits 0-2 pressed this frame, 3-5 held, 6-8 released this frame
     uint32_t keysDown = 0;  // a bit for each KeyCode
     uint32_t keysHeld = 0;
     float scroll = 0;

@@ -76,9 +76,13 @@ bool StartRecording(ReplayRecorder& recorder, Engine& engine, const GameFacts& g
     if (own && plan.lookAtLast) {
         InterruptedCheck check = KeepInterruptedSession(replays, game, contentDigest);
         if (!check.refusal.empty()) Debug::LogWarning(check.refusal + "; the level cannot be resumed");
-        if (check.session)
+        if (check.session && check.keptEarlier) {
+            Debug::Log(fmt::format("The session kept as {} at an earlier start still waits to be resumed",
+                                   check.session->file.string()));
+        } else if (check.session) {
             Debug::Log(
                 fmt::format("The last session did not end; it is kept as {}", check.session->file.string()));
+        }
         if (plan.interrupted) *plan.interrupted = std::move(check);
     }
     if (!recorder.Open(file, RecordingHeader(game, contentDigest, settings), error, own)) {

@@ -46,8 +46,8 @@ class SessionResumeTest : public ::testing::Test {
     void KillWhenSessionPasses(const std::vector<std::string>& start, size_t bytes) {
         // A file of the session before this one, as large, would pass for this session's.
         ASSERT_LT(SessionSize(), bytes);
-        std::vector<std::string> argv = {TD_BINARY, "--headless", "--session", "--data-dir", dir_.File("data"),
-                                         "--seconds", "100000"};
+        std::vector<std::string> argv = {TD_BINARY,         "--headless", "--session", "--data-dir",
+                                         dir_.File("data"), "--seconds",  "100000"};
         argv.insert(argv.end(), start.begin(), start.end());
         std::vector<char*> raw = SpawnArgv(argv);
         posix_spawn_file_actions_t actions;
@@ -114,7 +114,8 @@ bool PanelShown(const nlohmann::json& dump) {
 // The resumed state against a replay of the kept session, stopped at its last whole frame.
 void ExpectResumedAsReplayed(const std::string& kept, const std::string& resumedDump, int64_t frames,
                              const TempDir& dir) {
-    const BinaryResult replayed = RunBinary({"--replay", kept, "--unfinished", "--dump", dir.File("replayed.json")});
+    const BinaryResult replayed =
+        RunBinary({"--replay", kept, "--unfinished", "--dump", dir.File("replayed.json")});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_THAT(replayed.output, HasSubstr(fmt::format("played the {} whole frames", frames)));
     const nlohmann::json resumed = ReadJson(resumedDump);
@@ -133,7 +134,8 @@ TEST_F(SessionResumeTest, ALevelKilledAtAnyMomentResumesAsItsReplayStoppedThere)
     const Moment moments[] = {{"01-01", 12'000}, {"01-01", 50'000}, {"01-01", 110'000},
                               {"02-05", 20'000}, {"02-05", 90'000}, {"02-05", 180'000}};
     for (const Moment& moment : moments) {
-        SCOPED_TRACE(fmt::format("{} killed past {} bytes of its session", moment.level, moment.sessionBytes));
+        SCOPED_TRACE(
+            fmt::format("{} killed past {} bytes of its session", moment.level, moment.sessionBytes));
         std::filesystem::remove_all(dir_.path() / "data");
         KillWhenSessionPasses({"--scene", moment.level, "--input", kPlans + moment.level + ".jsonl"},
                               moment.sessionBytes);
@@ -244,7 +246,8 @@ TEST_F(SessionResumeTest, ADamagedForeignOrFinishedSessionIsNotOfferedAndTheMenu
     uint8_t& versionStart = foreign[headerAt + 8 + 1];  // after the version's length byte
     versionStart = versionStart == '9' ? '8' : '9';
     const std::array<uint8_t, 4> tail = ReplayBlockTail(std::span(&foreign[headerAt + 8], headerBytes - 12));
-    std::copy(tail.begin(), tail.end(), foreign.begin() + static_cast<std::ptrdiff_t>(headerAt + headerBytes - 4));
+    std::copy(tail.begin(), tail.end(),
+              foreign.begin() + static_cast<std::ptrdiff_t>(headerAt + headerBytes - 4));
 
     struct Case {
         const char* what;

@@ -165,8 +165,11 @@ TEST_F(WindowedBinaryTest, ASessionKilledInALevelIsKeptAtTheNextStartAndADamaged
         RunBinary({"--replay", (replays / "interrupted.tdreplay").string(), "--unfinished"});
     EXPECT_EQ(played.exitCode, 0) << played.output;
     EXPECT_THAT(played.output, ::testing::HasSubstr("it has no end record"));
+    // The start after one that did not answer the offer: that session ended, the kept one still waits.
     next = UnderXvfb(startAgain);
     EXPECT_THAT(next.output, ::testing::Not(::testing::HasSubstr("did not end"))) << "that session ended";
+    EXPECT_THAT(next.output, ::testing::HasSubstr("still waits to be resumed"));
+    EXPECT_EQ(ReadBytes((replays / "interrupted.tdreplay").string()), killed);
 
     killedInALevel();
     std::vector<uint8_t> damaged = ReadBytes((replays / "session.tdreplay").string());
