@@ -73,6 +73,11 @@ class View {
         SDL_SetWindowSize(window_, size.x, size.y);
         SDL_PumpEvents();  // the software renderer follows the window's size through its events
     }
+    td::Vector2Int OutputSize() const {
+        td::Vector2Int size;
+        SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+        return size;
+    }
     std::vector<Uint8> Pixels() const {
         int width = 0;
         int height = 0;
@@ -176,6 +181,10 @@ class StillLayersTest : public ::testing::Test {
             if (batchDifference > kBatchTolerance) ++farApart;
         }
         const size_t pixels = cached.size() / 4;
+        if (const char* folder = std::getenv("TD_PICTURES_DIR")) {
+            SavePicture(unbatched, std::string(folder) + "/" + what + " before.bmp");
+            SavePicture(accelerated, std::string(folder) + "/" + what + " after.bmp");
+        }
         if (differing > 0)
             return ::testing::AssertionFailure() << what << ": " << differing << " of " << pixels
                                                  << " pixels differ from the layer by layer picture";
@@ -184,6 +193,15 @@ class StillLayersTest : public ::testing::Test {
                                                  << " pixels differ from the unbatched picture by more than "
                                                  << kBatchTolerance << " (at most " << most << ")";
         return ::testing::AssertionSuccess();
+    }
+
+    // With TD_PICTURES_DIR set, the pictures compared are saved there, to be looked at.
+    void SavePicture(std::vector<Uint8> pixels, const std::string& file) const {
+        const td::Vector2Int size = views_[kAccelerated]->OutputSize();
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size.x, size.y, 32,
+                                                                  size.x * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) SDL_SaveBMP(surface, file.c_str());
+        SDL_FreeSurface(surface);
     }
 
     td::Engine& engine() { return *engine_; }
