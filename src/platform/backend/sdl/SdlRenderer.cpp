@@ -52,7 +52,8 @@ bool SdlRenderer::DrawIfChanged(Engine& engine) {
     if (camera) frame.Add(world_.Prepare(engine, *camera));
     frame.Add(widgets_.Signature(engine));
     frame.Add(OverlaySignature(engine));
-    if (!stale_ && frame.value == drawn_) return false;
+    // A checking pixel drawn last is drawn over by the next frame, changed or not.
+    if (!stale_ && !marked_ && frame.value == drawn_) return false;
     DrawPrepared(engine);
     drawn_ = frame.value;
     stale_ = false;
