@@ -95,11 +95,15 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
         worldShown = !world_.HiddenUnder(covers_);
         if (worldShown) layersKey = world_.PrepareLayers();
     }
-    changes_.Begin(output);
-    if (worldShown) world_.AddDrawings(changes_);
-    widgets_.AddDrawings(engine, changes_);
+    // What changed is worked out only where a frame may draw it alone.
+    bool comparable = false;
+    if (kept_ != Kept::No) {
+        changes_.Begin(output);
+        if (worldShown) world_.AddDrawings(changes_);
+        widgets_.AddDrawings(engine, changes_);
+        comparable = changes_.Compare();
+    }
     const bool overlay = !engine.overlay().commands().empty();
-    const bool comparable = changes_.Compare();
     // Only what changed is drawn again over the last picture when the window keeps it, the still
     // layers' texture is the same (it is what a change is painted over) and no overlay is drawn
     // now or was before (it may cover anything).
