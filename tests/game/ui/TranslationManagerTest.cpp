@@ -37,10 +37,11 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 102u)
-        << "the 62 texts of the menus and panels, 2 of the desktop controls, 11 of the turret panel, 3 of the "
-           "save notice, 13 of the match HUD (round, next enemy, warnings, hints) and 11 of the settings "
-           "screen";
+    EXPECT_EQ(translations.Translations.size(), 104u)
+        << "the 62 texts of the menus and panels, 2 of the desktop controls, 11 of the turret panel, 3 of "
+           "the "
+           "save notice, 13 of the match HUD (round, next enemy, warnings, hints), 11 of the settings "
+           "screen and 2 of the main menu's resume offer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,
