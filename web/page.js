@@ -45,7 +45,9 @@
       },
     });
     window.turretDefense = game;
-    for (const type of ["pointerdown", "touchstart", "keydown"]) {
+    // A browser lets sound start once the page has had a gesture: a touch counts when it ends,
+    // a click when it is pressed, so that both start it at the first one.
+    for (const type of ["pointerdown", "touchstart", "pointerup", "touchend", "click", "keydown"]) {
       window.addEventListener(type, () => resumeSound(game), {capture: true, passive: true});
     }
     status.textContent = "";

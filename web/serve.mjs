@@ -11,12 +11,19 @@ const TYPES = {
   ".jsonl": "text/plain; charset=utf-8",
 };
 
-// Serves the files under each mount's folder ("/" -> site, "/extra/" -> another folder).
-export function serve(mounts, port = 0) {
+// Serves the files under each mount's folder ("/" -> site, "/extra/" -> another folder);
+// `onRequest`, when given, hears the path of every request.
+export function serve(mounts, port = 0, onRequest = undefined) {
   const roots = Object.entries(mounts).map(([prefix, folder]) => [prefix, resolve(folder)])
                       .sort((a, b) => b[0].length - a[0].length);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    } catch {
+      return notFound(response);  // a malformed escape
+    }
+    if (onRequest) onRequest(path);
     const mount = roots.find(([prefix]) => path.startsWith(prefix));
     if (!mount) return notFound(response);
     const [prefix, root] = mount;

@@ -24,6 +24,10 @@ void FirstLevelHints::OnDisable() {
 
 void FirstLevelHints::Start() {
     tdgm_ = GameMode::InstanceAs<TurretDefenseGameMode>();
+    if (const td::Entity* hint = panel.Get()) {
+        if (const auto* rect = hint->GetComponent<td::RectTransform>())
+            home_ = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition()};
+    }
     GoTo(LevelEverWon() ? Step::Done : Step::OpenMenu);
 }
 
@@ -60,6 +64,27 @@ void FirstLevelHints::Update() {
     }
     const EnemyWarningBanner* warning = banner.Get();
     ShowPanel(step_ != Step::Done && !(warning && warning->Shown()));
+    PlacePanel();
+}
+
+bool FirstLevelHints::MenuOpen() const {
+    const td::Entity* open = openButton.Get();
+    const td::Entity* view = buildView.Get();
+    return open && !open->activeSelf() && !(view && view->activeInHierarchy());
+}
+
+void FirstLevelHints::PlacePanel() const {
+    td::Entity* hint = panel.Get();
+    auto* rect = hint ? hint->GetComponent<td::RectTransform>() : nullptr;
+    if (!rect) return;
+    const td::RectTransform* menu = MenuOpen() ? menuPlace.Get() : nullptr;
+    const Place place =
+        menu ? Place{menu->anchorMin, menu->anchorMax, menu->pivot, menu->anchoredPosition()} : home_;
+    // Assigning an unchanged layout value leaves the layout as it was.
+    rect->anchorMin = place.anchorMin;
+    rect->anchorMax = place.anchorMax;
+    rect->pivot = place.pivot;
+    if (rect->anchoredPosition() != place.position) rect->SetAnchoredPosition(place.position);
 }
 
 void FirstLevelHints::ShowPanel(bool shown) const {
@@ -98,6 +123,8 @@ void FirstLevelHints::Register(td::Registry& registry) {
         .Field("openButton", &FirstLevelHints::openButton)
         .Field("panel", &FirstLevelHints::panel)
         .Field("banner", &FirstLevelHints::banner)
+        .Field("buildView", &FirstLevelHints::buildView)
+        .Field("menuPlace", &FirstLevelHints::menuPlace)
         .Property("step", &FirstLevelHints::StepIndex);
 }
 

@@ -5,6 +5,9 @@
 // has done it; cancelling the build starts again from the menu. Texts: translation keys "hint0"
 // to "hint4". The component sits on the hints' canvas and shows the hint panel while the hints
 // last; the panel steps aside while the enemy warning banner is up, which shares the bottom edge.
+// The panel sits where it is authored, clear of the build view's buttons and cost; while the build
+// menu is open (the open button hidden and the build view shut) it moves to `menuPlace`, above the
+// menu, so that it never covers the turret cards and their prices.
 
 #include "enemies/EnemyWarningBanner.h"
 #include "match/TurretDefenseGameMode.h"
@@ -12,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Object.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 
 #include <cstdint>
@@ -30,6 +34,8 @@ class FirstLevelHints : public td::Component {
     td::Ref<td::Entity> openButton;  // the build menu's open button: hidden while the menu is open
     td::Ref<td::Entity> panel;       // the hint panel, holding the label
     td::Ref<EnemyWarningBanner> banner;
+    td::Ref<td::Entity> buildView;         // the build view's buttons: active while it is open
+    td::Ref<td::RectTransform> menuPlace;  // where the panel sits while the build menu is open
 
     void OnEnable() override;
     void OnDisable() override;
@@ -44,12 +50,19 @@ class FirstLevelHints : public td::Component {
     void TurretsCancelled();
     void GoTo(Step step);
     void ShowPanel(bool shown) const;
+    void PlacePanel() const;
+    bool MenuOpen() const;
     bool LevelEverWon() const;
     int StepIndex() const { return static_cast<int>(step_); }
 
     td::Ref<TurretDefenseGameMode> tdgm_;
     Step step_ = Step::OpenMenu;
     std::int32_t coinsBeforeCollecting_ = 0;
+    // The panel's authored place, taken before the first frame.
+    struct Place {
+        td::Vector2 anchorMin, anchorMax, pivot, position;
+    };
+    Place home_{};
 };
 
 }  // namespace game

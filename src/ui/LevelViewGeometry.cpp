@@ -1,14 +1,18 @@
 #include "ui/LevelViewGeometry.h"
 
+#include "construction/MenuManager.h"
 #include "enemies/EnemyWarningBanner.h"
 #include "match/GameEventSystem.h"
 #include "ui/CameraZoom.h"
+#include "ui/FirstLevelHints.h"
 
 #include "platform/core/Entity.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UISystem.h"
@@ -26,6 +30,9 @@ constexpr float kOverlapPixels = 1.0f;
 // A widget this faint or this large is a tint over the map, not a widget in the way.
 constexpr float kVisibleAlpha = 0.5f;
 constexpr float kBackdropShareOfScreen = 0.6f;
+// Long enough for the build menu's slide (0.35 s of real time) to end.
+constexpr int kSlideFrames = 30;
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct Widget {
     std::string path;
@@ -103,6 +110,98 @@ void AddChildren(const td::Camera& camera, const td::Entity* parent, std::vector
     }
 }
 
+// The nearest entity at or above `entity` that carries a component of type T, or none.
+template <typename T>
+const td::Entity* OwnerWith(const td::Entity& entity) {
+    for (const td::Entity* at = &entity; at; at = at->parent()) {
+        if (at->GetComponent<T>()) return at;
+    }
+    return nullptr;
+}
+
+bool IsWithin(const td::Entity& entity, const td::Entity* ancestor) {
+    for (const td::Entity* at = &entity; at && ancestor; at = at->parent()) {
+        if (at == ancestor) return true;
+    }
+    return false;
+}
+
+struct DrawnWidget {
+    const td::Entity* entity;
+    const td::Entity* control;  // the button it is part of, or none
+    const td::Entity* banner;   // the warning banner it is part of, or none
+    td::Rect rect;
+};
+
+std::vector<DrawnWidget> DrawnWidgets(td::Engine& engine) {
+    const td::Rect screen{0, 0, static_cast<float>(engine.screenWidth()),
+                          static_cast<float>(engine.screenHeight())};
+    std::vector<DrawnWidget> drawn;
+    for (td::Graphic* graphic : engine.ui().DrawList()) {
+        const td::Entity& entity = graphic->entity();
+        const td::Rect rect = engine.ui().ScreenRectOf(entity);
+        if (!InTheWay(*graphic, rect, screen)) continue;
+        drawn.push_back(
+            {&entity, OwnerWith<td::Button>(entity), OwnerWith<EnemyWarningBanner>(entity), rect});
+    }
+    return drawn;
+}
+
+// The hint panels that step aside while `banner` shows.
+bool StepsAsideFor(const td::Entity& entity, const td::Entity& banner, td::Engine& engine) {
+    for (const std::unique_ptr<td::Entity>& holder : engine.world().entities()) {
+        const FirstLevelHints* hints = holder ? holder->GetComponent<FirstLevelHints>() : nullptr;
+        if (!hints || !hints->banner || &hints->banner->entity() != &banner) continue;
+        if (IsWithin(entity, hints->panel.Get())) return true;
+    }
+    return false;
+}
+
+void AddFault(std::vector<LevelViewFault>& faults, LevelViewFault fault) {
+    const bool seen = std::any_of(faults.begin(), faults.end(), [&](const LevelViewFault& f) {
+        return f.what == fault.what && f.problem == fault.problem;
+    });
+    if (!seen) faults.push_back(std::move(fault));
+}
+
+void SettleFrames(td::Engine& engine, int frames) {
+    for (int i = 0; i < frames; ++i) engine.Frame(kFrameSeconds);
+}
+
+// The cover faults of the match while it runs, with the build menu open and with the build view
+// open; the game time stands still meanwhile, and the menu and the view are shut again after.
+std::vector<LevelViewFault> MatchCoverFaults(td::Engine& engine) {
+    std::vector<LevelViewFault> faults;
+    const auto add = [&](const std::string& situation, CoverRule rule) {
+        for (LevelViewFault& fault : WidgetCoverFaults(engine, situation, rule))
+            AddFault(faults, std::move(fault));
+    };
+    const float timeScale = td::Time::timeScale();
+    td::Time::SetTimeScale(0);
+    SettleFrames(engine, 1);
+    add("while the match runs", CoverRule::ControlsAndWarnings);
+    MenuManager* menu = nullptr;
+    for (const std::unique_ptr<td::Entity>& entity : engine.world().entities()) {
+        if (entity && entity->activeInHierarchy() && !menu) menu = entity->GetComponent<MenuManager>();
+    }
+    if (menu) {
+        menu->OpenMenu();
+        SettleFrames(engine, kSlideFrames);
+        // The menu is a sheet the player pulls over the bottom of the view: it hides the map there
+        // and the banner's edge with it, as it is meant to; what lies on it must still be clear.
+        add("while the build menu is open", CoverRule::Controls);
+        menu->CloseMenu();
+        SettleFrames(engine, kSlideFrames);
+    }
+    GameEventSystem::BroadcastStartEditView();
+    SettleFrames(engine, 1);
+    add("while the build view is open", CoverRule::ControlsAndWarnings);
+    GameEventSystem::BroadcastEndEditView();
+    SettleFrames(engine, 1);
+    td::Time::SetTimeScale(timeScale);
+    return faults;
+}
+
 }  // namespace
 
 std::vector<LevelViewFault> LevelViewFaults(td::Engine& engine) {
@@ -149,6 +248,38 @@ std::vector<LevelViewFault> LevelViewFaults(td::Engine& engine) {
         }
     }
     camera->orthographicSize = openingSize;
+    for (LevelViewFault& fault : MatchCoverFaults(engine)) faults.push_back(std::move(fault));
+    return faults;
+}
+
+std::vector<LevelViewFault> WidgetCoverFaults(td::Engine& engine, const std::string& situation,
+                                              CoverRule rule) {
+    std::vector<LevelViewFault> faults;
+    const std::vector<DrawnWidget> drawn = DrawnWidgets(engine);
+    for (std::size_t below = 0; below < drawn.size(); ++below) {
+        const td::Entity* control = drawn[below].control;
+        if (!control) continue;
+        for (std::size_t above = below + 1; above < drawn.size(); ++above) {
+            if (drawn[above].control == control || !Overlap(drawn[below].rect, drawn[above].rect)) continue;
+            const td::Entity* cover = drawn[above].control ? drawn[above].control : drawn[above].entity;
+            AddFault(faults,
+                     {cover->Path(), fmt::format("covers the control {} {}", control->Path(), situation)});
+        }
+    }
+    if (rule == CoverRule::Controls) return faults;
+    // A banner fills its whole area while it shows, whatever it shows now.
+    for (const std::unique_ptr<td::Entity>& entity : engine.world().entities()) {
+        if (!entity || !entity->activeInHierarchy() || !entity->GetComponent<EnemyWarningBanner>()) continue;
+        const td::Rect area = engine.ui().ScreenRectOf(*entity);
+        for (const DrawnWidget& widget : drawn) {
+            if (widget.banner == entity.get() || !Overlap(area, widget.rect) ||
+                StepsAsideFor(*widget.entity, *entity, engine))
+                continue;
+            const td::Entity* cover = widget.control ? widget.control : widget.entity;
+            AddFault(faults, {cover->Path(),
+                              fmt::format("overlaps the warning banner {} {}", entity->Path(), situation)});
+        }
+    }
     return faults;
 }
 

@@ -6,7 +6,7 @@ import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
 import {mkdirSync} from "node:fs";
 import {join} from "node:path";
-import {openBrowser, root} from "./browser.mjs";
+import {openBrowser, openGame, root, waitForLog} from "./browser.mjs";
 
 const shots = join(root, "build/web/screenshots");
 mkdirSync(shots, {recursive: true});
@@ -33,30 +33,12 @@ const holds = [
   {name: "a desktop window (1280x720, mouse)", viewport: {width: 1280, height: 720}, touch: false, ok: OK_16_9},
 ];
 
-async function openGame(context, log) {
-  const page = await context.newPage();
-  page.on("console", (message) => log.push(message.text()));
-  page.on("pageerror", (error) => log.push(`page error: ${error.message}`));
-  await page.goto(browser.base);
-  await page.waitForFunction(() => window.turretDefense !== undefined, null, {timeout: 20000});
-  return page;
-}
-
-async function waitForLog(log, pattern, timeout = 15000) {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if (log.some((line) => pattern.test(line))) return;
-    await new Promise((done) => setTimeout(done, 100));
-  }
-  assert.fail(`the game never logged ${pattern}:\n${log.slice(-15).join("\n")}`);
-}
-
 for (const hold of holds) {
-  test(`on ${hold.name} PLAY leads into 01-01, a turret is built with taps and the saves survive a reload`, async () => {
+  test(`on ${hold.name} PLAY leads into 01-01, a turret is built with taps and the saves survive a reload`, {timeout: 120000}, async () => {
     const context = await browser.newContext({viewport: hold.viewport, hasTouch: hold.touch, isMobile: hold.touch,
                                               deviceScaleFactor: 1});
     const log = [];
-    const page = await openGame(context, log);
+    const page = await openGame(context, browser.base, log);
     const tag = `${hold.viewport.width}x${hold.viewport.height}`;
     const canvas = await page.locator("#canvas").boundingBox();
     // Held upright the game plays letterboxed: sideways, across the screen's width.

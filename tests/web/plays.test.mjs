@@ -21,7 +21,7 @@ after(() => browser.close());
 
 for (const file of readdirSync(plans).filter((name) => name.endsWith(".jsonl")).sort()) {
   const scene = file.replace(/\.jsonl$/, "");
-  test(`${scene} ends in the browser as natively`, async () => {
+  test(`${scene} ends in the browser as natively`, {timeout: 180000}, async () => {
     const plan = readFileSync(join(plans, file), "utf8");
     const result = await page.evaluate(([s, p]) => playHeadless(s, p), [scene, plan]);
     assert.equal(result.status, 0, result.log);

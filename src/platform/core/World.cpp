@@ -4,6 +4,7 @@
 #include "platform/core/LayoutStamp.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 #include <bit>
@@ -470,6 +471,7 @@ void World::RunOverlay() {
 }
 
 void World::BroadcastApplicationPause(bool paused) {
+    if (Trace::IsOpen()) Trace::Write("application", {{"paused", paused}});
     if (pauseListener_) pauseListener_(paused);
     ForEachRunningComponent([paused](Component& c) { c.OnApplicationPause(paused); });
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/CanvasFit.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
@@ -56,6 +57,7 @@ void RegisterWidgetTypes(Registry& registry) {
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    CanvasFit::Register(registry);
     RegisterGraphics(registry);
     Button::Register(registry);
     Slider::Register(registry);

@@ -74,7 +74,9 @@ TEST(ContentCheck, TheShippedContentHasNoProblems) {
 // Every level seen on the four screen shapes of phones and tablets: at the widest zoom the whole
 // road is on the screen, and neither at the view the level opens with nor at the widest zoom does a
 // build tile, the spawn or the exit lie under a HUD widget (the first level's hint panel and the
-// enemy warning banner as they show among them).
+// enemy warning banner as they show among them); while the match runs, with the build menu open and
+// with the build view open, no widget (the first level's hint, the cost box) covers a control (OK,
+// Cancel, the turret cards and their prices) and nothing covers the warning banner.
 class LevelsOnScreen : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevelsOnScreen, ShowTheWholeRoadAndKeepTheHudOffTilesSpawnAndExit) {
@@ -133,9 +135,24 @@ const Fault kFaults[] = {
      "\"orthographicSize\": 5.5",
      "content/Maps/01-01.json: UITile (-2, 5): lies under the HUD widget LevelUI/LevelLabel at the opening "
      "view"},
-    {"SpawnUnderTheWarningBanner", "Prefabs/Level/HUD.json", "\"sizeDelta\": [\n       660,\n       90",
+    {"SpawnUnderTheWarningBanner", "Prefabs/Level/HUD.json", "\"sizeDelta\": [\n       660,\n       80",
      "\"sizeDelta\": [\n       660,\n       130",
      "content/Maps/01-06.json: Spawn: lies under the HUD widget Canvas/WarningBanner at the opening view"},
+    // No hint or box over a control, nothing over the warning banner.
+    {"HintOverTheBuildViewButtons", "Scenes/World1/01-01.json", "\"position\": [\n      280,\n      24",
+     "\"position\": [\n      24,\n      24",
+     "content/Maps/01-01.json: FirstTimeHints/Hint: covers the control BuildCanvas/BuildView/OkButton while "
+     "the "
+     "build view is open"},
+    {"HintOverTheTurretPrices", "Scenes/World1/01-01.json", "\"position\": [0, 332]", "\"position\": [0, 24]",
+     "content/Maps/01-01.json: FirstTimeHints/Hint: covers the control "
+     "BuildCanvas/TurretMenu/Turrets/AntiAir "
+     "while the build menu is open"},
+    {"OkButtonOverTheWarningBanner", "Prefabs/Level/HUD.json", "\"position\": [\n    56,\n    12",
+     "\"position\": [\n    -100,\n    12",
+     "content/Maps/01-03.json: BuildCanvas/BuildView/OkButton: overlaps the warning banner "
+     "Canvas/WarningBanner "
+     "while the build view is open"},
     // Run-time state is the game's to set, also where a kind inherits it from the turret base.
     {"TemplateSetsATurretsLastShot", "Prefabs/Turrets/MachineGun.json", "\"rateOfFire\": 0.2,",
      "\"rateOfFire\": 0.2, \"fireTime\": 3,",

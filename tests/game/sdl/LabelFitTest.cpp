@@ -1,6 +1,6 @@
 // Every translated label of every screen fits its box in English and Spanish, measured with the
-// font and the pixel sizes the window backend draws with (DejaVu Sans), on a 16:9, a 20:9 and a
-// 4:3 screen, at each of the settings' text sizes (100, 125 and 150 %: a label grows as far as its
+// font and the pixel sizes the window backend draws with (DejaVu Sans), on a 16:9, a 19.5:9, a 20:9
+// and a 4:3 screen, at each of the settings' text sizes (100, 125 and 150 %: a label grows as far as its
 // box holds). Hidden panels count: their labels are measured with the text they will show.
 
 #include "app/GameManager.h"
@@ -41,12 +41,14 @@ constexpr const char* kScreens[] = {
     "02-03",     "02-04",          "02-05",   "02-06",       "02-07",        "02-08",
 };
 constexpr const char* kLanguages[] = {"en", "es"};
-constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2340, 1080}, {2400, 1080}, {1024, 768}};
 
-// Labels that code fills from the translations, with every key it may put in them.
+// Labels that code fills from the translations, with every key it may put in them and what the
+// code writes before the text (the widest number it shows).
 struct CodeWrittenLabel {
     const char* path;
     std::vector<const char*> keys;
+    const char* before = "";
 };
 const CodeWrittenLabel kCodeWrittenLabels[] = {
     {"BuildCanvas/TurretInfo/Panel/Name",
@@ -55,6 +57,10 @@ const CodeWrittenLabel kCodeWrittenLabels[] = {
      {"languagedevice", "languageenglish", "languagespanish"}},
     {"LevelUI/Settings/Panel/Box/Language/Button/Value",
      {"languagedevice", "languageenglish", "languagespanish"}},
+    {"FirstTimeHints/Hint/Text", {"hint0", "hint1", "hint2", "hint3", "hint4"}},
+    {"Canvas/Cards/MachineGun/Button/Label", {"minutesupgrade"}, "20"},
+    {"Canvas/Cards/MachineGun/Button/Label", {"remaining"}, "20:00"},
+    {"Canvas/Cards/Laser/Button/Label", {"minutesupgrade"}, "20"},
 };
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
@@ -108,7 +114,7 @@ class LabelFitTest : public ::testing::Test {
             if (!label || !manager) continue;
             for (const char* key : written.keys) {
                 const std::string* text = manager->Translations.Get(key);
-                Check(engine, *entity, *label, text ? *text : key, where, overflows);
+                Check(engine, *entity, *label, written.before + (text ? *text : key), where, overflows);
             }
         }
         return overflows;
@@ -163,7 +169,7 @@ TEST_F(LabelFitTest, EveryTranslatedLabelFitsItsBoxInBothLanguages) {
             }
         }
     }
-    EXPECT_EQ(measured, 2 * 3 * static_cast<int>(std::size(kScreens)));
+    EXPECT_EQ(measured, 2 * static_cast<int>(std::size(kScreenSizes) * std::size(kScreens)));
     std::string report;
     for (const std::string& line : overflows) report += line + "\n";
     EXPECT_TRUE(overflows.empty()) << overflows.size() << " labels overflow:\n" << report;
