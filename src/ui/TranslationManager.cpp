@@ -149,6 +149,9 @@ constexpr Entry kTable[] = {
     {"languagedevice", "Device language", "Idioma del equipo"},
     {"languageenglish", "English", "English"},
     {"languagespanish", "Español", "Español"},
+    // The main menu's offer to resume an interrupted level.
+    {"resumelevel", "Resume {level}, round {round}/{rounds}", "Continuar {level}, ronda {round}/{rounds}"},
+    {"newgame", "New game", "Nueva partida"},
     // The save notice (two lines each, to fit its box in both languages).
     {"noticeanothergame", "Another Turret Defense is running.\nThis game will not be saved.",
      "Hay otro Turret Defense abierto.\nEsta partida no se guardará."},
