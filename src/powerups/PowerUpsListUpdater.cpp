@@ -32,15 +32,12 @@ void WriteLabel(td::Text& label, fmt::format_string<Args...> format, Args&&... a
     label.text.assign(buffer.data(), end);
 }
 
-// Seconds left of a running power-up; negative in the few seconds between the end of its time and
-// the expiry check that removes it. In 64 bits from a duration of at least 0, so no duration and
-// no clock can overflow it.
+}  // namespace
+
 std::int64_t RemainingSeconds(const PowerUp& powerUp) {
     const std::int64_t limit = std::max<std::int64_t>(powerUp.DurationInMinutes(), 0) * 60;
     return limit - Epoch::SecondsElapsed(powerUp.LastActivationTimeInSeconds());
 }
-
-}  // namespace
 
 void WriteRemainingTime(td::Text& label, std::int64_t remainingSeconds, const std::string& suffix) {
     const std::int64_t shown = std::max<std::int64_t>(remainingSeconds, 0);
