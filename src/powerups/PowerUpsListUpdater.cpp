@@ -8,9 +8,11 @@
 #include "ui/TranslationManager.h"
 #include "ui/UIScript.h"
 
+#include "platform/ads/AdvertisingService.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Text.h"
 
@@ -86,6 +88,12 @@ void PowerUpsListUpdater::ActivatePowerUp(int id) {
     }
     td::Debug::Log(fmt::format("{}", id));
     nextType_ = static_cast<PUType>(id);
+    // The advertisement shows the turret family the power-up strengthens, where the service can
+    // choose (its cards name the power-up types they are about).
+    td::Engine& engine = td::Engine::Get();
+    if (const td::EnumInfo* types = engine.registry().FindEnum(typeid(PUType))) {
+        if (const std::string* name = types->NameOf(id)) engine.ads().AboutNextShow(*name);
+    }
     UIScript::PlayRewardedAd(AdCallback(this, &PowerUpsListUpdater::ActivatePowerUpEvent));
 }
 
