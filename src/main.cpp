@@ -352,6 +352,7 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     td::Application::SetPersistentDataPath(saves.path());
     td::PlayerSettings recorded = settings;
     recorded.language = "device";
+    recorded.reducedMotion = header.reducedMotion;
     td::Application::UseSettings(recorded);
     td::Application::SetSystemLanguage(header.language);
     td::Application::SetEditor(header.editor);
@@ -564,6 +565,12 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     const std::optional<std::filesystem::path> settingsFile = SettingsFileOf(line, replaying);
     if (!line.headless && !line.checkContent) ApplyWindowSettings(line, settingsFile, width, height, run);
     ApplyPlayerSettings(settingsFile, !line.headless && !replaying, run);
+    // A replay plays with the default settings but for those its session began with that change play.
+    if (replaying) {
+        td::PlayerSettings recorded = td::Application::Settings();
+        recorded.reducedMotion = player.header().reducedMotion;
+        td::Application::UseSettings(recorded);
+    }
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
