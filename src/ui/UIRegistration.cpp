@@ -18,6 +18,7 @@
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MapCursor.h"
 #include "ui/MatchStars.h"
+#include "ui/ResumeOffer.h"
 #include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
 #include "ui/SettingsPanel.h"
@@ -38,6 +39,7 @@ void RegisterUITypes(td::Registry& registry) {
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
     UIScript::Register(registry);
+    ResumeOffer::Register(registry);
     GameSpeedButton::Register(registry);
     FirstLevelHints::Register(registry);
     TurretHelpText::Register(registry);
