@@ -419,7 +419,7 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
 // removes the kept session.
 void OfferResume(const CommandLine& line, const std::string& content, Game& game) {
     game.resumer.asked = [&game] { return game.resumeAsked; };
-    game.resumer.resume = [&line, content, &game] { ResumeInterrupted(line, content, game); };
+    game.resumer.resume = [line, content, &game] { ResumeInterrupted(line, content, game); };
     if (!game.interrupted.session) return;
     const td::Replay& replay = game.interrupted.session->player->replay();
     const std::string place = replay.places.empty() ? std::string() : replay.places.back();
