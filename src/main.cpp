@@ -1,10 +1,13 @@
 // turret-defense: the game, and the harness that plays it headless for tests and tools.
 
 #include "app/ContentCheck.h"
+#include "app/GameManager.h"
 #include "app/GameProgess.h"
 #include "app/LevelId.h"
 #include "app/LevelLoader.h"
+#include "app/NextLevelInfo.h"
 #include "app/SceneIndexer.h"
+#include "app/SessionPlace.h"
 #include "enemies/LevelDataCheck.h"
 #include "game/GameRegistry.h"
 #include "platform/ads/LocalAdsBehaviour.h"
@@ -20,6 +23,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/harness/InterruptedSession.h"
 #include "platform/harness/LaunchChecks.h"
 #include "platform/harness/OptionChecks.h"
 #include "platform/harness/ReplayPlayer.h"
@@ -61,6 +65,7 @@ struct CommandLine {
     std::string replay;
     bool watch = false;
     bool unfinished = false;
+    bool session = false;  // headless: keep the game's own session, as the window does
     td::RunOptions run;
 };
 
@@ -197,6 +202,9 @@ void AddOptions(CLI::App& app, CommandLine& line) {
          {"--record", "--input", "--seed", "--scene", "--screen", "--lang", "--editor", "--development",
           "--ads", "--data-dir", "--config-dir", "--frames", "--seconds", "--dt"})
         replay->excludes(name);
+    app.add_flag("--session", line.session,
+                 "Headless: keep the session in the data directory's replays/ as the window does, and "
+                 "offer on the main menu to resume a level that was interrupted");
     app.add_flag(
            "--unfinished", line.unfinished,
            "With --replay: play one without its end record (the session crashed or still runs) up to its "
@@ -281,7 +289,155 @@ void ApplyWindowSettings(const CommandLine& line, const std::optional<std::files
 struct Game {
     td::ReplayRecorder recorder;  // first: it outlives the engine it records
     std::optional<td::Engine> engine;
+    // The last session, when it was interrupted in a level: offered on the main menu.
+    td::InterruptedCheck interrupted;
+    bool resumeAsked = false;
+    td::SessionResumer resumer;
+    int width = 0;  // the screen the run started with
+    int height = 0;
 };
+
+td::EngineOptions EngineOptionsOf(const std::string& content, int width, int height, bool deterministic,
+                                  uint64_t seed, td::LocalAdsBehaviour ads) {
+    return {.contentRoot = content,
+            .screenWidth = width,
+            .screenHeight = height,
+            .deterministicLoading = deterministic,
+            .seed = seed,
+            .ads = ads};
+}
+
+void TraceSceneChanges(td::Engine& engine) {
+    engine.scenes().activeSceneChanged().Add([](const td::Scene&, const td::Scene& next) {
+        td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
+    });
+}
+
+// The game's state that outlives an engine, as a fresh start of the program has it.
+void ForgetRunState() {
+    game::GameManager::ClearTimedLog();
+    game::NextLevelInfo::SetNextWorld(0);
+    game::NextLevelInfo::SetNextLevel(0);
+}
+
+std::filesystem::path ReplaysDirectory() {
+    return td::Application::PersistentDataPath() / "replays";
+}
+
+std::optional<int> PrepareGame(const CommandLine& line, const std::string& content, int width, int height,
+                               bool recording, td::ReplayPlayer* replay, td::StartupTimes& steps, Game& game,
+                               td::RunOptions& run);
+
+// The interrupted session, played back into a fresh engine in the old one's place as a replay of
+// it would be (its saves, seed, screen, language and flags; its frames at full speed, nothing
+// drawn), then handed to the player: the data directory is the player's again, and the recording
+// goes on from the session's last whole block in the session's file, so that a second
+// interruption resumes as well. Should the played frames differ from their recording, the
+// session is set aside as ".bad" and the run starts afresh.
+void ResumeInterrupted(const CommandLine& line, const std::string& content, Game& game) {
+    game.resumeAsked = false;
+    td::ReplayPlayer& player = *game.interrupted.session->player;
+    const std::filesystem::path kept = game.interrupted.session->file;
+    const td::ReplayHeader& header = player.header();
+    const std::filesystem::path data = td::Application::PersistentDataPath();
+    const td::PlayerSettings settings = td::Application::Settings();
+    const std::string systemLanguage = td::Application::SystemLanguage();
+    std::string error;
+    td::PrivateDirectory saves;
+    if (!saves.Create(error) || !player.WriteSaves(saves.path(), error)) {
+        td::Debug::LogError(error + "; the level is not resumed");
+        return;
+    }
+    // As the session was recorded.
+    td::Application::SetPersistentDataPath(saves.path());
+    td::PlayerSettings recorded = settings;
+    recorded.language = "device";
+    td::Application::UseSettings(recorded);
+    td::Application::SetSystemLanguage(header.language);
+    td::Application::SetEditor(header.editor);
+    td::Application::SetDevelopmentBuild(header.development);
+    game.engine.reset();
+    ForgetRunState();
+    game.engine.emplace(EngineOptionsOf(content, header.screenWidth, header.screenHeight, true, header.seed,
+                                        static_cast<td::LocalAdsBehaviour>(header.ads)));
+    td::Engine& engine = *game.engine;
+    TraceSceneChanges(engine);
+    player.Attach(engine);
+    const bool started = engine.scenes().LoadSceneNow(header.startScene);
+    while (started && !player.Done()) {
+        const double delta = player.NextDelta();
+        engine.input().BeginFrame();
+        player.BeforeFrame();
+        engine.Frame(delta);
+        player.AfterFrame();
+    }
+    // The player's own from here on.
+    td::Application::SetPersistentDataPath(data);
+    td::Application::UseSettings(settings);
+    td::Application::SetSystemLanguage(systemLanguage);
+    td::Application::SetEditor(line.editor);
+    td::Application::SetDevelopmentBuild(line.development);
+    engine.scenes().SetLoadTiming({});
+    engine.time().wallClockSeconds.reset();
+    if (!started || player.diverged()) {
+        const std::string why = started
+                                    ? player.divergence()
+                                    : fmt::format("its first scene {} cannot be loaded", header.startScene);
+        td::Debug::LogError(
+            fmt::format("{} cannot be resumed ({}); it is kept as {}.bad and a new game starts",
+                        kept.string(), why, kept.filename().string()));
+        std::filesystem::path bad = kept;
+        bad += ".bad";
+        std::error_code ignored;
+        std::filesystem::rename(kept, bad, ignored);
+        game.engine.reset();
+        ForgetRunState();
+        td::RunOptions unused;
+        td::StartupTimes untimed;
+        if (PrepareGame(line, content, game.width, game.height, true, nullptr, untimed, game, unused))
+            td::Application::Quit();
+        return;
+    }
+    engine.SetDeterministicLoading(line.headless);
+    if (game::GameManager* manager = game::GameManager::Instance()) manager->KeepSavesInDataDirectory();
+    const std::optional<std::vector<uint8_t>> bytes = td::ReadFileBytes(kept, td::ReplayLimits::kFileBytes);
+    const td::Replay& played = player.replay();
+    if (!bytes || bytes->size() < played.wholeBytes ||
+        !game.recorder.Continue(ReplaysDirectory() / td::kSessionReplayName,
+                                std::span(bytes->data(), played.wholeBytes), played, engine, error)) {
+        td::Debug::LogWarning((error.empty() ? kept.string() + " cannot be read again" : error) +
+                              "; the rest of the session is not recorded");
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove(kept, ignored);  // its frames go on in the session's file
+    }
+    td::Debug::Log(fmt::format("The interrupted level is resumed after {} frames ({})", played.frames.size(),
+                               played.places.empty() ? std::string() : played.places.back()));
+}
+
+// Offers the last session on the main menu when it was interrupted in a level; leaving the offer
+// removes the kept session.
+void OfferResume(const CommandLine& line, const std::string& content, Game& game) {
+    game.resumer.asked = [&game] { return game.resumeAsked; };
+    game.resumer.resume = [line, content, &game] { ResumeInterrupted(line, content, game); };
+    if (!game.interrupted.session) return;
+    const td::Replay& replay = game.interrupted.session->player->replay();
+    const std::string place = replay.places.empty() ? std::string() : replay.places.back();
+    if (!game::SessionPlace::Parse(place)) {
+        td::Debug::Log("The last session was not interrupted in a level: there is nothing to resume");
+        return;
+    }
+    const std::filesystem::path kept = game.interrupted.session->file;
+    td::Application::OfferResume(place, [&game, kept](bool resume) {
+        if (resume) {
+            game.resumeAsked = true;
+            return;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(kept, ignored);
+        td::Debug::Log("The interrupted level is left for a new game");
+    });
+}
 
 // The engine, the recording (or the replay's player attached) and the first scene, or the exit
 // status of what failed, said on stderr. `run` gains the recorder and the replay.
@@ -289,13 +445,10 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
                                bool recording, td::ReplayPlayer* replay, td::StartupTimes& steps, Game& game,
                                td::RunOptions& run) {
     td::Engine::SetGameRegistration(&game::RegisterGameTypes);
+    game.width = width;
+    game.height = height;
     try {
-        game.engine.emplace(td::EngineOptions{.contentRoot = content,
-                                              .screenWidth = width,
-                                              .screenHeight = height,
-                                              .deterministicLoading = line.headless,
-                                              .seed = line.seed,
-                                              .ads = line.ads});
+        game.engine.emplace(EngineOptionsOf(content, width, height, line.headless, line.seed, line.ads));
     } catch (const td::ContentError& error) {
         std::fprintf(stderr, "Content cannot be loaded from %s: %s\n", content.c_str(), error.what());
         return 3;
@@ -304,9 +457,7 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     if (line.checkContent) return game::RunContentCheck(engine);
     steps.Mark("engine");
     td::SceneManager& scenes = engine.scenes();
-    scenes.activeSceneChanged().Add([](const td::Scene&, const td::Scene& next) {
-        td::Trace::Write("scene", {{"name", next.name}, {"path", next.path}});
-    });
+    TraceSceneChanges(engine);
     std::string start = line.scene;
     if (start.empty()) {
         if (scenes.sceneIndex().empty()) {
@@ -324,15 +475,24 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
                                            .screenHeight = engine.screenHeight(),
                                            .ads = line.ads,
                                            .startScene = scenes.ResolvePath(start)};
-        if (!td::StartRecording(
-                game.recorder, engine, Facts(), td::ContentDigest(content), settings,
-                {.file = line.record, .keepLevelReplays = !line.headless, .isLevel = &IsLevelScene}, error)) {
+        // The last session is looked at once a run (a fresh start after a failed resume does not).
+        const bool firstStart = !game.resumer.asked;
+        if (!td::StartRecording(game.recorder, engine, Facts(), td::ContentDigest(content), settings,
+                                {.file = line.record,
+                                 .keepLevelReplays = !line.headless,
+                                 .isLevel = &IsLevelScene,
+                                 .interrupted = &game.interrupted,
+                                 .lookAtLast = firstStart},
+                                error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+        game.recorder.TellPlaces([&game] { return game::SessionPlace::Of(*game.engine); });
+        if (firstStart) OfferResume(line, content, game);
     }
     steps.Mark("recording");
     if (game.recorder.recording()) run.recorder = &game.recorder;
+    if (game.resumer.asked) run.resumer = &game.resumer;
     run.recordAsked = !line.record.empty();
     if (replay) {
         replay->Attach(engine);
@@ -365,7 +525,7 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     td::ReplayPlayer player;
     td::PrivateDirectory replaySaves;
     const bool replaying = !line.replay.empty();
-    const bool recording = !replaying && (!line.record.empty() || !line.headless);
+    const bool recording = !replaying && (!line.record.empty() || !line.headless || line.session);
     if (replaying) {
         const std::optional<std::string> content = ContentRoot(line);
         if (!content) return 3;

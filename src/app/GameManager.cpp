@@ -68,6 +68,17 @@ void GameManager::Awake() {
     StartRoutine(PowerUpsStatusChecker());
 }
 
+void GameManager::KeepSavesInDataDirectory() {
+    saves_.Open(td::Application::PersistentDataPath(), {GameProgess::kFileName, powerUpsFileName_});
+    // A file that cannot be read is never saved over; one that reads is the player's to replace.
+    for (const std::filesystem::path& file : {GameProgess::FilePath(), SaveFile::PathOf(powerUpsFileName_)}) {
+        std::string reason;
+        const auto accept = [](std::span<const std::uint8_t>, std::string&) { return true; };
+        if (SaveFile::Load(file, accept, reason) == SaveFile::Found::Unreadable)
+            saves_.Found(file, SaveFile::Found::Unreadable);
+    }
+}
+
 void GameManager::LoadProgress() {
     progress = GameProgess();
     const SaveFile::Found found = progress.Load();

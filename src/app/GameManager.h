@@ -67,6 +67,10 @@ class GameManager : public td::Component {
     bool SaveProgress();
     bool SavePowerUps();
     const SaveKeeper& saves() const { return saves_; }
+    // The data directory changed under a running manager (a resumed session was played back on a
+    // copy of its saves): the saves are kept on the one now in use from here on, as at start-up,
+    // without reading them again. The progress and power-ups in memory stay as they are.
+    void KeepSavesInDataDirectory();
 
     bool CheckForPowerUpsStatus() const { return checkForPowerUpsStatus_; }
     // The advertising helper on the manager's own entity.

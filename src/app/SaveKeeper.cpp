@@ -11,6 +11,10 @@
 namespace game {
 
 void SaveKeeper::Open(const std::filesystem::path& directory, std::initializer_list<std::string_view> files) {
+    anotherGameRunning_ = false;
+    unlocked_ = false;
+    kept_.clear();
+    failed_.clear();
     switch (lock_.Acquire(directory, std::string(kLockFileName))) {
         case td::DirectoryLock::Result::Held:
             for (const std::string_view file : files) td::nrbf::RemoveStaleTemporaries(directory / file);

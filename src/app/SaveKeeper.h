@@ -28,6 +28,7 @@ class SaveKeeper {
     static constexpr std::string_view kLockFileName = "instance.lock";
 
     // Takes the lock on `directory`; when it is ours, removes what killed writes of `files` left.
+    // Opening again starts afresh on the new directory (the old one's lock is let go).
     void Open(const std::filesystem::path& directory, std::initializer_list<std::string_view> files);
     // Another game holds the data directory: nothing is written in this run.
     bool anotherGameRunning() const { return anotherGameRunning_; }

@@ -1,5 +1,6 @@
 #include "enemies/EnemiesRegistration.h"
 
+#include "enemies/CallRoundButton.h"
 #include "enemies/DamageEffect.h"
 #include "enemies/EnemyArray.h"
 #include "enemies/EnemyHealthBar.h"
@@ -56,6 +57,7 @@ void RegisterEnemiesTypes(td::Registry& registry) {
     UpdateScoreText::Register(registry);
     UpdateRoundText::Register(registry);
     EnemyWarningBanner::Register(registry);
+    CallRoundButton::Register(registry);
     RegisterLevelMapGenerator(registry);
 }
 

@@ -1,6 +1,7 @@
 #include "enemies/EnemyWarningBanner.h"
 
 #include "app/GameManager.h"
+#include "match/GameEventSystem.h"
 
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
@@ -12,12 +13,13 @@
 
 namespace game {
 
-namespace {
+void EnemyWarningBanner::OnEnable() {
+    GameEventSystem::OnRoundCalled.Subscribe<&EnemyWarningBanner::FollowCalledRound>(*this);
+}
 
-// The countdown shows six labels, each fading in and out at the director's fade speed.
-constexpr float kCountDownFades = 2.0f * (EnemyWaveMaker::kCountDownFrom + 1);
-
-}  // namespace
+void EnemyWarningBanner::OnDisable() {
+    GameEventSystem::OnRoundCalled.Unsubscribe<&EnemyWarningBanner::FollowCalledRound>(*this);
+}
 
 void EnemyWarningBanner::Start() {
     if (td::Entity* label = entity().Find("Text")) text_ = label->GetComponent<td::Text>();
@@ -33,9 +35,8 @@ bool EnemyWarningBanner::Prepare() {
     const EnemyWaveMaker* director = director_.Get();
     if (!director || !director->levelAsset) return false;
     schedule_ = WaveSchedule(*director->levelAsset, director->waitTimeHorde);
-    const float fadeSpeed = director->fadeCountDownSpeed > 0 ? director->fadeCountDownSpeed : 1;
     firstHordeAt_ =
-        td::Time::timeAsDouble() + kCountDownFades / fadeSpeed + EnemyWaveMaker::kWaitBeforeFirstRound;
+        td::Time::timeAsDouble() + director->CountDownSeconds() + EnemyWaveMaker::kWaitBeforeFirstRound;
     prepared_ = true;
     return true;
 }
@@ -48,6 +49,14 @@ void EnemyWarningBanner::Reanchor() {
     if (!running || running == anchoredHorde_) return;
     anchoredHorde_ = running;
     firstHordeAt_ = td::Time::timeAsDouble() - schedule_.Starts()[*running].seconds;
+}
+
+// A called round starts now: the rest of the level comes that much sooner.
+void EnemyWarningBanner::FollowCalledRound() {
+    if (!Prepare()) return;
+    const std::optional<std::size_t> called = schedule_.IndexOf(director_->CallableRound(), 0);
+    if (!called) return;
+    firstHordeAt_ = td::Time::timeAsDouble() - schedule_.Starts()[*called].seconds;
 }
 
 void EnemyWarningBanner::Update() {

@@ -35,12 +35,15 @@ class EnemyWarningBanner : public td::Component {
     // The kind on show, if any.
     std::optional<EnemyType> Shown() const { return shown_; }
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
 
     static void Register(td::Registry& registry);
 
   private:
+    void FollowCalledRound();
     bool Prepare();
     void Reanchor();
     void Announce(EnemyType type);

@@ -16,6 +16,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 void EnemyWaveMaker::Start() {
@@ -23,6 +26,7 @@ void EnemyWaveMaker::Start() {
     eManager = GetComponent<EnemyManagerScript>();
     roundRunning = false;
     hordeRunning = false;
+    AwaitRound(td::Time::timeAsDouble() + CountDownSeconds() + kWaitBeforeFirstRound);
     StartRoutine(CountDown());
     FindNextEnemyIcons();
     DisableImagesNexEnemy();
@@ -72,15 +76,45 @@ void EnemyWaveMaker::AddToCountDownAlpha(float amount) {
     if (td::Text* label = countDownText.Get()) label->color.a += amount;
 }
 
+float EnemyWaveMaker::CountDownSeconds() const {
+    constexpr float kFades = 2.0f * (kCountDownFrom + 1);
+    return kFades / (fadeCountDownSpeed > 0 ? fadeCountDownSpeed : 1);
+}
+
+void EnemyWaveMaker::AwaitRound(double dueAt) {
+    awaitingRound_ = true;
+    roundCalled_ = false;
+    roundDueAt_ = dueAt;
+}
+
+std::optional<float> EnemyWaveMaker::SecondsToNextRound() const {
+    if (!awaitingRound_ || roundCalled_ || rIndex >= RoundCount()) return std::nullopt;
+    return static_cast<float>(std::max(0.0, roundDueAt_ - td::Time::timeAsDouble()));
+}
+
+std::int32_t EnemyWaveMaker::EarlyCallBonus() const {
+    const std::optional<float> seconds = SecondsToNextRound();
+    if (!seconds || earlyCallCoinsPerSecond <= 0) return 0;
+    return static_cast<std::int32_t>(std::floor(*seconds * earlyCallCoinsPerSecond));
+}
+
+bool EnemyWaveMaker::StartNextRoundNow() {
+    if (!SecondsToNextRound()) return false;
+    roundCalled_ = true;
+    roundsCalledEarly += 1;
+    return true;
+}
+
+// A called round cuts the countdown short: its label empties and the first round starts at once.
 td::Routine EnemyWaveMaker::CountDown() {
     int countDown = kCountDownFrom;
     float timeAccum = 0;
-    while (true) {
+    while (!roundCalled_) {
         if (td::Text* label = countDownText.Get())
             label->text = countDown <= 0 ? std::string("GO!") : fmt::format("{}", countDown);
         countDown -= 1;
         timeAccum = 0;
-        while (true) {  // fade in
+        while (!roundCalled_) {  // fade in
             const float step = fadeCountDownSpeed * td::Time::deltaTime();
             AddToCountDownAlpha(step);
             timeAccum += step;
@@ -88,23 +122,31 @@ td::Routine EnemyWaveMaker::CountDown() {
             if (timeAccum >= 1) break;
         }
         timeAccum = 0;
-        while (true) {  // fade out
+        while (!roundCalled_) {  // fade out
             const float step = fadeCountDownSpeed * td::Time::deltaTime();
             AddToCountDownAlpha(-step);
             timeAccum += step;
             co_await td::NextFrame{};
             if (timeAccum >= 1) break;
         }
+        if (roundCalled_) break;
         co_await td::NextFrame{};
         if (countDown < 0) break;
     }
-    if (td::Text* label = countDownText.Get()) label->text.clear();
+    if (td::Text* label = countDownText.Get()) {
+        label->text.clear();
+        if (roundCalled_) label->color.a = 0;
+    }
     StartRoutine(RoundController());
     co_await td::NextFrame{};
 }
 
 td::Routine EnemyWaveMaker::RoundController() {
-    co_await td::WaitForSeconds{kWaitBeforeFirstRound};
+    if (!roundCalled_) {
+        AwaitRound(td::Time::timeAsDouble() + kWaitBeforeFirstRound);
+        co_await td::WaitForSecondsOrUntil{kWaitBeforeFirstRound, [this] { return roundCalled_; }};
+    }
+    awaitingRound_ = false;
     GameManager::Log("Starting");
     while (rIndex < RoundCount()) {
         hIndex = 0;
@@ -112,7 +154,12 @@ td::Routine EnemyWaveMaker::RoundController() {
         roundRunning = true;
         co_await td::WaitUntil{[this] { return !roundRunning; }};
         rIndex += 1;
-        if (rIndex < RoundCount()) co_await td::WaitForSeconds{levelAsset->timeBetweenRounds};
+        if (rIndex < RoundCount()) {
+            const float wait = levelAsset->timeBetweenRounds;
+            AwaitRound(td::Time::timeAsDouble() + wait);
+            co_await td::WaitForSecondsOrUntil{wait, [this] { return roundCalled_; }};
+            awaitingRound_ = false;
+        }
     }
     td::Debug::Log("No more rounds left.");
     // A lost match is not won by an empty field; after a continue the check goes on.
@@ -185,6 +232,8 @@ void EnemyWaveMaker::Register(td::Registry& registry) {
         .Field("countDownText", &EnemyWaveMaker::countDownText)
         .Field("fadeCountDownSpeed", &EnemyWaveMaker::fadeCountDownSpeed)
         .Field("test", &EnemyWaveMaker::test)
+        .Field("earlyCallCoinsPerSecond", &EnemyWaveMaker::earlyCallCoinsPerSecond)
+        .State("roundsCalledEarly", &EnemyWaveMaker::roundsCalledEarly)
         .State("roundRunning", &EnemyWaveMaker::roundRunning)
         .State("hordeRunning", &EnemyWaveMaker::hordeRunning)
         .State("rIndex", &EnemyWaveMaker::rIndex)

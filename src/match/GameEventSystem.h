@@ -1,5 +1,5 @@
 #pragma once
-// The match's event bus (the Observer pattern): ten events without data through which the parts of
+// The match's event bus (the Observer pattern): eleven events without data through which the parts of
 // a match tell each other what happened. Components subscribe their handlers when enabled and
 // remove them when disabled.
 //
@@ -90,6 +90,7 @@ class GameEventSystem {
     using PauseGame = GameEventHandler;
     using UnPauseGame = GameEventHandler;
     using PlayDamageEffect = GameEventHandler;
+    using RoundCalled = GameEventHandler;
 
     static inline GameEvent OnStartEditView{"OnStartEditView"};
     static inline GameEvent OnEndEditView{"OnEndEditView"};
@@ -101,6 +102,8 @@ class GameEventSystem {
     static inline GameEvent OnPauseGame{"OnPauseGame"};
     static inline GameEvent OnUnPauseGame{"OnUnPauseGame"};
     static inline GameEvent OnPlayDamageEffect{"OnPlayDamageEffect"};
+    // The player called the next round early; it starts at the wave director's next step.
+    static inline GameEvent OnRoundCalled{"OnRoundCalled"};
 
     static void BroadcastStartEditView() { OnStartEditView.Raise(); }
     static void BroadcastEndEditView() { OnEndEditView.Raise(); }
@@ -112,6 +115,7 @@ class GameEventSystem {
     static void BroadcastPauseGame() { OnPauseGame.Raise(); }
     static void BroadcastUnPauseGame() { OnUnPauseGame.Raise(); }
     static void BroadcastPlayDamageEffect() { OnPlayDamageEffect.Raise(); }
+    static void BroadcastRoundCalled() { OnRoundCalled.Raise(); }
 };
 
 }  // namespace game

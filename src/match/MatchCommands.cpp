@@ -2,6 +2,7 @@
 
 #include "construction/ButtonTurretSetter.h"
 #include "construction/TurretValueScript.h"
+#include "enemies/EnemyWaveMaker.h"
 #include "match/EnemyWavesGameMode.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
@@ -10,11 +11,16 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 
 namespace game {
 
 namespace {
+
+constexpr const char* kWaveDirectorTag = "WaveDirector";
 
 TurretDefenseGameMode* Match() {
     return GameMode::InstanceAs<TurretDefenseGameMode>();
@@ -31,9 +37,10 @@ std::string_view RefusalOnTurret(const TurretDefenseGameMode* match, const Turre
 }  // namespace
 
 void MatchCommands::TraceAction(std::string_view action, std::string_view refused, const td::Entity* turret,
-                                std::int32_t change) {
+                                std::int32_t change, nlohmann::json details) {
     if (!td::Trace::IsOpen()) return;
     nlohmann::json line{{"action", action}, {"done", refused.empty()}, {"change", change}};
+    if (details.is_object()) line.update(details);
     if (!refused.empty()) line["refused"] = refused;
     if (turret) line["turret"] = turret->name();
     if (const auto* behaviour = turret ? turret->GetComponent<TurretBase>() : nullptr) {
@@ -145,6 +152,35 @@ bool MatchCommands::ChoosePriority(td::Entity& turret, TargetPriority priority) 
     }
     behaviour->SetPriority(priority);
     TraceAction("priority", {}, &turret, 0);
+    return true;
+}
+
+bool MatchCommands::CallNextRound() {
+    TurretDefenseGameMode* match = Match();
+    td::Entity* holder = td::Engine::Get().world().FindWithTag(kWaveDirectorTag);
+    EnemyWaveMaker* director = holder ? holder->GetComponent<EnemyWaveMaker>() : nullptr;
+    std::string_view refused;
+    if (!match)
+        refused = "no game mode";
+    else if (match->gameEnded)
+        refused = "match ended";
+    else if (!director)
+        refused = "no wave director";
+    else if (td::Time::timeScale() == 0)
+        refused = "paused";
+    else if (!director->SecondsToNextRound())
+        refused = "no round waiting";
+    if (!refused.empty()) {
+        TraceAction("call", refused, nullptr, 0);
+        return false;
+    }
+    const float saved = *director->SecondsToNextRound();
+    const std::int32_t bonus = director->EarlyCallBonus();
+    const int round = director->CallableRound();
+    director->StartNextRoundNow();
+    match->ChangeCoins(bonus, CoinChange::EarlyCall);
+    GameEventSystem::BroadcastRoundCalled();
+    TraceAction("call", {}, nullptr, bonus, {{"round", round + 1}, {"secondsSaved", saved}});
     return true;
 }
 

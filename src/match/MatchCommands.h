@@ -1,12 +1,15 @@
 #pragma once
 // The player's actions in a match, one function each: buying a preview, confirming or cancelling
-// a build, selling, upgrading or choosing the target of a built turret and continuing after a loss. Each
+// a build, selling, upgrading or choosing the target of a built turret, calling the next round early and
+// continuing after a loss. Each
 // checks its rule, changes the coins and lives, raises its events on the match's event bus and writes one
 // "action" line to the harness trace (whether it was done or refused, and why). Widgets and keys only call
 // these; the coins and lives change elsewhere only by collecting coins and by the match's own rules (an enemy
 // at the end of the road).
 
 #include "turrets/TurretBase.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string_view>
@@ -44,13 +47,17 @@ class MatchCommands {
     // Sets which unit in range a built turret shoots; refused for a turret that picks no units
     // (the coin collector) and once the match has ended.
     static bool ChoosePriority(td::Entity& turret, TargetPriority priority);
+    // Starts the next round now, during the countdown or between rounds, and pays the wave
+    // director's bonus for the seconds saved; refused when no round is waiting (also right after a
+    // call: a second tap never calls a second round), while paused and once the match has ended.
+    static bool CallNextRound();
     // A lost match goes on: 10 lives, 150 more coins, the match no longer ended.
     static bool ContinueAfterLoss();
 
     // The "action" trace line: the action, whether it was done (or why not), and the match's coins,
     // building cost and lives after it.
     static void TraceAction(std::string_view action, std::string_view refused, const td::Entity* turret,
-                            std::int32_t change);
+                            std::int32_t change, nlohmann::json details = {});
 };
 
 }  // namespace game

@@ -16,12 +16,13 @@ void EventSound::PlaySound() {
 }
 
 GameEvent* EventSound::FindEvent() const {
-    const std::array<GameEvent*, 10> events = {
+    const std::array<GameEvent*, 11> events = {
         &GameEventSystem::OnStartEditView, &GameEventSystem::OnEndEditView,
         &GameEventSystem::OnClosePanel,    &GameEventSystem::OnPlaceTurrets,
         &GameEventSystem::OnCancelTurrets, &GameEventSystem::OnGameOver,
         &GameEventSystem::OnYouWin,        &GameEventSystem::OnPauseGame,
-        &GameEventSystem::OnUnPauseGame,   &GameEventSystem::OnPlayDamageEffect};
+        &GameEventSystem::OnUnPauseGame,   &GameEventSystem::OnPlayDamageEffect,
+        &GameEventSystem::OnRoundCalled};
     for (GameEvent* candidate : events) {
         if (candidate->name() == event) return candidate;
     }

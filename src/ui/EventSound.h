@@ -1,6 +1,6 @@
 #pragma once
 // A match sound: plays its entity's audio source whenever the match event it names is raised
-// ("OnPlayDamageEffect": a life lost; "OnYouWin"; "OnGameOver"). It subscribes while enabled, as
+// ("OnPlayDamageEffect": a life lost; "OnYouWin"; "OnGameOver"; "OnRoundCalled": a round called early). It subscribes while enabled, as
 // every match component does.
 
 #include "platform/core/Component.h"

@@ -47,13 +47,13 @@ constexpr Entry kTable[] = {
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
      "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\n"
-     "U: upgrade      T: choose the target\n"
+     "U: upgrade      T: choose the target      N: call the next round\n"
      "Tab or arrows: move the focus   Return or Space: press it\n"
      "Controller: d-pad or stick, A press, B back, Start pause,\nLB / RB: speed      F11: full screen      Ctrl+Q: quit",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
      "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
-     "U: mejorar      T: elegir objetivo\n"
+     "U: mejorar      T: elegir objetivo      N: llamar la ronda\n"
      "Tab o flechas: mover el foco   Intro o Espacio: pulsarlo\n"
      "Mando: cruceta o palanca, A pulsa, B vuelve, Start pausa,\n"
      "LB / RB: velocidad      F11: pantalla completa      Ctrl+Q: salir"},
@@ -91,6 +91,7 @@ constexpr Entry kTable[] = {
     // The match HUD: the round label, the next-enemy box and the warning banner for each EnemyType.
     {"round", "Round", "Ronda"},
     {"nextenemy", "Next", "Próximo"},
+    {"callround", "Call now", "Llamar ya"},
     {"enemywarning0", "Runners coming!\nMachine guns, missiles and lasers hit them.", "¡Llegan motoristas!\nAmetralladoras, misiles y láseres los alcanzan."},
     {"enemywarning1", "Soldiers coming!\nMachine guns, missiles and lasers hit them.", "¡Llegan soldados!\nAmetralladoras, misiles y láseres los alcanzan."},
     {"enemywarning2", "Armoured cars coming!\nMachine guns, missiles and lasers hit them.", "¡Llegan blindados!\nAmetralladoras, misiles y láseres los alcanzan."},
@@ -148,6 +149,9 @@ constexpr Entry kTable[] = {
     {"languagedevice", "Device language", "Idioma del equipo"},
     {"languageenglish", "English", "English"},
     {"languagespanish", "Español", "Español"},
+    // The main menu's offer to resume an interrupted level.
+    {"resumelevel", "Resume {level}, round {round}/{rounds}", "Continuar {level}, ronda {round}/{rounds}"},
+    {"newgame", "New game", "Nueva partida"},
     // The save notice (two lines each, to fit its box in both languages).
     {"noticeanothergame", "Another Turret Defense is running.\nThis game will not be saved.",
      "Hay otro Turret Defense abierto.\nEsta partida no se guardará."},

@@ -14,10 +14,12 @@
 #include "ui/FirstLevelHints.h"
 #include "ui/GameSpeedButton.h"
 #include "ui/LabelOutline.h"
+#include "ui/LetterCase.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MapCursor.h"
 #include "ui/MatchStars.h"
+#include "ui/ResumeOffer.h"
 #include "ui/SaveNotice.h"
 #include "ui/SelectRandomImage.h"
 #include "ui/SettingsPanel.h"
@@ -38,6 +40,7 @@ void RegisterUITypes(td::Registry& registry) {
     Fader::Register(registry);
     VeltoAdsHelper::Register(registry);
     UIScript::Register(registry);
+    ResumeOffer::Register(registry);
     GameSpeedButton::Register(registry);
     FirstLevelHints::Register(registry);
     TurretHelpText::Register(registry);
@@ -54,6 +57,7 @@ void RegisterUITypes(td::Registry& registry) {
     StarRow::Register(registry);
     MatchStars::Register(registry);
     LabelOutline::Register(registry);
+    LetterCase::Register(registry);
     SettingsPanel::Register(registry);
     MapCursor::Register(registry);
 }

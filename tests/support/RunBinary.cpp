@@ -117,6 +117,16 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, error);
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 void TempDir::Write(const std::string& name, const std::string& text) const {
     std::ofstream out(path_ / name);
     out << text;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// A file's bytes (none when it cannot be read), and a file of these bytes.
+std::vector<uint8_t> ReadBytes(const std::string& file);
+void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
 
 std::vector<nlohmann::json> ReadJsonLines(const std::string& file);
 nlohmann::json ReadJson(const std::string& file);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 // A new tab, with no way back to the game's page; the page may put its own opener in place.
@@ -42,6 +43,8 @@ struct AppState {
     std::vector<std::string> openedUrls;
     PlayerSettings settings;
     std::optional<std::filesystem::path> settingsFile;
+    std::string resumeOffer;
+    Application::ResumeAnswer resumeAnswer;
 };
 
 AppState& State() {
@@ -232,6 +235,22 @@ bool Application::QuitRequested() {
 }
 void Application::ResetQuitRequest() {
     State().quitRequested = false;
+}
+
+void Application::OfferResume(std::string place, ResumeAnswer answer) {
+    State().resumeOffer = std::move(place);
+    State().resumeAnswer = std::move(answer);
+}
+const std::string& Application::ResumeOffer() {
+    return State().resumeOffer;
+}
+void Application::AnswerResumeOffer(bool resume) {
+    AppState& state = State();
+    if (state.resumeOffer.empty()) return;
+    state.resumeOffer.clear();
+    // Taken out first: the answer may make another offer.
+    const ResumeAnswer answer = std::exchange(state.resumeAnswer, nullptr);
+    if (answer) answer(resume);
 }
 
 }  // namespace td

@@ -4,6 +4,7 @@
 #include "platform/core/PlayerSettings.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ class Application {
     static void Quit();
     static bool QuitRequested();
     static void ResetQuitRequest();
+
+    // A session that was interrupted in a level and can be resumed: where it stood, in the game's
+    // words ("01-04 3/5"), or empty when there is none. The game offers it and answers once: true
+    // to resume it (the frame loop does so after the frame), false to leave it for a new game.
+    using ResumeAnswer = std::function<void(bool resume)>;
+    static void OfferResume(std::string place, ResumeAnswer answer);
+    static const std::string& ResumeOffer();
+    static void AnswerResumeOffer(bool resume);
 };
 
 }  // namespace td

@@ -77,4 +77,11 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     return {};
 }
 
+std::suspend_always Routine::promise_type::await_transform(WaitForSecondsOrUntil w) {
+    wait = WaitKind::GameTimeOrUntil;
+    waitSeconds = w.seconds;
+    condition = std::move(w.condition);
+    return {};
+}
+
 }  // namespace td

@@ -28,8 +28,14 @@ struct WaitForSecondsRealtime {
 struct WaitUntil {
     std::function<bool()> condition;  // tested once a frame, after the per-frame updates
 };
+// Seconds of game time, cut short from the next frame on when the condition holds (a wait the
+// player may end early).
+struct WaitForSecondsOrUntil {
+    float seconds = 0;
+    std::function<bool()> condition;
+};
 
-enum class WaitKind : uint8_t { None, NextFrame, GameTime, RealTime, Until };
+enum class WaitKind : uint8_t { None, NextFrame, GameTime, RealTime, Until, GameTimeOrUntil };
 
 class Routine {
   public:
@@ -57,6 +63,7 @@ class Routine {
         std::suspend_always await_transform(WaitForSeconds wait);
         std::suspend_always await_transform(WaitForSecondsRealtime wait);
         std::suspend_always await_transform(WaitUntil wait);
+        std::suspend_always await_transform(WaitForSecondsOrUntil wait);
     };
     using Handle = std::coroutine_handle<promise_type>;
 

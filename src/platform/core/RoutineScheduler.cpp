@@ -60,6 +60,10 @@ void RoutineScheduler::Arm(Routine::promise_type& promise) const {
         case WaitKind::RealTime:
             promise.deadline = time_.realtime + promise.waitSeconds;
             return;
+        case WaitKind::GameTimeOrUntil:
+            promise.deadline = time_.time + promise.waitSeconds;
+            promise.suspendedOnFrame = time_.frameCount;
+            return;
     }
 }
 
@@ -75,6 +79,9 @@ bool RoutineScheduler::Ready(const Routine::promise_type& promise) const {
             return time_.realtime + kTimeEpsilon >= promise.deadline;
         case WaitKind::Until:
             return time_.frameCount > promise.suspendedOnFrame && promise.condition();
+        case WaitKind::GameTimeOrUntil:
+            return time_.time + kTimeEpsilon >= promise.deadline ||
+                   (time_.frameCount > promise.suspendedOnFrame && promise.condition());
     }
     return true;
 }

@@ -58,6 +58,8 @@ class Engine {
     void Shutdown();
 
     const EngineOptions& options() const { return options_; }
+    // A resumed session is played back with reproducible loads, then goes on as the run's own.
+    void SetDeterministicLoading(bool on) { options_.deterministicLoading = on; }
     TimeState& time() { return time_; }
     World& world() { return *world_; }
     RoutineScheduler& routines() { return *routines_; }

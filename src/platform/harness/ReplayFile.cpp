@@ -56,6 +56,8 @@ const char* RecordName(ReplayRecord kind) {
             return "advertising result";
         case ReplayRecord::StateDigest:
             return "state digest";
+        case ReplayRecord::Place:
+            return "place";
         case ReplayRecord::End:
             return "end";
     }
@@ -63,7 +65,8 @@ const char* RecordName(ReplayRecord kind) {
 }
 
 bool KnownRecord(uint8_t type) {
-    return (type >= 1 && type <= 6) || type == 16 || type == 32 || type == 33 || type == 34 || type == 48;
+    return (type >= 1 && type <= 6) || type == 16 || type == 32 || type == 33 || type == 34 || type == 35 ||
+           type == 48;
 }
 
 // Where a stretch of the bytes a cursor reads lies in the file: the cursor reads a block's payload,
@@ -336,6 +339,10 @@ void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay)
         case ReplayRecord::StateDigest:
             event.value = in.U64("the state digest");
             return;
+        case ReplayRecord::Place:
+            event.index = static_cast<uint32_t>(replay.places.size());
+            replay.places.push_back(in.String8(ReplayLimits::kPlaceBytes, "a place"));
+            return;
         case ReplayRecord::Quit:
         case ReplayRecord::SceneLoadFinished:
         case ReplayRecord::Frame:
@@ -346,7 +353,7 @@ void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay)
 
 // The sizes of the replay's tables after the last whole frame.
 struct WholeFrames {
-    size_t frames = 0, events = 0, inputs = 0, clicks = 0;
+    size_t frames = 0, events = 0, inputs = 0, clicks = 0, places = 0;
 };
 
 // The records after the header: frames, each with what came before it and what it was seen to do.
@@ -366,7 +373,8 @@ void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole, const std::vecto
         digestSeen = false;
         phase = Phase::Before;
         in.SetFrame(replay.frames.size() + 1);
-        whole = {replay.frames.size(), replay.events.size(), replay.inputs.size(), replay.clicks.size()};
+        whole = {replay.frames.size(), replay.events.size(), replay.inputs.size(), replay.clicks.size(),
+                 replay.places.size()};
     };
     const auto closeBlock = [&] {
         if (frameSeen) closeFrame();
@@ -555,7 +563,10 @@ void ReadRecords(const BlockScan& scan, ReplayEnding ending, Replay& replay) {
         replay.events.resize(whole.events);
         replay.inputs.resize(whole.inputs);
         replay.clicks.resize(whole.clicks);
+        replay.places.resize(whole.places);
         replay.ended = false;
+        const Block& last = scan.blocks.back();
+        replay.wholeBytes = last.at + kReplayBlockOverhead + last.payload.size();
         return;
     }
     if (scan.stop)
@@ -738,6 +749,10 @@ void ReplayWriter::StateDigest(uint64_t digest) {
     U8(static_cast<uint8_t>(ReplayRecord::StateDigest));
     U64(digest);
 }
+void ReplayWriter::Place(const std::string& place) {
+    U8(static_cast<uint8_t>(ReplayRecord::Place));
+    String8(place);
+}
 void ReplayWriter::End(uint64_t frames, uint64_t digest) {
     U8(static_cast<uint8_t>(ReplayRecord::End));
     U64(frames);
@@ -776,6 +791,8 @@ std::vector<uint8_t> WriteReplay(const Replay& replay) {
                 return out.AdResult(static_cast<uint8_t>(event.value));
             case ReplayRecord::StateDigest:
                 return out.StateDigest(event.value);
+            case ReplayRecord::Place:
+                return out.Place(replay.places[event.index]);
             case ReplayRecord::Frame:
             case ReplayRecord::End:
                 return;

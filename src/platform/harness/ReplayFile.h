@@ -35,6 +35,7 @@ struct ReplayLimits {
     static constexpr size_t kSaveNameBytes = 64;
     static constexpr size_t kSaveFileBytes = 4u << 20;
     static constexpr size_t kClickPathBytes = 1024;
+    static constexpr size_t kPlaceBytes = 64;
     static constexpr size_t kEventsPerFrame = 4096;
     static constexpr double kFrameSeconds = 3600;
     static constexpr int kScreenPixels = 16384;
@@ -56,6 +57,7 @@ enum class ReplayRecord : uint8_t {
     SceneLoadFinished = 32,
     AdResult = 33,
     StateDigest = 34,
+    Place = 35,
     // The session's end.
     End = 48,
 };
@@ -80,7 +82,7 @@ struct ReplayTouch {
 struct ReplayInput {
     uint8_t parts = 0;
     float pointerX = 0, pointerY = 0;
-    uint16_t buttons = 0;  // bits 0-2 pressed this frame, 3-5 held, 6-8 released this frame
+    uint16_t buttons = 0;   // bits 0-2 pressed this frame, 3-5 held, 6-8 released this frame
     uint32_t keysDown = 0;  // a bit for each KeyCode
     uint32_t keysHeld = 0;
     float scroll = 0;
@@ -110,7 +112,7 @@ struct ReplayHeader {
 
 struct ReplayEvent {
     ReplayRecord kind = ReplayRecord::Input;
-    // Input: index in Replay::inputs; Click: index in Replay::clicks.
+    // Input: index in Replay::inputs; Click: index in Replay::clicks; Place: index in Replay::places.
     uint32_t index = 0;
     // AppPause: 1 paused, 0 resumed; Screen: width << 32 | height; WallClock: seconds;
     // AdResult: ShowResult; StateDigest: the digest.
@@ -135,11 +137,15 @@ struct Replay {
     std::vector<ReplayEvent> events;
     std::vector<ReplayInput> inputs;
     std::vector<ReplayClick> clicks;
+    // Where the session stood, in the game's words, each time that changed (the last one counts).
+    std::vector<std::string> places;
     uint64_t endDigest = 0;
     bool ended = true;  // false: read without its end record, up to its last whole block
     // The frames of each record block in order (the end record is in the last one). Empty: one
     // block holds everything when the replay is written.
     std::vector<uint32_t> blockFrames;
+    // Read without its end record: the bytes of the file up to the end of its last whole block.
+    size_t wholeBytes = 0;
 };
 
 struct ReplayReadError {
@@ -194,6 +200,7 @@ class ReplayWriter {
     void SceneLoadFinished();
     void AdResult(uint8_t result);
     void StateDigest(uint64_t digest);
+    void Place(const std::string& place);
     void End(uint64_t frames, uint64_t digest);
 
     void U8(uint8_t value) { out_.push_back(value); }

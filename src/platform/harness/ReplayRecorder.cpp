@@ -13,6 +13,9 @@
 #include "platform/nrbf/GraphFile.h"
 
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <cerrno>
 #include <cstring>
 
@@ -43,8 +46,19 @@ ReplayRecorder::~ReplayRecorder() {
     if (file_) std::fclose(file_);
 }
 
-bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error,
-                          bool ownFile) {
+bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& error, bool ownFile) {
+    // A recorder opened again starts a session afresh.
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    buffer_.clear();
+    written_ = 0;
+    writeError_.clear();
+    seen_ = Input();
+    frameOpen_ = synced_ = frameRunning_ = quitWritten_ = false;
+    frames_ = 0;
+    digestSecond_ = 0;
+    pendingCopy_.reset();
+    place_.clear();
     std::error_code ignored;
     if (file.has_parent_path() && !ownFile) std::filesystem::create_directories(file.parent_path(), ignored);
     std::string problem;
@@ -56,6 +70,12 @@ bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader&
         return false;
     }
     path_ = file;
+    return true;
+}
+
+bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error,
+                          bool ownFile) {
+    if (!OpenFile(file, error, ownFile)) return false;
     screenWidth_ = header.screenWidth;
     screenHeight_ = header.screenHeight;
     wallClock_ = header.startWallClock;
@@ -66,6 +86,27 @@ bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader&
         return false;
     }
     written_ += start.size();
+    return true;
+}
+
+bool ReplayRecorder::Continue(const std::filesystem::path& file, std::span<const uint8_t> session,
+                              const Replay& played, Engine& engine, std::string& error) {
+    if (!OpenFile(file, error, true)) return false;
+    if (!WriteOut({session})) {
+        error = writeError_;
+        return false;
+    }
+    written_ = session.size();
+    // The recorder's view of the session as the played frames left it.
+    frames_ = played.frames.size();
+    place_ = played.places.empty() ? std::string() : played.places.back();
+    screenWidth_ = engine.screenWidth();
+    screenHeight_ = engine.screenHeight();
+    wallClock_ = engine.time().wallClockSeconds.value_or(wallClock_);
+    seen_ = engine.input();
+    digestSecond_ = static_cast<int64_t>(std::floor(engine.time().realtime));
+    Attach(engine);
+    if (levels_) levels_->SceneChanged(engine.scenes().activeScene().path);
     return true;
 }
 
@@ -146,6 +187,7 @@ void ReplayRecorder::AfterFrame() {
     const auto second = static_cast<int64_t>(std::floor(engine_->time().realtime));
     if (second > digestSecond_) {
         digestSecond_ = second;
+        NotePlace();
         writer_.StateDigest(FrameDigest(*engine_));
         Flush();
     } else if (buffer_.size() >= kFlushAt) {
@@ -171,6 +213,15 @@ void ReplayRecorder::Finish() {
     }
 }
 
+void ReplayRecorder::NotePlace() {
+    if (!placeOf_) return;
+    std::string place = placeOf_();
+    if (place.size() > ReplayLimits::kPlaceBytes) place.resize(ReplayLimits::kPlaceBytes);
+    if (place == place_) return;
+    place_ = std::move(place);
+    writer_.Place(place_);
+}
+
 // The records gathered since the last flush, whole frames only, go out as one block: a session
 // cut short (a crash, a reader while it is still recorded) is whole up to its last block.
 void ReplayRecorder::Flush() {
@@ -179,6 +230,13 @@ void ReplayRecorder::Flush() {
     const std::array<uint8_t, 4> tail = ReplayBlockTail(buffer_);
     if (WriteOut({head, buffer_, tail})) written_ += buffer_.size() + kReplayBlockOverhead;
     buffer_.clear();
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the files in memory: the page copies them to its lasting storage, so that
+    // a closed tab leaves its session there up to this block.
+    EM_ASM({
+        if (Module.persistFiles) Module.persistFiles();
+    });
+#endif
 }
 
 // Writes the parts in order and flushes; false, with recording stopped, when the file cannot take

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -46,6 +47,17 @@ class ReplayRecorder {
     void Listen(ScriptedInput& script);
     // Also keep replays of the levels played (the window does).
     void KeepLevelReplays(std::unique_ptr<LevelReplays> levels) { levels_ = std::move(levels); }
+    // Where the session stands, in the game's words ("" when there is nothing to resume): asked
+    // once a second, and recorded when it changed, so that an interrupted session says where it
+    // stopped without being played.
+    using PlaceOf = std::function<std::string()>;
+    void TellPlaces(PlaceOf place) { placeOf_ = std::move(place); }
+
+    // Goes on with an interrupted session that has just been played back into `engine`: the file
+    // becomes `session` (the interrupted one's whole blocks) and the frames to come follow it, as
+    // if the session had never stopped. False with the reason in `error`; nothing is recorded then.
+    bool Continue(const std::filesystem::path& file, std::span<const uint8_t> session, const Replay& played,
+                  Engine& engine, std::string& error);
 
     // Right before Engine::Frame: the input the frame sees, and its real time.
     void BeforeFrame(double realDelta);
@@ -68,6 +80,8 @@ class ReplayRecorder {
     bool WriteOut(std::initializer_list<std::span<const uint8_t>> parts);
     void Stop();
     void KeepCopy(const std::filesystem::path& copy, bool withEnd);
+    bool OpenFile(const std::filesystem::path& file, std::string& error, bool ownFile);
+    void NotePlace();
     bool InFrame() const { return recording() && frameRunning_; }
 
     Engine* engine_ = nullptr;
@@ -89,6 +103,8 @@ class ReplayRecorder {
     int64_t digestSecond_ = 0;
     std::unique_ptr<LevelReplays> levels_;
     std::optional<std::filesystem::path> pendingCopy_;
+    PlaceOf placeOf_;
+    std::string place_;  // the place as last recorded
 };
 
 }  // namespace td

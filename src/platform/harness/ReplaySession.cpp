@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/harness/InterruptedSession.h"
 #include "platform/harness/ReplayPlayer.h"
 #include "platform/harness/ReplayRecorder.h"
 
@@ -72,6 +73,18 @@ bool StartRecording(ReplayRecorder& recorder, Engine& engine, const GameFacts& g
         Debug::LogWarning(directoryError + "; the session is not recorded");
         return true;
     }
+    if (own && plan.lookAtLast) {
+        InterruptedCheck check = KeepInterruptedSession(replays, game, contentDigest);
+        if (!check.refusal.empty()) Debug::LogWarning(check.refusal + "; the level cannot be resumed");
+        if (check.session && check.keptEarlier) {
+            Debug::Log(fmt::format("The session kept as {} at an earlier start still waits to be resumed",
+                                   check.session->file.string()));
+        } else if (check.session) {
+            Debug::Log(
+                fmt::format("The last session did not end; it is kept as {}", check.session->file.string()));
+        }
+        if (plan.interrupted) *plan.interrupted = std::move(check);
+    }
     if (!recorder.Open(file, RecordingHeader(game, contentDigest, settings), error, own)) {
         if (!plan.file.empty()) return false;
         Debug::LogWarning(error + "; the session is not recorded");
@@ -105,10 +118,8 @@ bool PrivateDirectory::Create(std::string& error) {
     return true;
 }
 
-bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, ReplayEnding ending,
-                const GameFacts& game, uint64_t contentDigest, PrivateDirectory& saves, std::string& error) {
-    if (!player.Load(file, error, ending)) return false;
-    const ReplayHeader& header = player.header();
+bool CheckReplayOrigin(const ReplayHeader& header, const std::filesystem::path& file, const GameFacts& game,
+                       uint64_t contentDigest, std::string& error) {
     if (header.gameVersion != game.version) {
         error = fmt::format(
             "{}: this replay was recorded with game version {}; this is version {}, which does "
@@ -123,6 +134,13 @@ bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, ReplayE
             file.string(), header.contentDigest, contentDigest);
         return false;
     }
+    return true;
+}
+
+bool OpenReplay(ReplayPlayer& player, const std::filesystem::path& file, ReplayEnding ending,
+                const GameFacts& game, uint64_t contentDigest, PrivateDirectory& saves, std::string& error) {
+    if (!player.Load(file, error, ending)) return false;
+    if (!CheckReplayOrigin(player.header(), file, game, contentDigest, error)) return false;
     return saves.Create(error) && player.WriteSaves(saves.path(), error);
 }
 

@@ -17,6 +17,7 @@ namespace td {
 class Engine;
 class ReplayPlayer;
 class ReplayRecorder;
+struct InterruptedCheck;
 
 // What the game tells the harness about itself.
 struct GameFacts {
@@ -44,6 +45,10 @@ struct RecordingPlan {
     std::filesystem::path file;     // empty: "session.tdreplay" in the data directory's "replays"
     bool keepLevelReplays = false;  // also keep the levels' replays there (the window does)
     LevelReplays::IsLevel isLevel;
+    // The game's own recording: the last session's, looked at (InterruptedSession.h) before this
+    // one takes its name; what was found goes here when given.
+    InterruptedCheck* interrupted = nullptr;
+    bool lookAtLast = true;  // false: the last session was looked at already in this run
 };
 
 // Opens the recording and hooks it into the engine, before the first scene loads. A file asked
@@ -65,6 +70,11 @@ class PrivateDirectory {
   private:
     std::filesystem::path path_;
 };
+
+// Whether a replay read from `file` was made by this game version with this content; false with a
+// message for the player.
+bool CheckReplayOrigin(const ReplayHeader& header, const std::filesystem::path& file, const GameFacts& game,
+                       uint64_t contentDigest, std::string& error);
 
 // Loads `file` into `player` and refuses it when it was made by another game version or with other
 // content; then writes its starting saves into `saves`. False with a message for the player.

@@ -3,6 +3,7 @@
 // (headless and windowed) take these from the command line.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,14 @@ namespace td {
 class ReplayRecorder;
 class ReplayPlayer;
 class StartupTimes;
+
+// The resume of an interrupted session, which the game asks for and the frame loop does between
+// frames: the engine is built afresh in its place, so the loop lets go of what it holds of the
+// engine's before and takes it again after.
+struct SessionResumer {
+    std::function<bool()> asked;
+    std::function<void()> resume;
+};
 
 struct RunOptions {
     double frameTime = 1.0 / 60.0;  // headless: the fixed frame time
@@ -27,6 +36,7 @@ struct RunOptions {
     ReplayPlayer* replay = nullptr;      // plays a recorded session instead of live input (not owned)
     double replaySpeed = 1;              // a replay watched in the window: recorded seconds a second
     StartupTimes* startup = nullptr;     // windowed: the steps of the start, traced after the first present
+    SessionResumer* resumer = nullptr;   // the game's own session may be resumed (not owned)
 };
 
 }  // namespace td

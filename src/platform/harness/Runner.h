@@ -25,6 +25,10 @@ class Runner {
     void FeedScript(double frameRealDelta);
     // Call right after Engine::Frame.
     void EndFrame();
+    // After a frame: whether the game asked to resume an interrupted session; the backend then lets
+    // go of the engine's parts it holds and calls Resume, which builds the engine afresh.
+    bool ResumeAsked() const { return options_.resumer && options_.resumer->asked(); }
+    void Resume() { options_.resumer->resume(); }
     // After a frame: has a limit been reached, a quit been asked for or the replay ended?
     bool ShouldStop() const;
     // A limit is set, the script quits or a replay is played: the run will end by itself.

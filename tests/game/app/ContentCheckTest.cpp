@@ -158,8 +158,8 @@ const Fault kFaults[] = {
      "\"rateOfFire\": 0.2, \"fireTime\": 3,",
      "content/Prefabs/Turrets/MachineGun.json: /components/0/fields/fireTime: MachineGunTurret.fireTime is "
      "run-time state"},
-    {"TemplateSetsTheWaveDirectorsRound", "Prefabs/Level/EnemyWaveMaker.json", "\"fields\": {}",
-     "\"fields\": {\"rIndex\": 2}", "content/Prefabs/Level/EnemyWaveMaker.json: "},
+    {"TemplateSetsTheWaveDirectorsRound", "Prefabs/Level/EnemyWaveMaker.json", "\"earlyCallCoinsPerSecond\"",
+     "\"rIndex\": 2, \"earlyCallCoinsPerSecond\"", "content/Prefabs/Level/EnemyWaveMaker.json: "},
 };
 
 class ContentCheckFault : public ::testing::TestWithParam<Fault> {};

@@ -36,6 +36,10 @@ class Stepper : public Component {
         co_await WaitUntil{[this] { return flag; }};
         Note();
     }
+    Routine SecondsOrFlag(float seconds) {
+        co_await WaitForSecondsOrUntil{seconds, [this] { return flag; }};
+        Note();
+    }
 };
 
 class RoutineTest : public EngineTest {
@@ -84,6 +88,28 @@ TEST_F(RoutineTest, ConditionIsTestedOnceAFrameWhateverTheTimeScale) {
     stepper.flag = true;
     Frames(1);
     EXPECT_EQ(stepper.steps.size(), 1u);
+}
+
+// Without the condition it ends on the frame a plain game-time wait ends; with it, on the next
+// frame's pass, also while the game stands still.
+TEST_F(RoutineTest, AWaitCutShortEndsOnTimeOrWhenItsConditionHolds) {
+    Stepper& plain = MakeStepper();
+    Stepper& cut = MakeStepper();
+    plain.StartRoutine(plain.GameTimeWait(1.0f));
+    cut.StartRoutine(cut.SecondsOrFlag(1.0f));
+    Frames(70);
+    ASSERT_EQ(plain.steps.size(), 2u);
+    ASSERT_EQ(cut.steps.size(), 1u);
+    EXPECT_EQ(cut.steps[0], plain.steps[1]);
+
+    Stepper& early = MakeStepper();
+    early.StartRoutine(early.SecondsOrFlag(5.0f));
+    Time::SetTimeScale(0);
+    Frames(2);
+    early.flag = true;
+    EXPECT_TRUE(early.steps.empty()) << "not inside the frame that set it";
+    Frames(1);
+    EXPECT_EQ(early.steps.size(), 1u);
 }
 
 TEST_F(RoutineTest, DeactivationStopsTheOwnersRoutinesForGood) {

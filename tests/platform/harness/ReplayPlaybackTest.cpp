@@ -36,16 +36,6 @@ constexpr const char* kPlan =
     "{\"at\": 14.5, \"app_pause\": false}\n"
     "{\"at\": 15.0, \"scroll\": 2}\n";
 
-std::vector<uint8_t> ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<Json> Events(const std::string& traceFile) {
     std::vector<Json> events;
     for (const Json& line : ReadJsonLines(traceFile)) {

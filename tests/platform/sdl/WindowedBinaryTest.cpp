@@ -140,6 +140,48 @@ TEST_F(WindowedBinaryTest, ASignalQuitsThroughTheNormalQuitPath) {
     EXPECT_NE(FindEntity(state, "Canvas/Title"), nullptr);
 }
 
+// A game killed in a level: at the next start its session, which has no end record, is kept aside
+// for playing back before the new session takes its name; a damaged one is refused with the reason.
+TEST_F(WindowedBinaryTest, ASessionKilledInALevelIsKeptAtTheNextStartAndADamagedOneRefused) {
+    TempDir scratch;
+    const std::filesystem::path replays = scratch.path() / "data" / "replays";
+    const auto killedInALevel = [&] {
+        const std::string script = std::string("\"") + TD_BINARY + "\" --scene 01-01 --data-dir \"" +
+                                   scratch.File("data") +
+                                   "\" & game=$!; sleep 4; kill -KILL $game; wait $game";
+        return RunProgram({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+                          {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+                          {kWindowSanitizerOptions, ConfigHome()});
+    };
+    const std::vector<std::string> startAgain = {"--data-dir", scratch.File("data"), "--seconds", "1"};
+
+    killedInALevel();
+    const std::vector<uint8_t> killed = ReadBytes((replays / "session.tdreplay").string());
+    BinaryResult next = UnderXvfb(startAgain);
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_THAT(next.output, ::testing::HasSubstr("The last session did not end; it is kept as"));
+    EXPECT_EQ(ReadBytes((replays / "interrupted.tdreplay").string()), killed) << "kept as it was";
+    const BinaryResult played =
+        RunBinary({"--replay", (replays / "interrupted.tdreplay").string(), "--unfinished"});
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_THAT(played.output, ::testing::HasSubstr("it has no end record"));
+    // The start after one that did not answer the offer: that session ended, the kept one still waits.
+    next = UnderXvfb(startAgain);
+    EXPECT_THAT(next.output, ::testing::Not(::testing::HasSubstr("did not end"))) << "that session ended";
+    EXPECT_THAT(next.output, ::testing::HasSubstr("still waits to be resumed"));
+    EXPECT_EQ(ReadBytes((replays / "interrupted.tdreplay").string()), killed);
+
+    killedInALevel();
+    std::vector<uint8_t> damaged = ReadBytes((replays / "session.tdreplay").string());
+    damaged[damaged.size() / 2] ^= 0x04;
+    WriteBytes((replays / "session.tdreplay").string(), damaged);
+    next = UnderXvfb(startAgain);
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_THAT(next.output, ::testing::HasSubstr("is damaged"));
+    EXPECT_THAT(next.output, ::testing::HasSubstr("the level cannot be resumed"));
+    EXPECT_EQ(ReadBytes((replays / "interrupted.tdreplay.bad").string()), damaged);
+}
+
 std::vector<nlohmann::json> GameEvents(const std::string& traceFile) {
     std::vector<nlohmann::json> events;
     for (const nlohmann::json& line : ReadJsonLines(traceFile)) {

@@ -27,6 +27,7 @@ int RunHeadless(Engine& engine, const RunOptions& options) {
         runner.FeedScript(delta);
         engine.Frame(delta);
         runner.EndFrame();
+        if (runner.ResumeAsked()) runner.Resume();
         if (QuitSignals::Received()) Application::Quit();
     }
     return runner.Finish();

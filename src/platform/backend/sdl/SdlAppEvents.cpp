@@ -6,7 +6,7 @@
 namespace td::sdl {
 
 #ifdef __EMSCRIPTEN__
-SdlAppEvents::SdlAppEvents(World& world) : world_(world) {
+SdlAppEvents::SdlAppEvents(World& world) : world_(&world) {
     SDL_AddEventWatch(&SdlAppEvents::WatchVisibility, this);
 }
 SdlAppEvents::~SdlAppEvents() {
@@ -19,7 +19,7 @@ int SdlAppEvents::WatchVisibility(void* self, SDL_Event* event) {
     return 0;
 }
 #else
-SdlAppEvents::SdlAppEvents(World& world) : world_(world) {}
+SdlAppEvents::SdlAppEvents(World& world) : world_(&world) {}
 SdlAppEvents::~SdlAppEvents() = default;
 #endif
 
@@ -67,7 +67,7 @@ bool SdlAppEvents::ApplyWindowEvent(const SDL_WindowEvent& event) {
 void SdlAppEvents::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    world_.BroadcastApplicationPause(paused);
+    world_->BroadcastApplicationPause(paused);
 }
 
 }  // namespace td::sdl

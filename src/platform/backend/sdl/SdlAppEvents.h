@@ -24,6 +24,8 @@ class SdlAppEvents {
     // True when the event was one of these.
     bool Apply(const SDL_Event& event);
     bool paused() const { return paused_; }
+    // The game's world was built afresh (a resumed session): its changes go to this one.
+    void Follow(World& world) { world_ = &world; }
 
   private:
     void SetPaused(bool paused);
@@ -32,7 +34,7 @@ class SdlAppEvents {
     static int WatchVisibility(void* self, SDL_Event* event);
 #endif
 
-    World& world_;
+    World* world_;
     bool paused_ = false;
 };
 

@@ -58,6 +58,15 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::Close() {
     if (!open_) return;
     mix->SetPostMix(nullptr, nullptr);
+    ForgetSounds();
+    mix->CloseAudio();
+    mix->Quit();
+    limiter_.reset();
+    open_ = false;
+}
+
+void SdlAudio::ForgetSounds() {
+    if (!open_) return;
     mix->HaltChannel(-1);
     for (Channel& channel : channels_) ReleaseChannel(channel);
     for (auto& [clip, chunk] : chunks_) {
@@ -65,10 +74,6 @@ void SdlAudio::Close() {
     }
     chunks_.clear();
     requests_.clear();
-    mix->CloseAudio();
-    mix->Quit();
-    limiter_.reset();
-    open_ = false;
 }
 
 bool SdlAudio::Apply(const SDL_Event& event, AudioSystem& audio) {

@@ -51,6 +51,9 @@ class SdlAudio : public AudioBackend {
     void Play(AudioSource& source, const AudioClip& clip, float fromSeconds) override;
     void Stop(AudioSource& source) override;
     void MixerChanged(const AudioMixer& mixer) override;
+    // Stops every sound and forgets the clips, keeping the device: the game's sounds are about to
+    // be built afresh (a resumed session), and a clip's address may then name another.
+    void ForgetSounds();
     // Once a frame: starts the sounds asked for, silences channels whose source has gone and
     // follows volume changes.
     void Update();

@@ -224,6 +224,7 @@ class FrameLoop {
         runner_.FeedScript(delta);
         engine_.Frame(delta);
         runner_.EndFrame();
+        if (runner_.ResumeAsked()) ResumeSession();
         audio_.Update();
         FirstFrameStep("first frame");
         const bool screenshot = runner_.ShouldStop() && !options.screenshotFile.empty();
@@ -267,6 +268,18 @@ class FrameLoop {
     }
 
   private:
+    // The engine is built afresh in its place: what this loop holds of the old one is let go first.
+    void ResumeSession() {
+        engine_.audio().SetBackend(nullptr);
+        audio_.ForgetSounds();
+        runner_.Resume();
+        app_.Follow(engine_.world());
+        if (audio_.isOpen() && !audio_.lost()) engine_.audio().SetBackend(&audio_);
+        FollowWindowSize(engine_, window_, input_);
+        renderer_->Invalidate();
+        previousFrame_ = 0;  // the time spent resuming is not the next frame's
+    }
+
     void FirstFrameStep(std::string_view step) {
         if (!presented_) startup_.Mark(step);
     }
