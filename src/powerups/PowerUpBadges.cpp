@@ -31,6 +31,8 @@ void PowerUpBadges::Update() {
         const auto type = static_cast<PowerUp::PUType>(i + 1);
         const PowerUp* running =
             manager && !buildViewOpen_ ? manager->powerUps.IsPowerUpActive(type) : nullptr;
+        // In the few seconds between the end of its time and the expiry check, it is over.
+        if (running && RemainingSeconds(*running) <= 0) running = nullptr;
         if (badge->activeSelf() != (running != nullptr)) badge->SetActive(running != nullptr);
         if (!running) continue;
         if (auto* rect = badge->GetComponent<td::RectTransform>()) {

@@ -92,9 +92,14 @@ TEST_P(PowerUpBadgesTest, EachRunningPowerUpShowsItsTimeLeftAndTheBadgesCloseUp)
     Frames(1);
     EXPECT_TRUE(Badge("Laser").activeSelf());
 
-    clock_.Set(kNow + 20 * 60 + 10);  // past the end and the 5-second expiry check
+    clock_.Set(kNow + 20 * 60);
+    Frames(1);
+    EXPECT_FALSE(Badge("Laser").activeSelf()) << "over at its end, before the expiry check removes it";
+    EXPECT_TRUE(Badge("MachineGun").activeSelf());
+    clock_.Set(kNow + 40 * 60);  // past both ends and the 5-second expiry check
     Frames(6 * 60);
-    EXPECT_FALSE(Badge("Laser").activeSelf()) << "gone once the power-up has expired";
+    EXPECT_FALSE(Badge("MachineGun").activeSelf()) << "gone once the power-up has expired";
+    EXPECT_TRUE(GameManager::Instance()->powerUps.ActivePowerUps().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PowerUpBadgesTest, ::testing::Values("en", "es"));
