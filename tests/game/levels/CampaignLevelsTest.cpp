@@ -335,9 +335,12 @@ TEST_P(BalancedLevel, LeavingOutTheLastTwoPurchasesCostsLives) {
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
     EXPECT_EQ(run.Count("OnPlaceTurrets"), BuildCount(plan) - buildsLeftOut);
     EXPECT_EQ(run.Done("upgrade"), UpgradeCount(plan) - (2 - buildsLeftOut));
+    // A lost level needs no count of lives (and the plan's later taps may press a button of the
+    // game-over panel and leave the level, game mode and all).
+    if (run.Count("OnGameOver") > 0) return;
     const int lives = run.GameMode("lives").get<int>();
     const int score = Score(level, Set());
-    EXPECT_TRUE(run.Count("OnGameOver") > 0 || lives <= score - kLivesTheLastTwoPurchasesSave)
+    EXPECT_TRUE(lives <= score - kLivesTheLastTwoPurchasesSave)
         << "without its last two purchases the plan ends with " << lives << " lives, the whole plan with "
         << score;
 }

@@ -28,7 +28,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +80,77 @@ const CodeWrittenLabel kCodeWrittenLabels[] = {
      "",
      {{"{level}", "02-08"}, {"{round}", "10"}, {"{rounds}", "10"}}},
 };
+
+std::string OneLine(std::string text) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, " / ");
+    return text;
+}
+
+// How far every label grows at the largest text size at the least.
+constexpr float kLeastGrowth = 1.25f;
+
+// Labels whose box still leaves them less than that, and what keeps the box from growing.
+struct TightLabel {
+    const char* path;
+    const char* reason;
+};
+constexpr const char* kMenuRow =
+    "the row of three menu buttons fills the 4:3 screen's width; the icon takes the rest";
+constexpr const char* kCards = "the four power-up cards fill the screen's width";
+constexpr const char* kHelpPage = "the text fills its help page beside the picture";
+constexpr const char* kTurretBar = "the five turret entries fill the build bar";
+constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
+constexpr const char* kNextEnemy = "the next-enemy box sits in the HUD's corner; its icons take its height";
+constexpr const char* kTopCorner = "the sound and music buttons sit side by side in the corner";
+constexpr const char* kPanelTitle = "the title spans its panel, which the 4:3 screen bounds";
+const TightLabel kTightLabels[] = {
+    {"Canvas/HowToPlayButton/Label", kMenuRow},
+    {"Canvas/PowerUpsButton/Label", kMenuRow},
+    {"Canvas/Cards/MissileLauncher/Name", kCards},
+    {"Canvas/Cards/MachineGun/Name", kCards},
+    {"Canvas/Cards/AntiAir/Name", kCards},
+    {"Canvas/Cards/Laser/Name", kCards},
+    {"Canvas/Cards/MachineGun/Button/Label", kCards},
+    {"Canvas/Cards/Laser/Button/Label", kCards},
+    {"Canvas/Cards/MachineGun/Damage", kCards},
+    {"Canvas/Cards/MissileLauncher/Damage", kCards},
+    {"Canvas/Cards/AntiAir/Damage", kCards},
+    {"Canvas/Cards/Laser/Damage", kCards},
+    {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
+    {"Canvas/HelpPages/Goal/Text", kHelpPage},
+    {"Canvas/HelpPages/GroundEnemies/Enemy2/Text", kHelpPage},
+    {"Canvas/HelpPages/GroundEnemies/Enemy3/Text", kHelpPage},
+    {"Canvas/HelpPages/GroundEnemies/Tank/Text", kHelpPage},
+    {"Canvas/HelpPages/AirEnemies/Plane2/Text", kHelpPage},
+    {"BuildCanvas/TurretMenu/Turrets/AntiAir/Name", kTurretBar},
+    {"BuildCanvas/TurretMenu/Turrets/MissileLauncher/Name", kTurretBar},
+    {"BuildCanvas/TurretMenu/Turrets/CoinCollector/Name", kTurretBar},
+    {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name", kTurretBar},
+    {"BuildCanvas/TurretInfo/Panel/UpgradeButton/Label",
+     "the upgrade button shares its width with its price"},
+    {"Canvas/Panel/Developers/Heading", kCreditsColumn},
+    {"Canvas/Panel/Developers/Names", kCreditsColumn},
+    {"Canvas/Panel/Sounds/Names", kCreditsColumn},
+    {"Canvas/Panel/Effects/Names", kCreditsColumn},
+    {"Canvas/Panel/Music/Names", kCreditsColumn},
+    {"Canvas/NextEnemy/Label", kNextEnemy},
+    {"Canvas/NextEnemy/CallRound/Button/Caption", kNextEnemy},
+    {"Canvas/SoundButton/Label", kTopCorner},
+    {"Canvas/MusicButton/Label", kTopCorner},
+    {"LevelUI/WorldCompletedPanel/Box/Title", kPanelTitle},
+    {"LevelUI/ContinueOfferPanel/Box/Title", kPanelTitle},
+    {"Canvas/ResumeOffer/Panel/Box/ResumeButton/Label", "the longest level and round fill the resume button"},
+    {"FirstTimeHints/Hint/Text", "the hint bar spans the ground between the HUD's corners"},
+    {"Canvas/PrivacyButton/Label", "the privacy link shares the bottom edge with the follow button"},
+    {"LevelUI/LevelLabel/WorldLabel", "the level's name shares its tab with the level number"},
+    {"LevelUI/MapOverlay/Hint/Label", "the map's hint label sits between the map's buttons"},
+};
+
+bool Tight(const std::string& path) {
+    return std::any_of(std::begin(kTightLabels), std::end(kTightLabels),
+                       [&](const TightLabel& tight) { return path == tight.path; });
+}
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
     const float column = td::TextAnchorPoint(anchor).x;
@@ -153,6 +227,9 @@ class LabelFitTest : public ::testing::Test {
                 textSize == 100 ? base
                                 : texts_->FittedLayout(text, base, base.pixelSize * textSize / 100, box.width,
                                                        box.height);
+            if (textSize == kLargestTextSize)
+                growths_.push_back({where, entity.Path(), text, base.pixelSize, layout.pixelSize,
+                                    texts_->Measure(text, base), box});
             EXPECT_GE(layout.pixelSize, base.pixelSize) << entity.Path() << " never shrinks below its size";
             const td::sdl::TextSize size = texts_->Measure(text, layout);
             if (static_cast<float>(size.width) <= box.width + 1 &&
@@ -164,34 +241,83 @@ class LabelFitTest : public ::testing::Test {
         }
     }
 
-    td::test::TempDir dataDir_;
-    std::unique_ptr<td::sdl::TextCache> texts_;
-};
-
-TEST_F(LabelFitTest, EveryTranslatedLabelFitsItsBoxInBothLanguages) {
-    std::vector<std::string> overflows;
-    int measured = 0;
-    for (const char* language : kLanguages) {
-        td::Application::SetSystemLanguage(language);
-        for (const td::Vector2Int screen : kScreenSizes) {
-            for (const char* scene : kScreens) {
-                td::Engine engine(td::EngineOptions{.contentRoot = TD_TEST_CONTENT_DIR,
-                                                    .screenWidth = screen.x,
-                                                    .screenHeight = screen.y,
-                                                    .seed = 1});
-                ASSERT_TRUE(engine.scenes().LoadSceneNow(scene)) << scene;
-                engine.input().BeginFrame();
-                engine.Frame(1.0 / 60);
-                const std::string where = fmt::format("{} {} {}x{}", scene, language, screen.x, screen.y);
-                for (std::string& line : Overflows(engine, where)) overflows.push_back(std::move(line));
-                ++measured;
+    // Loads every screen in both languages on each screen shape and measures its labels.
+    std::vector<std::string> MeasureEveryScreen() {
+        std::vector<std::string> overflows;
+        for (const char* language : kLanguages) {
+            td::Application::SetSystemLanguage(language);
+            for (const td::Vector2Int screen : kScreenSizes) {
+                for (const char* scene : kScreens) {
+                    td::Engine engine(td::EngineOptions{.contentRoot = TD_TEST_CONTENT_DIR,
+                                                        .screenWidth = screen.x,
+                                                        .screenHeight = screen.y,
+                                                        .seed = 1});
+                    EXPECT_TRUE(engine.scenes().LoadSceneNow(scene)) << scene;
+                    engine.input().BeginFrame();
+                    engine.Frame(1.0 / 60);
+                    const std::string where = fmt::format("{} {} {}x{}", scene, language, screen.x, screen.y);
+                    for (std::string& line : Overflows(engine, where)) overflows.push_back(std::move(line));
+                    ++measured_;
+                }
             }
         }
+        return overflows;
     }
-    EXPECT_EQ(measured, 2 * static_cast<int>(std::size(kScreenSizes) * std::size(kScreens)));
+
+    // How far a label's font grows at the largest text size: the pixel size drawn there against
+    // the one drawn at 100 %.
+    struct Growth {
+        std::string where;
+        std::string path;
+        std::string text;
+        int basePixels;
+        int grownPixels;
+        td::sdl::TextSize baseSize;
+        td::Rect box;
+        float ratio() const { return static_cast<float>(grownPixels) / static_cast<float>(basePixels); }
+    };
+    static constexpr int kLargestTextSize =
+        td::PlayerSettings::kTextSizes[std::size(td::PlayerSettings::kTextSizes) - 1];
+
+    td::test::TempDir dataDir_;
+    std::unique_ptr<td::sdl::TextCache> texts_;
+    std::vector<Growth> growths_;
+    int measured_ = 0;
+};
+
+// The text size setting must do something for every label: at the largest size each one's font
+// grows by kLeastGrowth at the least, save the listed ones whose box cannot grow.
+TEST_F(LabelFitTest, EveryLabelGrowsAtTheLargestTextSize) {
+    MeasureEveryScreen();
+    std::vector<std::string> stunted;
+    for (const Growth& growth : growths_) {
+        if (growth.ratio() >= kLeastGrowth || Tight(growth.path)) continue;
+        stunted.push_back(fmt::format("{}: {} \"{}\" grows {:.2f}x ({} px to {} px in a {:.0f}x{:.0f} box)",
+                                      growth.where, growth.path, OneLine(growth.text), growth.ratio(),
+                                      growth.basePixels, growth.grownPixels, growth.box.width,
+                                      growth.box.height));
+    }
+    std::string report;
+    for (const std::string& line : stunted) report += line + "\n";
+    EXPECT_TRUE(stunted.empty()) << stunted.size() << " labels barely grow:\n" << report;
+}
+
+TEST_F(LabelFitTest, EveryTranslatedLabelFitsItsBoxInBothLanguages) {
+    const std::vector<std::string> overflows = MeasureEveryScreen();
+    EXPECT_EQ(measured_, 2 * static_cast<int>(std::size(kScreenSizes) * std::size(kScreens)));
     std::string report;
     for (const std::string& line : overflows) report += line + "\n";
     EXPECT_TRUE(overflows.empty()) << overflows.size() << " labels overflow:\n" << report;
+
+    // TD_LABEL_GROWTH_REPORT names a file for the table of every label's growth at the largest size.
+    if (const char* reportPath = std::getenv("TD_LABEL_GROWTH_REPORT")) {
+        std::ofstream table(reportPath);
+        for (const Growth& growth : growths_)
+            table << fmt::format("{:.2f}\t{}\t{}\t{}x{}\t{:.0f}x{:.0f}\t{}\t{}\t{}\n", growth.ratio(),
+                                 growth.basePixels, growth.grownPixels, growth.baseSize.width,
+                                 growth.baseSize.height, growth.box.width, growth.box.height, growth.where,
+                                 growth.path, OneLine(growth.text));
+    }
 }
 
 }  // namespace
