@@ -258,8 +258,11 @@ TEST_P(BalancedLevel, LeavingOutTheLastTwoBuildsCostsLives) {
     const Played run = Play(level, dir.File("fewer.jsonl"));
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
     EXPECT_EQ(run.Count("OnPlaceTurrets"), static_cast<int>(BuildCount(plan)) - 2);
-    const int lives = run.GameMode("lives").get<int>();
-    EXPECT_TRUE(run.Count("OnGameOver") > 0 || lives <= level.score - kLivesTheLastTwoBuildsSave)
+    // A lost variant may leave the level: its scripted taps go on over the lost panel's buttons.
+    const bool lost = run.Count("OnGameOver") > 0;
+    const Json livesLeft = run.GameMode("lives");
+    const int lives = livesLeft.is_number() ? livesLeft.get<int>() : -1;
+    EXPECT_TRUE(lost || (livesLeft.is_number() && lives <= level.score - kLivesTheLastTwoBuildsSave))
         << "without its last two builds the plan ends with " << lives << " lives, the whole plan with "
         << level.score;
 }

@@ -44,7 +44,7 @@ constexpr const char* kLanguages[] = {"en", "es"};
 constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2340, 1080}, {2400, 1080}, {1024, 768}};
 
 // Labels that code fills from the translations, with every key it may put in them and what the
-// code writes before the text (the widest number it shows).
+// code writes before the text (the widest number it shows); without keys, the figures alone.
 struct CodeWrittenLabel {
     const char* path;
     std::vector<const char*> keys;
@@ -61,6 +61,21 @@ const CodeWrittenLabel kCodeWrittenLabels[] = {
     {"Canvas/Cards/MachineGun/Button/Label", {"minutesupgrade"}, "20"},
     {"Canvas/Cards/MachineGun/Button/Label", {"remaining"}, "20:00"},
     {"Canvas/Cards/Laser/Button/Label", {"minutesupgrade"}, "20"},
+    {"LevelUI/GameOverPanel/Report/Row0/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"LevelUI/GameOverPanel/Report/Row8/Name", {"reportmore"}},
+    {"LevelUI/GameOverPanel/Report/Row0/Damage", {}, "1234567"},
+    {"LevelUI/GameOverPanel/Report/Time", {}, "59:59"},
+    {"LevelUI/LevelWonPanel/Report/Row0/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"LevelUI/LevelWonPanel/Report/Row8/Name", {"reportmore"}},
+    {"LevelUI/LevelWonPanel/Report/Row0/Damage", {}, "1234567"},
+    {"LevelUI/LevelWonPanel/Report/Time", {}, "59:59"},
+    {"LevelUI/WorldCompletedPanel/Report/Row0/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"LevelUI/WorldCompletedPanel/Report/Row8/Name", {"reportmore"}},
+    {"LevelUI/WorldCompletedPanel/Report/Row0/Damage", {}, "1234567"},
+    {"LevelUI/WorldCompletedPanel/Report/Time", {}, "59:59"},
 };
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
@@ -112,6 +127,8 @@ class LabelFitTest : public ::testing::Test {
             const td::Entity* entity = engine.world().FindByPath(written.path);
             const auto* label = entity ? entity->GetComponent<td::Text>() : nullptr;
             if (!label || !manager) continue;
+            // A label of figures only: the widest the code writes.
+            if (written.keys.empty()) Check(engine, *entity, *label, written.before, where, overflows);
             for (const char* key : written.keys) {
                 const std::string* text = manager->Translations.Get(key);
                 Check(engine, *entity, *label, written.before + (text ? *text : key), where, overflows);
