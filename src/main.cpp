@@ -341,6 +341,7 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     const td::ReplayHeader& header = player.header();
     const std::filesystem::path data = td::Application::PersistentDataPath();
     const td::PlayerSettings settings = td::Application::Settings();
+    const std::optional<std::filesystem::path> settingsFile = td::Application::SettingsFile();
     const std::string systemLanguage = td::Application::SystemLanguage();
     std::string error;
     td::PrivateDirectory saves;
@@ -350,8 +351,10 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     }
     // As the session was recorded.
     td::Application::SetPersistentDataPath(saves.path());
+    td::Application::SetSettingsFile(std::nullopt);  // the settings the session changes are not saved again
     td::PlayerSettings recorded = settings;
     recorded.language = "device";
+    recorded.reducedMotion = header.reducedMotion;
     td::Application::UseSettings(recorded);
     td::Application::SetSystemLanguage(header.language);
     td::Application::SetEditor(header.editor);
@@ -374,6 +377,7 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     // The player's own from here on.
     td::Application::SetPersistentDataPath(data);
     td::Application::UseSettings(settings);
+    td::Application::SetSettingsFile(settingsFile);
     td::Application::SetSystemLanguage(systemLanguage);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
@@ -419,7 +423,7 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
 // removes the kept session.
 void OfferResume(const CommandLine& line, const std::string& content, Game& game) {
     game.resumer.asked = [&game] { return game.resumeAsked; };
-    game.resumer.resume = [&line, content, &game] { ResumeInterrupted(line, content, game); };
+    game.resumer.resume = [line, content, &game] { ResumeInterrupted(line, content, game); };
     if (!game.interrupted.session) return;
     const td::Replay& replay = game.interrupted.session->player->replay();
     const std::string place = replay.places.empty() ? std::string() : replay.places.back();
@@ -564,6 +568,12 @@ int Run(CommandLine line, td::StartupTimes& startup) {
     const std::optional<std::filesystem::path> settingsFile = SettingsFileOf(line, replaying);
     if (!line.headless && !line.checkContent) ApplyWindowSettings(line, settingsFile, width, height, run);
     ApplyPlayerSettings(settingsFile, !line.headless && !replaying, run);
+    // A replay plays with the default settings but for those its session began with that change play.
+    if (replaying) {
+        td::PlayerSettings recorded = td::Application::Settings();
+        recorded.reducedMotion = player.header().reducedMotion;
+        td::Application::UseSettings(recorded);
+    }
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);

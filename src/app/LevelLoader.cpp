@@ -1,5 +1,6 @@
 #include "app/LevelLoader.h"
 
+#include "app/GameManager.h"
 #include "app/LevelId.h"
 
 #include "app/NextLevelInfo.h"
@@ -26,6 +27,7 @@ void LevelLoader::Register(td::Registry& registry) {
         .Field("slider", &LevelLoader::slider)
         .Field("progressText", &LevelLoader::progressText)
         .Field("playButton", &LevelLoader::playButton)
+        .Field("levelText", &LevelLoader::levelText)
         .Property("nextScene", &LevelLoader::nextScene)
         .Operation("ConfirmLoad", &LevelLoader::ConfirmLoad);
 }
@@ -42,11 +44,23 @@ void LevelLoader::Start() {
     SetPlayButtonShown(false);
     nextScene_ = LevelScenePath(NextLevelInfo::NextWorld(), NextLevelInfo::NextLevel());
     td::Debug::Log(nextScene_);
+    if (td::Text* label = levelText.Get())
+        label->text = LevelName(NextLevelInfo::NextWorld(), NextLevelInfo::NextLevel());
     if (!LevelCanBePlayed()) {
         ReturnToWorldSelector();
         return;
     }
     StartRoutine(LoadAsync());
+}
+
+std::string LevelLoader::LevelName(std::int32_t worldIndex, std::int32_t levelIndex) {
+    const GameManager* manager = GameManager::Instance();
+    const auto word = [&](const char* key, const char* fallback) {
+        const std::string* text = manager ? manager->Translations.Get(key) : nullptr;
+        return text ? *text : std::string(fallback);
+    };
+    return fmt::format("{} {:02}   {} {:02}", word("actualworld", "world"), worldIndex + 1,
+                       word("actuallevel", "level"), levelIndex + 1);
 }
 
 bool LevelLoader::LevelCanBePlayed() const {

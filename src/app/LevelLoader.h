@@ -2,7 +2,8 @@
 // The loading scene's loader: composes the path of the level chosen in NextLevelInfo, loads it
 // behind the iris transition with its activation held, shows the progress on a bar and as
 // "NN/100", and shows the play button once the level is ready; the button's press (ConfirmLoad)
-// lets the transition close and switch the level in.
+// lets the transition close and switch the level in. While it loads, `levelText` names the level
+// as the level's own label does ("world 01   level 04").
 
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
@@ -30,6 +31,7 @@ class LevelLoader : public td::Component {
     td::Ref<td::Slider> slider;
     td::Ref<td::Text> progressText;
     td::Ref<td::Entity> playButton;
+    td::Ref<td::Text> levelText;
 
     void Start() override;
     void ConfirmLoad();
@@ -42,6 +44,8 @@ class LevelLoader : public td::Component {
 
     // "Scenes/World2/02-03" for world index 1 and level index 2.
     static std::string LevelScenePath(std::int32_t worldIndex, std::int32_t levelIndex);
+    // "world 02   level 03" for world index 1 and level index 2, in the player's language.
+    static std::string LevelName(std::int32_t worldIndex, std::int32_t levelIndex);
     // "45/100" for 0.45.
     static std::string ProgressFigure(float progress);
 

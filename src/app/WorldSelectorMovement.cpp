@@ -1,5 +1,7 @@
 #include "app/WorldSelectorMovement.h"
 
+#include "ui/ReducedMotion.h"
+
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
@@ -30,7 +32,7 @@ void WorldSelectorMovement::ChangePage(int idxoffset) {
     tweens.Cancel(slide_);
     const td::Vector2 target{-static_cast<float>(currentWorld_) * offset, 0};
     const td::Ref<WorldSelectorMovement> self(this);
-    slide_ = tweens.Value(*worldPanel, world->anchoredPosition(), target, kPageSeconds)
+    slide_ = tweens.Value(*worldPanel, world->anchoredPosition(), target, SlideSeconds(kPageSeconds))
                  .SetEase(td::Ease::OutCirc)
                  .OnUpdate([self](td::Vector3 value) {
                      if (self) self->MoveGuiElement({value.x, value.y});

@@ -4,6 +4,7 @@
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
+#include "ui/ReducedMotion.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
@@ -82,7 +83,7 @@ void MenuManager::Slide(float toY, td::Ease ease, std::function<void()> onComple
     td::TweenSystem& tweens = td::Engine::Get().tweens();
     tweens.Cancel(slide);
     auto builder =
-        tweens.MoveLocalY(panel->entity(), toY, kSlideSeconds).SetEase(ease).SetIgnoreTimeScale(true);
+        tweens.MoveLocalY(panel->entity(), toY, SlideSeconds(kSlideSeconds)).SetEase(ease).SetIgnoreTimeScale(true);
     if (onComplete) builder.OnComplete(std::move(onComplete));
     slide = builder.id();
 }

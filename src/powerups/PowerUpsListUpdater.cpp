@@ -8,9 +8,11 @@
 #include "ui/TranslationManager.h"
 #include "ui/UIScript.h"
 
+#include "platform/ads/AdvertisingService.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Registry.h"
+#include "platform/engine/Engine.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Text.h"
 
@@ -32,15 +34,12 @@ void WriteLabel(td::Text& label, fmt::format_string<Args...> format, Args&&... a
     label.text.assign(buffer.data(), end);
 }
 
-// Seconds left of a running power-up; negative in the few seconds between the end of its time and
-// the expiry check that removes it. In 64 bits from a duration of at least 0, so no duration and
-// no clock can overflow it.
+}  // namespace
+
 std::int64_t RemainingSeconds(const PowerUp& powerUp) {
     const std::int64_t limit = std::max<std::int64_t>(powerUp.DurationInMinutes(), 0) * 60;
     return limit - Epoch::SecondsElapsed(powerUp.LastActivationTimeInSeconds());
 }
-
-}  // namespace
 
 void WriteRemainingTime(td::Text& label, std::int64_t remainingSeconds, const std::string& suffix) {
     const std::int64_t shown = std::max<std::int64_t>(remainingSeconds, 0);
@@ -89,6 +88,12 @@ void PowerUpsListUpdater::ActivatePowerUp(int id) {
     }
     td::Debug::Log(fmt::format("{}", id));
     nextType_ = static_cast<PUType>(id);
+    // The advertisement shows the turret family the power-up strengthens, where the service can
+    // choose (its cards name the power-up types they are about).
+    td::Engine& engine = td::Engine::Get();
+    if (const td::EnumInfo* types = engine.registry().FindEnum(typeid(PUType))) {
+        if (const std::string* name = types->NameOf(id)) engine.ads().AboutNextShow(*name);
+    }
     UIScript::PlayRewardedAd(AdCallback(this, &PowerUpsListUpdater::ActivatePowerUpEvent));
 }
 

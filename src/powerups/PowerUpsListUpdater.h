@@ -46,6 +46,10 @@ class PowerUpsListUpdater : public td::Component {
     bool reportedNoManager_ = false;
 };
 
+// Seconds left of a running power-up; negative in the few seconds between the end of its time and
+// the expiry check that removes it. In 64 bits from a duration of at least 0, so no duration and
+// no clock can overflow it.
+std::int64_t RemainingSeconds(const PowerUp& powerUp);
 // Writes the label of a running power-up: minutes and seconds left, at least two digits each, then
 // `suffix`; a time already up reads 00:00. Allocates nothing once the label has held such a text.
 void WriteRemainingTime(td::Text& label, std::int64_t remainingSeconds, const std::string& suffix);

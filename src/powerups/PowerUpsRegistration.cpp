@@ -1,5 +1,6 @@
 #include "powerups/PowerUpsRegistration.h"
 
+#include "powerups/PowerUpBadges.h"
 #include "powerups/PowerUpUIInfo.h"
 #include "powerups/PowerUpsListUpdater.h"
 
@@ -8,6 +9,7 @@
 namespace game {
 
 void RegisterPowerUpsTypes(td::Registry& registry) {
+    PowerUpBadges::Register(registry);
     PowerUpUIInfo::Register(registry);
     PowerUpsListUpdater::Register(registry);
 }

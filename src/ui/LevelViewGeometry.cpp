@@ -3,6 +3,7 @@
 #include "construction/MenuManager.h"
 #include "enemies/EnemyWarningBanner.h"
 #include "match/GameEventSystem.h"
+#include "powerups/PowerUpBadges.h"
 #include "ui/CameraZoom.h"
 #include "ui/FirstLevelHints.h"
 
@@ -76,20 +77,22 @@ void AddDrawnWidgets(td::Engine& engine, std::vector<Widget>& widgets) {
     }
 }
 
-// The warning banner is hidden between its announcements; while it shows, it fills its whole area.
-void AddWarningBanners(td::Engine& engine, std::vector<Widget>& widgets) {
+// The warning banner is hidden between its announcements, and the power-up badges while no
+// power-up runs; while they show, they fill their whole areas.
+void AddOccasionalWidgets(td::Engine& engine, std::vector<Widget>& widgets) {
     for (const std::unique_ptr<td::Entity>& entity : engine.world().entities()) {
-        if (!entity || !entity->activeInHierarchy() || !entity->GetComponent<EnemyWarningBanner>()) continue;
+        if (!entity || !entity->activeInHierarchy()) continue;
+        if (!entity->GetComponent<EnemyWarningBanner>() && !entity->GetComponent<PowerUpBadges>()) continue;
         widgets.push_back({entity->Path(), engine.ui().ScreenRectOf(*entity)});
     }
 }
 
 // The widgets of the match (the first-level hints among them while they show), the warning banner
-// as it shows, and the widgets the build view shows.
+// and the power-up badges as they show, and the widgets the build view shows.
 std::vector<Widget> HudWidgets(td::Engine& engine) {
     std::vector<Widget> widgets;
     AddDrawnWidgets(engine, widgets);
-    AddWarningBanners(engine, widgets);
+    AddOccasionalWidgets(engine, widgets);
     GameEventSystem::BroadcastStartEditView();
     AddDrawnWidgets(engine, widgets);
     GameEventSystem::BroadcastEndEditView();

@@ -14,6 +14,7 @@
 #include "ui/FirstLevelHints.h"
 #include "ui/GameSpeedButton.h"
 #include "ui/LabelOutline.h"
+#include "ui/LetterCase.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MapCursor.h"
@@ -58,6 +59,7 @@ void RegisterUITypes(td::Registry& registry) {
     MatchStars::Register(registry);
     LevelReport::Register(registry);
     LabelOutline::Register(registry);
+    LetterCase::Register(registry);
     SettingsPanel::Register(registry);
     MapCursor::Register(registry);
 }

@@ -16,7 +16,8 @@ let browser;
 before(async () => { browser = await openBrowser(); });
 after(() => browser.close());
 
-// The save files as the browser's storage holds them (path: when written, and their size).
+// The two save files as the browser's storage holds them (path: when written, and their size);
+// the first tab's session recording beside them changes as it plays.
 function storedFiles(page) {
   return page.evaluate(() => new Promise((done, fail) => {
     const request = indexedDB.open("/saves");
@@ -31,7 +32,9 @@ function storedFiles(page) {
           database.close();
           return done(files);
         }
-        if (at.value.contents) files[at.key] = `${new Date(at.value.timestamp).getTime()} ${at.value.contents.length}`;
+        if (at.value.contents && /\.dat$/.test(at.key)) {
+          files[at.key] = `${new Date(at.value.timestamp).getTime()} ${at.value.contents.length}`;
+        }
         at.continue();
       };
     };

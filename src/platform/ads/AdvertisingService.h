@@ -42,6 +42,9 @@ class AdvertisingService {
     virtual bool IsReady(std::string_view placement) const = 0;
     // A placement that is not ready reports Failed (on a later frame).
     virtual void Show(std::string_view placement, ShowOptions options) = 0;
+    // What the next Show is asked about (the reward it grants, "LaserDamage"); a service that can
+    // choose its advertisement shows one about it. The next Show uses it up, shown or not.
+    virtual void AboutNextShow(std::string_view /*topic*/) {}
 
     // Frame step: advances initialisation and the advertisement on show, delivers results.
     virtual void Update() = 0;

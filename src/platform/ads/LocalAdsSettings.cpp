@@ -83,7 +83,8 @@ std::vector<AdCardSettings> ReadCards(const Json& value, ReadContext& context) {
         ReadContext::Scope item(context, i);
         ExpectType(value[i], Json::value_t::object, "a card {\"title\", \"text\", \"picture\"}", context);
         cards.push_back({ReadText(value[i], "title", "", context), ReadText(value[i], "text", "", context),
-                         ReadText(value[i], "picture", "", context)});
+                         ReadText(value[i], "picture", "", context),
+                         ReadText(value[i], "topic", "", context)});
     }
     return cards;
 }

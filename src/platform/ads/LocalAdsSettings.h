@@ -8,7 +8,7 @@
 //                     "rewardedVideo": {"seconds": 6}},
 //      "backgroundColor": "#231F33", "textColor": "#FFF4DC",
 //      "countdownLabel": "Back in", "skipLabel": "Skip", "skipButtonSprite": "Sprites/...",
-//      "cards": [{"title": "...", "text": "...", "picture": "Sprites/..."}]}
+//      "cards": [{"title": "...", "text": "...", "picture": "Sprites/...", "topic": "..."}]}
 
 #include "platform/core/Math.h"
 
@@ -33,6 +33,9 @@ struct AdCardSettings {
     std::string title;
     std::string text;
     std::string picture;  // sprite path; empty for none
+    // What the card is about, for a show the game asks about something ("MachineGunDamage": the
+    // reward it grants); empty for a card of the rotation that every other show takes in turn.
+    std::string topic;
 };
 
 struct LocalAdsSettings {
@@ -43,7 +46,7 @@ struct LocalAdsSettings {
     std::string countdownLabel = "Back in";
     std::string skipLabel = "Skip";
     std::string skipButtonSprite;  // sprite path; empty for a plain button
-    std::vector<AdCardSettings> cards{{"Advertisement", "", ""}};
+    std::vector<AdCardSettings> cards{{"Advertisement", "", "", ""}};
 
     // Null when the service has no such placement; "" finds the default.
     const AdPlacementSettings* FindPlacement(std::string_view name) const;

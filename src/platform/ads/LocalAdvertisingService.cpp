@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 
 #include <cmath>
+#include <utility>
 
 namespace td {
 
@@ -36,6 +37,7 @@ bool LocalAdvertisingService::IsReady(std::string_view placement) const {
 }
 
 void LocalAdvertisingService::Show(std::string_view placement, ShowOptions options) {
+    const std::string topic = std::exchange(nextTopic_, {});
     const AdPlacementSettings* settings = settings_.FindPlacement(placement);
     if (!IsReady(placement) || settings == nullptr) {
         refused_.push_back({std::move(options)});
@@ -44,11 +46,25 @@ void LocalAdvertisingService::Show(std::string_view placement, ShowOptions optio
     Showing showing{std::move(options), now() + settings->seconds, std::nullopt, false};
     if (settings->skipAfterSeconds) showing.skippableAt = now() + *settings->skipAfterSeconds;
     showing_ = std::move(showing);
-    const AdCardSettings& card = settings_.cards[nextCard_++ % settings_.cards.size()];
+    const AdCardSettings& card = NextCard(topic);
     card_.Open(world_, settings_, card, [this] {
         if (showing_) showing_->skipPressed = true;
     });
     card_.ShowSecondsLeft(static_cast<int>(std::ceil(settings->seconds)));
+}
+
+const AdCardSettings& LocalAdvertisingService::NextCard(const std::string& topic) {
+    const std::vector<AdCardSettings>& cards = settings_.cards;
+    if (!topic.empty()) {
+        for (const AdCardSettings& card : cards) {
+            if (card.topic == topic) return card;
+        }
+    }
+    for (size_t tried = 0; tried < cards.size(); ++tried) {
+        const AdCardSettings& card = cards[nextCard_++ % cards.size()];
+        if (card.topic.empty()) return card;
+    }
+    return cards[nextCard_++ % cards.size()];  // every card has a topic: all take turns
 }
 
 ShowResult LocalAdvertisingService::ScriptedResult() const {

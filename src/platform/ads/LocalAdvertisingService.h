@@ -38,6 +38,8 @@ class LocalAdvertisingService : public AdvertisingService {
     bool isShowing() const override { return showing_.has_value(); }
     bool IsReady(std::string_view placement) const override;
     void Show(std::string_view placement, ShowOptions options) override;
+    // A card whose topic it is shows at the next show, in place of the next card of the rotation.
+    void AboutNextShow(std::string_view topic) override { nextTopic_ = topic; }
 
     void Update() override;
 
@@ -57,6 +59,8 @@ class LocalAdvertisingService : public AdvertisingService {
     void AdvanceShowing();
     void EndShowing(ShowResult result);
     void DeliverRefusals();
+    // The card of the next topic, or else the next card of the rotation (the cards of no topic).
+    const AdCardSettings& NextCard(const std::string& topic);
 
     LocalAdsBehaviour behaviour_;
     const TimeState& time_;
@@ -70,6 +74,7 @@ class LocalAdvertisingService : public AdvertisingService {
     std::vector<Refused> refused_;
     AdvertisementCard card_;
     size_t nextCard_ = 0;
+    std::string nextTopic_;
 };
 
 }  // namespace td

@@ -25,7 +25,7 @@ struct Failure {
 
 constexpr uint8_t kKnownInputParts =
     kInputPointer | kInputButtons | kInputKeys | kInputScroll | kInputTouches;
-constexpr uint8_t kKnownFlags = 3;
+constexpr uint8_t kKnownFlags = 7;
 constexpr uint64_t kMaxFrames = 0xFFFFFFFFu;
 
 enum class Phase { Before, Seen };
@@ -240,6 +240,7 @@ ReplayHeader ReadHeader(Cursor& in) {
     if ((flags & ~kKnownFlags) != 0) in.Fail(fmt::format("unknown flags {:#04x}", flags), flagsAt);
     header.editor = (flags & 1) != 0;
     header.development = (flags & 2) != 0;
+    header.reducedMotion = (flags & 4) != 0;
     header.startScene = in.String16(ReplayLimits::kScenePathBytes, "the start scene");
     if (header.startScene.empty()) in.Fail("the start scene is empty");
     header.startWallClock = in.I64("the wall clock at the start");
@@ -675,7 +676,7 @@ void ReplayWriter::HeaderFields(const ReplayHeader& header) {
     U32(static_cast<uint32_t>(header.screenHeight));
     String8(header.language);
     U8(header.ads);
-    U8(static_cast<uint8_t>((header.editor ? 1 : 0) | (header.development ? 2 : 0)));
+    U8(static_cast<uint8_t>((header.editor ? 1 : 0) | (header.development ? 2 : 0) | (header.reducedMotion ? 4 : 0)));
     String16(header.startScene);
     U64(static_cast<uint64_t>(header.startWallClock));
     U8(static_cast<uint8_t>(header.saves.size()));

@@ -105,6 +105,7 @@ struct ReplayHeader {
     uint8_t ads = 0;  // LocalAdsBehaviour
     bool editor = false;
     bool development = false;
+    bool reducedMotion = false;  // the player's setting at the start: menus cut instead of sliding
     std::string startScene;
     int64_t startWallClock = 0;
     std::vector<ReplaySaveFile> saves;  // the save files as the session found them

@@ -32,6 +32,7 @@ ReplayHeader RecordingHeader(const GameFacts& game, uint64_t contentDigest, cons
     header.ads = static_cast<uint8_t>(settings.ads);
     header.editor = Application::IsEditor();
     header.development = Application::IsDevelopmentBuild();
+    header.reducedMotion = Application::Settings().reducedMotion;
     header.startScene = settings.startScene;
     header.startWallClock =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

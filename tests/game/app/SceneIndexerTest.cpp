@@ -94,6 +94,16 @@ class MapLoaderTest : public ShellTest {
     td::Entity* play_ = nullptr;
 };
 
+// The loading screen names the level it loads, as the level's own label will.
+TEST_F(MapLoaderTest, NamesTheLevelItLoads) {
+    NextLevelInfo::SetNextWorld(1);
+    NextLevelInfo::SetNextLevel(2);
+    Open();
+    Frames(1);
+    EXPECT_EQ(world().FindByPath("Canvas/LoadingScreen/LevelName")->GetComponent<td::Text>()->text,
+              "world 02   level 03");
+}
+
 TEST_F(MapLoaderTest, TheBarAndFigureFollowTheLoadAsAFractionOfNinetyPercent) {
     Open();
     Frames(1);

@@ -6,6 +6,7 @@
 #include "app/UICurrentLevel.h"
 #include "app/UICurrentWorld.h"
 #include "app/WorldSelectorMovement.h"
+#include "platform/core/Application.h"
 #include "game/app/ShellTest.h"
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
@@ -151,6 +152,23 @@ TEST_F(WorldMapTest, PagesSlideFourTenthsOfASecondWithACircularEaseAndStopAtTheE
     Frames(30);
     EXPECT_EQ(movement.currentWorld(), 0) << "before the first page nothing happens";
     EXPECT_FLOAT_EQ(StripPosition().x, 0);
+}
+
+// Reduced motion: a page is a cut, there in the frame after the press.
+TEST_F(WorldMapTest, WithReducedMotionAPageChangeIsACut) {
+    const td::PlayerSettings saved = td::Application::Settings();
+    td::Application::UseSettings({.reducedMotion = true});
+    OpenWorldSelector();
+    Frames(1);
+    WorldSelectorMovement& movement = Movement();
+    movement.offset = 500;
+    movement.ChangePage(+1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(StripPosition().x, -500);
+    movement.ChangePage(-1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(StripPosition().x, 0);
+    td::Application::UseSettings(saved);
 }
 
 TEST_F(WorldMapTest, TheSelectorStartsOnTheFirstWorldAtFullSpeedWhateverTheLastVisitLeft) {

@@ -3,6 +3,7 @@
 
 #include "game/construction/ConstructionTest.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 
@@ -75,6 +76,22 @@ INSTANTIATE_TEST_SUITE_P(Slides, MenuSlideTest,
                                            SlideCase{"OpenWhilePaused", true, true},
                                            SlideCase{"CloseWhilePaused", false, true}),
                          [](const auto& param) { return std::string(param.param.label); });
+
+// Reduced motion: the menu is in or out in the frame after it is asked for, and the close still
+// brings the open button back.
+TEST_F(BuildMenuTest, WithReducedMotionTheMenuCutsInAndOut) {
+    const td::PlayerSettings saved = td::Application::Settings();
+    td::Application::UseSettings({.reducedMotion = true});
+    Load();
+    Menu().OpenMenu();
+    Frames(1);
+    EXPECT_FLOAT_EQ(PanelY(), 0);
+    Menu().CloseMenu();
+    Frames(1);
+    EXPECT_FLOAT_EQ(PanelY(), -720);
+    EXPECT_TRUE(OpenButtonShown());
+    td::Application::UseSettings(saved);
+}
 
 TEST_F(BuildMenuTest, TheOpenButtonHidesWhileTheMenuIsInViewAndComesBackAfterTheClosingSlide) {
     Load();

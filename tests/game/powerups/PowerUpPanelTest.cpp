@@ -202,14 +202,21 @@ TEST_F(PowerUpPanelTest, PressIdZeroIsRefusedWithoutAnAdvertisement) {
     EXPECT_TRUE(PowerUps().ActivePowerUps().empty()) << "a reward for no type grants nothing";
 }
 
+// Each button's advertisement is about the turret family its power-up strengthens (the machine
+// gun's once spoke of the laser, the first card of the rotation).
 TEST_F(PowerUpPanelTest, EveryButtonAsksForTheRewardedPlacementWithItsOwnType) {
     Open();
     auto* panel = engine_->world().FindByPath("PowerUps")->GetComponent<PowerUpsListUpdater>();
+    const char* titles[] = {"Machine gun power-up", "Missile launcher power-up", "Anti-air power-up",
+                            "Laser power-up"};
     for (const Card& card : kCards) {
         EXPECT_EQ(ButtonOf(card).GetComponent<PowerUpUIInfo>()->Type, card.type);
         ASSERT_TRUE(Press(card)) << card.name;
         EXPECT_EQ(panel->nextType(), card.type) << card.name;
         EXPECT_TRUE(engine_->ads().isShowing()) << card.name;
+        const td::Entity* title = engine_->world().FindByPath("Advertisement/Title");
+        ASSERT_NE(title, nullptr) << card.name;
+        EXPECT_EQ(title->GetComponent<td::Text>()->text, titles[&card - kCards]) << card.name;
         PlaySeconds(kRewardedAdSeconds + 2 * kFrame);
         EXPECT_NE(PowerUps().IsPowerUpActive(card.type), nullptr) << card.name;
     }

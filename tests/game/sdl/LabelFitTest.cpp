@@ -5,6 +5,7 @@
 
 #include "app/GameManager.h"
 #include "game/GameRegistry.h"
+#include "ui/LetterCase.h"
 #include "ui/LoadTranslatedText.h"
 #include "ui/TranslationManager.h"
 
@@ -105,13 +106,16 @@ class LabelFitTest : public ::testing::Test {
         td::Debug::SetStderrEnabled(true);
     }
 
-    // The text a label shows once its screen is up: a translated label's entry in the table.
+    // The text a label shows once its screen is up: a translated label's entry in the table, in
+    // the label's letter case.
     static std::string ShownText(const td::Entity& entity, const td::Text& label) {
         const auto* translated = entity.GetComponent<LoadTranslatedText>();
         const GameManager* manager = GameManager::Instance();
         if (!translated || !manager) return label.text;
         const std::string* text = manager->Translations.Get(translated->key);
-        return text ? *text : label.text;
+        const std::string shown = text ? *text : label.text;
+        const auto* letterCase = entity.GetComponent<LetterCase>();
+        return letterCase ? LetterCase::Styled(shown, letterCase->style) : shown;
     }
 
     // One line per translated label of the loaded screen that does not fit its box.

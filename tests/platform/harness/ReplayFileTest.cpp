@@ -65,7 +65,7 @@ std::vector<uint8_t> FileOfBlocks(const std::vector<std::function<void(ReplayWri
 }
 
 // Three frames, a block each, and the end in a block of its own (as a level's copy of a session
-// ends): a tap and a click before the first, a scene load and a digest in the second, a pause, a
+// ends): a tap and a click before the first, a scene load, a place and a digest in the second, a pause, a
 // new screen size and the clock before the third, which sees an advertising result.
 std::vector<uint8_t> SampleFile() {
     return FileOfBlocks({[](ReplayWriter& out) {
@@ -76,6 +76,7 @@ std::vector<uint8_t> SampleFile() {
                          [](ReplayWriter& out) {
                              out.Frame(0.02);
                              out.SceneLoadFinished();
+                             out.Place("01-04 3/5");
                              out.StateDigest(0xabcdef);
                          },
                          [](ReplayWriter& out) {
@@ -116,7 +117,8 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     ASSERT_EQ(replay.frames.size(), 3u);
     EXPECT_EQ(replay.frames[0].realDelta, 1.0 / 60);
     EXPECT_EQ(replay.frames[0].beforeCount, 2u);
-    EXPECT_EQ(replay.frames[1].seenCount, 2u);
+    EXPECT_EQ(replay.frames[1].seenCount, 3u);
+    EXPECT_EQ(replay.places, (std::vector<std::string>{"01-04 3/5"}));
     EXPECT_EQ(replay.frames[2].beforeCount, 3u);
     EXPECT_EQ(replay.frames[2].seenCount, 1u);
     EXPECT_EQ(replay.clicks.at(0).path, "Canvas/Play");
@@ -187,6 +189,11 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithWhatAndWhere) {
          FileOfBlocks({[](ReplayWriter& out) { out.Input(SampleTap()); }, oneFrame}),
          "block 2 ends inside a frame"},
         {"a block after the end", afterTheEnd, "bytes after the end record"},
+        {"a place too long", WithHeader([](ReplayWriter& out) {
+             out.Frame(0.02);
+             out.Place(std::string(65, 'x'));
+         }),
+         "a place"},
         {"a negative frame time", WithHeader([](ReplayWriter& out) { out.Frame(-1); }),
          "frame 1: a frame time of -1 s is out of range"},
         {"a frame time that is not a number",
@@ -293,6 +300,8 @@ TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeBlockWhenAllowed) {
         size_t wholeFrameBlocks = 0;
         for (size_t b = 2; b < 5; ++b) wholeFrameBlocks += size >= starts[b] ? 1 : 0;
         EXPECT_EQ(read.replay->frames.size(), wholeFrameBlocks) << size;
+        EXPECT_EQ(read.replay->wholeBytes, starts[1 + wholeFrameBlocks]) << "the bytes up to its last whole block";
+        EXPECT_EQ(read.replay->places.size(), wholeFrameBlocks >= 2 ? 1u : 0u) << size;
         for (const ReplayFrame& frame : read.replay->frames) {
             ASSERT_LE(frame.firstEvent + frame.beforeCount + frame.seenCount, read.replay->events.size());
         }

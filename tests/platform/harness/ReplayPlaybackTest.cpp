@@ -112,6 +112,27 @@ TEST_F(ReplayPlaybackTest, ARecordedLevelPlaysBackToTheSameStateOnAPrivateCopyOf
     EXPECT_TRUE(built) << "the machine gun was built";
 }
 
+// Reduced motion changes how the build menu moves: a session recorded with it says so in its
+// header and plays back the same, with the cut, whatever settings the replay runs with.
+TEST_F(ReplayPlaybackTest, ASessionRecordedWithReducedMotionPlaysBackWithIt) {
+    std::filesystem::create_directories(dir_.path() / "config");
+    dir_.Write("config/settings.json", "{\"reducedMotion\": true}");
+    const BinaryResult recorded =
+        RunBinary({"--headless", "--scene", "01-01", "--input", dir_.File("plan.jsonl"), "--frames", "1100",
+                   "--data-dir", dir_.File("data"), "--config-dir", dir_.File("config"), "--record",
+                   dir_.File("reduced.tdreplay"), "--dump", dir_.File("reduced.json")});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const ReplayReadResult read = ReadReplay(ReadBytes(dir_.File("reduced.tdreplay")));
+    ASSERT_TRUE(read) << read.error.message;
+    EXPECT_TRUE(read.replay->header.reducedMotion);
+    EXPECT_FALSE(ReadBack().header.reducedMotion);
+    const BinaryResult run = Play(dir_.File("reduced.tdreplay"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadJson(dir_.File("replayed.json")), ReadJson(dir_.File("reduced.json")));
+    EXPECT_NE(ReadJson(dir_.File("reduced.json")), ReadJson(dir_.File("recorded.json")))
+        << "the cut shows in the state";
+}
+
 TEST_F(ReplayPlaybackTest, AChangedFrameTimeOrInputStopsAtTheFirstDigestAfterIt) {
     const Replay recorded = ReadBack();
     // The frame time of frame 400, then the tap that places the turret (its first touch).

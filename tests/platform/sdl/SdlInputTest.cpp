@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace td::test {
@@ -236,6 +237,64 @@ TEST_F(SdlInputTest, TheWheelScrolls) {
     wheel.wheel.preciseY = 2;
     Frame({wheel});
     EXPECT_FLOAT_EQ(input_.scroll(), 2);
+}
+
+
+// A game controller through SDL's own game controller API, as a virtual one (SDL's virtual
+// joystick of the game controller kind, with its standard mapping): plugged in, it is opened; its
+// buttons and stick arrive as the keys the game reads.
+TEST(SdlControllerTest, AVirtualControllersButtonsAndStickArriveAsTheGamesKeys) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SdlInput mapping;
+    mapping.StartControllers();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    Input input;
+    // One frame: the state set on the virtual device, then SDL's events mapped.
+    const auto frame = [&](const std::function<void()>& set) {
+        input.BeginFrame();
+        mapping.BeginFrame(input);
+        set();
+        SDL_JoystickUpdate();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) mapping.Apply(event, input);
+    };
+    frame([] {});
+    ASSERT_TRUE(SDL_IsGameController(device)) << "the virtual device has the standard mapping";
+    struct Press {
+        SDL_GameControllerButton button;
+        KeyCode key;
+    };
+    for (const Press press : {Press{SDL_CONTROLLER_BUTTON_A, KeyCode::Space},
+                              Press{SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
+                              Press{SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+                              Press{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::F},
+                              Press{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::F},
+                              Press{SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
+                              Press{SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
+                              Press{SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
+                              Press{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right}}) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(press.button));
+        frame([&] { SDL_JoystickSetVirtualButton(joystick, press.button, SDL_PRESSED); });
+        EXPECT_TRUE(input.keyDown(press.key));
+        frame([&] { SDL_JoystickSetVirtualButton(joystick, press.button, SDL_RELEASED); });
+        EXPECT_FALSE(input.keyHeld(press.key));
+    }
+    // The stick: an arrow held past half way, let go below a quarter; y grows downwards.
+    frame([&] { SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 20000); });
+    EXPECT_TRUE(input.keyDown(KeyCode::Right));
+    frame([&] { SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 12000); });
+    EXPECT_TRUE(input.keyHeld(KeyCode::Right)) << "between a quarter and half way it stays held";
+    frame([&] { SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 2000); });
+    EXPECT_FALSE(input.keyHeld(KeyCode::Right));
+    frame([&] { SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -20000); });
+    EXPECT_TRUE(input.keyDown(KeyCode::Up));
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
 }  // namespace
