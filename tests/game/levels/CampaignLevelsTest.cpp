@@ -1,13 +1,18 @@
 // The campaign, played headless through the game binary: each level's reference plan
-// (tests/fixtures/plans/0W-0L.jsonl: build-menu clicks, taps on build tiles, OK, taps on coins)
-// wins it with the recorded score, and a player who builds nothing loses it. Together the plans
-// show that both worlds can be finished.
+// (tests/fixtures/plans/0W-0L.jsonl: build-menu clicks, taps on build tiles, OK, taps on built
+// turrets and their panel's buttons, taps on coins) wins it with the recorded score, and a player
+// who builds nothing loses it. Together the plans show that both worlds can be finished.
+//
+// Upgrades are a choice, not a gate: every level is also won by a player who only builds (the
+// build-only plans of tests/fixtures/plans/build-only/ from the third level of each world on; the
+// first two levels' reference plans never upgrade).
 //
 // From the third level of each world on, the levels are balanced so that they ask for what they
-// give: the reference plan, a player who builds as the coins come in, wins with at most a quarter
-// of all the coins it had (starting coins plus coins collected) unspent, and the same plan without
-// its last two builds loses, or loses at least three more lives. The coins are read from the
-// trace's "coins" lines, what the game itself reports.
+// give: the reference plan, a player who buys (builds and upgrades) as the coins come in, wins with
+// at most a quarter of all the coins it had (starting coins, coins collected and the bonus of
+// rounds called early) unspent, and the same plan without its last two purchases loses, or loses
+// at least three more lives. The build-only plans are held to the same rule. The coins are read
+// from the trace's "coins" lines, what the game itself reports.
 
 #include "support/RunBinary.h"
 
@@ -19,6 +24,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,48 +37,57 @@ struct LevelCase {
     const char* scene;  // scene name, also the plan's file name
     int world;
     int level;
-    int startingLives;  // from LevelData/<scene>
-    int score;          // lives left when the reference plan has won
-    int stars;          // what the end-of-level panel shows for that score
+    int startingLives;   // from LevelData/<scene>
+    int score;           // lives left when the reference plan has won
+    int stars;           // what the end-of-level panel shows for that score
+    int buildOnlyScore;  // lives left when the build-only plan has won
 };
+
+// The two plans of a level: the reference plan, and one that only builds.
+enum class PlanSet { Reference, BuildOnly };
 
 // Levels from this one on, in each world, are held to the balance rule.
 constexpr int kFirstBalancedLevel = 3;
 constexpr double kMostUnspentShare = 0.25;
-constexpr int kLivesTheLastTwoBuildsSave = 3;
-// The plan without its last builds may end later than the plan did: it plays on this much longer,
+constexpr int kLivesTheLastTwoPurchasesSave = 3;
+// The plan without its last purchases may end later than the plan did: it plays on this much longer,
 // so that every enemy has either died or reached the gate when it quits.
-constexpr double kExtraSecondsWithoutLastBuilds = 60;
+constexpr double kExtraSecondsWithoutLastPurchases = 60;
 
 void PrintTo(const LevelCase& level, std::ostream* out) {
     *out << level.scene;
 }
 
+void PrintTo(PlanSet set, std::ostream* out) {
+    *out << (set == PlanSet::Reference ? "reference plan" : "build-only plan");
+}
+
 const LevelCase kLevels[] = {
-    {"01-01", 1, 1, 10, 10, 3}, {"01-02", 1, 2, 10, 10, 3}, {"01-03", 1, 3, 10, 10, 3},
-    {"01-04", 1, 4, 10, 10, 3}, {"01-05", 1, 5, 9, 9, 3},   {"01-06", 1, 6, 9, 8, 2},
-    {"01-07", 1, 7, 9, 7, 2},   {"01-08", 1, 8, 8, 8, 3},   {"02-01", 2, 1, 10, 10, 3},
-    {"02-02", 2, 2, 10, 10, 3}, {"02-03", 2, 3, 10, 10, 3}, {"02-04", 2, 4, 8, 8, 3},
-    {"02-05", 2, 5, 8, 8, 3},   {"02-06", 2, 6, 7, 7, 3},   {"02-07", 2, 7, 6, 6, 3},
-    {"02-08", 2, 8, 6, 6, 3},
+    {"01-01", 1, 1, 10, 10, 3, 10}, {"01-02", 1, 2, 10, 10, 3, 10}, {"01-03", 1, 3, 10, 10, 3, 10},
+    {"01-04", 1, 4, 10, 10, 3, 10}, {"01-05", 1, 5, 9, 9, 3, 9},    {"01-06", 1, 6, 9, 9, 3, 8},
+    {"01-07", 1, 7, 9, 9, 3, 7},    {"01-08", 1, 8, 8, 8, 3, 8},    {"02-01", 2, 1, 10, 10, 3, 10},
+    {"02-02", 2, 2, 10, 10, 3, 10}, {"02-03", 2, 3, 10, 10, 3, 10}, {"02-04", 2, 4, 8, 8, 3, 8},
+    {"02-05", 2, 5, 8, 8, 3, 8},    {"02-06", 2, 6, 7, 7, 3, 7},    {"02-07", 2, 7, 6, 6, 3, 6},
+    {"02-08", 2, 8, 6, 6, 3, 6},
 };
 
 // A match's coins as the trace reports them.
 struct Economy {
     int starting = 0;
     int collected = 0;
-    int spent = 0;  // paid at OK, less refunds of sold turrets
+    int bonus = 0;  // for rounds called early
+    int spent = 0;  // paid at OK and for upgrades, less refunds of sold turrets
     int left = 0;   // after the last change
     int changes = 0;
 
-    int Had() const { return starting + collected; }
+    int Had() const { return starting + collected + bonus; }
     double UnspentShare() const { return Had() > 0 ? static_cast<double>(left) / Had() : 1.0; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Economy& coins) {
-    return out << "started with " << coins.starting << ", collected " << coins.collected << ", spent "
-               << coins.spent << ", left " << coins.left << " (" << coins.UnspentShare() * 100
-               << " % of what it had unspent)";
+    return out << "started with " << coins.starting << ", collected " << coins.collected << ", earned "
+               << coins.bonus << " calling rounds early, spent " << coins.spent << ", left " << coins.left
+               << " (" << coins.UnspentShare() * 100 << " % of what it had unspent)";
 }
 
 struct Played {
@@ -80,6 +95,13 @@ struct Played {
     std::vector<Json> trace;
     Json dump;
 
+    // The player's actions of that kind that were done.
+    int Done(const std::string& action) const {
+        return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&action](const Json& line) {
+            return line.value("kind", "") == "action" && line.value("action", "") == action &&
+                   line.value("done", false);
+        }));
+    }
     int Count(const std::string& event) const {
         int count = 0;
         for (const Json& line : trace) {
@@ -103,7 +125,8 @@ struct Played {
             const int change = line.value("change", 0);
             if (why == "start") coins.starting += change;
             if (why == "collected") coins.collected += change;
-            if (why == "purchase" || why == "refund") coins.spent -= change;
+            if (why == "early call") coins.bonus += change;
+            if (why == "purchase" || why == "upgrade" || why == "refund") coins.spent -= change;
             coins.left = line.value("coins", 0);
             ++coins.changes;
         }
@@ -136,8 +159,19 @@ struct Played {
     }
 };
 
-std::string PlanFile(const LevelCase& level) {
-    return std::string(TD_TEST_FIXTURES_DIR) + "/plans/" + level.scene + ".jsonl";
+bool HasBuildOnlyPlan(const LevelCase& level) {
+    return level.level >= kFirstBalancedLevel;
+}
+
+// The first two levels of a world have one plan, which only builds.
+std::string PlanFile(const LevelCase& level, PlanSet set = PlanSet::Reference) {
+    const bool buildOnly = set == PlanSet::BuildOnly && HasBuildOnlyPlan(level);
+    return std::string(TD_TEST_FIXTURES_DIR) + "/plans/" + (buildOnly ? "build-only/" : "") + level.scene +
+           ".jsonl";
+}
+
+int Score(const LevelCase& level, PlanSet set) {
+    return set == PlanSet::Reference ? level.score : level.buildOnlyScore;
 }
 
 // The time of the plan's last line: its quit.
@@ -153,33 +187,49 @@ bool IsClick(const Json& line, const std::string& button) {
     return line.value("click", "") == button;
 }
 
-// The plan without its last two builds (each from the build button's click to the OK click),
-// playing on past its own end.
-std::vector<Json> WithoutLastTwoBuilds(const std::vector<Json>& plan) {
-    std::vector<std::pair<size_t, size_t>> builds;
+bool IsUpgrade(const Json& line) {
+    return IsClick(line, "BuildCanvas/TurretInfo/Panel/UpgradeButton") || line.value("key", "") == "U";
+}
+
+// The player's purchases in a plan, as spans of its lines: each build from the build button's
+// click to the OK click, and each press of a turret's Upgrade button (or U).
+std::vector<std::pair<size_t, size_t>> Purchases(const std::vector<Json>& plan) {
+    std::vector<std::pair<size_t, size_t>> purchases;
     size_t opened = plan.size();
     for (size_t i = 0; i < plan.size(); ++i) {
         if (IsClick(plan[i], "BuildCanvas/OpenButton")) opened = i;
         if (IsClick(plan[i], "BuildCanvas/BuildView/OkButton") && opened < i) {
-            builds.emplace_back(opened, i);
+            purchases.emplace_back(opened, i);
             opened = plan.size();
         }
+        if (IsUpgrade(plan[i])) purchases.emplace_back(i, i);
     }
+    return purchases;
+}
+
+// The plan without its last two purchases, playing on past its own end.
+std::vector<Json> WithoutLastTwoPurchases(const std::vector<Json>& plan) {
+    const auto purchases = Purchases(plan);
+    const auto leftOut = purchases.end() - std::min<size_t>(2, purchases.size());
     std::vector<Json> kept;
     for (size_t i = 0; i < plan.size(); ++i) {
-        const bool leftOut =
-            std::any_of(builds.end() - std::min<size_t>(2, builds.size()), builds.end(),
-                        [i](const auto& build) { return build.first <= i && i <= build.second; });
-        if (!leftOut && !plan[i].contains("quit")) kept.push_back(plan[i]);
+        const bool isLeftOut = std::any_of(leftOut, purchases.end(), [i](const auto& purchase) {
+            return purchase.first <= i && i <= purchase.second;
+        });
+        if (!isLeftOut && !plan[i].contains("quit")) kept.push_back(plan[i]);
     }
-    kept.push_back({{"at", PlanEnd(plan) + kExtraSecondsWithoutLastBuilds}, {"quit", true}});
+    kept.push_back({{"at", PlanEnd(plan) + kExtraSecondsWithoutLastPurchases}, {"quit", true}});
     return kept;
 }
 
-size_t BuildCount(const std::vector<Json>& plan) {
-    return static_cast<size_t>(std::count_if(plan.begin(), plan.end(), [](const Json& line) {
+int BuildCount(const std::vector<Json>& plan) {
+    return static_cast<int>(std::count_if(plan.begin(), plan.end(), [](const Json& line) {
         return IsClick(line, "BuildCanvas/BuildView/OkButton");
     }));
+}
+
+int UpgradeCount(const std::vector<Json>& plan) {
+    return static_cast<int>(std::count_if(plan.begin(), plan.end(), IsUpgrade));
 }
 
 Played Play(const LevelCase& level, const std::string& input) {
@@ -210,6 +260,9 @@ TEST_P(CampaignLevel, TheReferencePlanWinsWithItsScore) {
         << "every life lost is an enemy that reached the gate";
     EXPECT_FALSE(run.PaidByActions().empty());
     EXPECT_EQ(run.PaidByActions(), run.PaidByCoinsLines()) << "each payment is one of the player's actions";
+    const std::vector<Json> plan = td::test::ReadJsonLines(PlanFile(level));
+    EXPECT_EQ(run.Done("upgrade"), UpgradeCount(plan)) << "every upgrade the plan asks for is bought";
+    EXPECT_EQ(run.Count("OnPlaceTurrets"), BuildCount(plan)) << "every build the plan asks for is made";
 
     const std::string panel = level.level < 8 ? "LevelUI/LevelWonPanel" : "LevelUI/WorldCompletedPanel";
     const Json* stars = td::test::FindEntity(run.dump, panel + "/Stars");
@@ -218,6 +271,19 @@ TEST_P(CampaignLevel, TheReferencePlanWinsWithItsScore) {
     EXPECT_EQ(stars->at("activeInHierarchy"), true);
     EXPECT_EQ(row->at("fields").at("shown"), level.stars)
         << level.score << " of " << level.startingLives << " lives";
+}
+
+TEST_P(CampaignLevel, APlanThatOnlyBuildsWinsIt) {
+    const LevelCase& level = GetParam();
+    const std::string file = PlanFile(level, PlanSet::BuildOnly);
+    ASSERT_EQ(UpgradeCount(td::test::ReadJsonLines(file)), 0) << file << " upgrades";
+    const Played run = Play(level, file);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_TRUE(run.Errors().empty()) << run.Errors().front();
+    EXPECT_EQ(run.Done("upgrade"), 0);
+    EXPECT_EQ(run.Count("OnGameOver"), 0);
+    EXPECT_EQ(run.Count("OnYouWin"), 1);
+    EXPECT_EQ(run.GameMode("lives"), level.buildOnlyScore) << file;
 }
 
 TEST_P(CampaignLevel, BuildingNothingLosesIt) {
@@ -233,38 +299,50 @@ TEST_P(CampaignLevel, BuildingNothingLosesIt) {
     EXPECT_EQ(run.GameMode("lives"), 0);
 }
 
-class BalancedLevel : public ::testing::TestWithParam<LevelCase> {};
+// A balanced level with one of its two plans.
+class BalancedLevel : public ::testing::TestWithParam<std::tuple<LevelCase, PlanSet>> {
+  protected:
+    const LevelCase& Level() const { return std::get<0>(GetParam()); }
+    PlanSet Set() const { return std::get<1>(GetParam()); }
+    std::string File() const { return PlanFile(Level(), Set()); }
+};
 
-TEST_P(BalancedLevel, TheReferencePlanSpendsWhatItHad) {
-    const LevelCase& level = GetParam();
-    const Played run = Play(level, PlanFile(level));
+TEST_P(BalancedLevel, ThePlanSpendsWhatItHad) {
+    const Played run = Play(Level(), File());
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
     ASSERT_EQ(run.Count("OnYouWin"), 1);
     const Economy coins = run.Coins();
     ASSERT_GT(coins.changes, 0) << "the trace reports no coins";
     EXPECT_EQ(coins.left, run.GameMode("coins")) << "the trace's coins end where the game mode's do";
-    EXPECT_EQ(coins.starting + coins.collected - coins.spent, coins.left) << coins;
+    EXPECT_EQ(coins.Had() - coins.spent, coins.left) << coins;
     EXPECT_LE(coins.UnspentShare(), kMostUnspentShare) << coins;
 }
 
-TEST_P(BalancedLevel, LeavingOutTheLastTwoBuildsCostsLives) {
-    const LevelCase& level = GetParam();
-    const std::vector<Json> plan = td::test::ReadJsonLines(PlanFile(level));
-    ASSERT_GE(BuildCount(plan), 3u) << "a balanced level's plan builds more than twice";
+TEST_P(BalancedLevel, LeavingOutTheLastTwoPurchasesCostsLives) {
+    const LevelCase& level = Level();
+    const std::vector<Json> plan = td::test::ReadJsonLines(File());
+    const auto purchases = Purchases(plan);
+    ASSERT_GE(purchases.size(), 3u) << "a balanced level's plan buys more than twice";
+    // Left out: builds (spans) and upgrades (single lines).
+    int buildsLeftOut = 0;
+    for (auto purchase = purchases.end() - 2; purchase != purchases.end(); ++purchase)
+        buildsLeftOut += purchase->first != purchase->second ? 1 : 0;
     const td::test::TempDir dir;
     std::string text;
-    for (const Json& line : WithoutLastTwoBuilds(plan)) text += line.dump() + "\n";
+    for (const Json& line : WithoutLastTwoPurchases(plan)) text += line.dump() + "\n";
     dir.Write("fewer.jsonl", text);
     const Played run = Play(level, dir.File("fewer.jsonl"));
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
-    EXPECT_EQ(run.Count("OnPlaceTurrets"), static_cast<int>(BuildCount(plan)) - 2);
+    EXPECT_EQ(run.Count("OnPlaceTurrets"), BuildCount(plan) - buildsLeftOut);
+    EXPECT_EQ(run.Done("upgrade"), UpgradeCount(plan) - (2 - buildsLeftOut));
     // A lost variant may leave the level: its scripted taps go on over the lost panel's buttons.
     const bool lost = run.Count("OnGameOver") > 0;
     const Json livesLeft = run.GameMode("lives");
     const int lives = livesLeft.is_number() ? livesLeft.get<int>() : -1;
-    EXPECT_TRUE(lost || (livesLeft.is_number() && lives <= level.score - kLivesTheLastTwoBuildsSave))
-        << "without its last two builds the plan ends with " << lives << " lives, the whole plan with "
-        << level.score;
+    const int score = Score(level, Set());
+    EXPECT_TRUE(lost || (livesLeft.is_number() && lives <= score - kLivesTheLastTwoPurchasesSave))
+        << "without its last two purchases the plan ends with " << lives << " lives, the whole plan with "
+        << score;
 }
 
 std::vector<LevelCase> BalancedLevels() {
@@ -274,14 +352,26 @@ std::vector<LevelCase> BalancedLevels() {
     return levels;
 }
 
-std::string LevelName(const ::testing::TestParamInfo<LevelCase>& played) {
-    std::string name = std::string("Level") + played.param.scene;
+std::string SceneName(const LevelCase& level) {
+    std::string name = std::string("Level") + level.scene;
     name.erase(name.find('-'), 1);
     return name;
 }
 
+std::string LevelName(const ::testing::TestParamInfo<LevelCase>& played) {
+    return SceneName(played.param);
+}
+
+std::string LevelAndPlanName(const ::testing::TestParamInfo<std::tuple<LevelCase, PlanSet>>& played) {
+    return SceneName(std::get<0>(played.param)) +
+           (std::get<1>(played.param) == PlanSet::BuildOnly ? "BuildOnly" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevel, ::testing::ValuesIn(kLevels), LevelName);
-INSTANTIATE_TEST_SUITE_P(Levels, BalancedLevel, ::testing::ValuesIn(BalancedLevels()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, BalancedLevel,
+                         ::testing::Combine(::testing::ValuesIn(BalancedLevels()),
+                                            ::testing::Values(PlanSet::Reference, PlanSet::BuildOnly)),
+                         LevelAndPlanName);
 
 }  // namespace
 }  // namespace game::test

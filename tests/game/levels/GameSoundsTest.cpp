@@ -90,7 +90,7 @@ void PrintTo(const CauseCase& c, std::ostream* out) {
 }
 
 const CauseCase kCauses[] = {
-    {"a life lost", "01-07", true, "event", "OnPlayDamageEffect", "Audio/life_lost"},
+    {"a life lost", "01-01", false, "event", "OnPlayDamageEffect", "Audio/life_lost"},
     {"the win", "01-01", true, "event", "OnYouWin", "Audio/win"},
     {"the loss", "01-01", false, "event", "OnGameOver", "Audio/lose"},
     {"the purchase", "01-01", true, "event", "OnPlaceTurrets", "Audio/purchase"},
