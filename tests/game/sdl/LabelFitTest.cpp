@@ -149,8 +149,8 @@ class LabelFitTest : public ::testing::Test {
             if (written.keys.empty()) Check(engine, *entity, *label, written.before, where, overflows);
             for (const char* key : written.keys) {
                 const std::string* text = manager->Translations.Get(key);
-                Check(engine, *entity, *label, written.before + Filled(text ? *text : key, written.fields), where,
-                      overflows);
+                Check(engine, *entity, *label, written.before + Filled(text ? *text : key, written.fields),
+                      where, overflows);
             }
         }
         return overflows;
