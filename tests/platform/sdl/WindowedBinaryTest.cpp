@@ -182,6 +182,28 @@ TEST_F(WindowedBinaryTest, ASessionKilledInALevelIsKeptAtTheNextStartAndADamaged
     EXPECT_EQ(ReadBytes((replays / "interrupted.tdreplay.bad").string()), damaged);
 }
 
+// The window's resume: the engine is built afresh under the open window (its sound, its events,
+// its drawing taken again), the level goes on, and the session, resumed and played on, plays back.
+TEST_F(WindowedBinaryTest, AKilledLevelResumesInTheWindowAndItsSessionPlaysBackWhole) {
+    TempDir scratch;
+    const std::string script = std::string("\"") + TD_BINARY + "\" --scene 01-01 --data-dir \"" +
+                               scratch.File("data") + "\" & game=$!; sleep 4; kill -KILL $game; wait $game";
+    RunProgram({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+               {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"}, {kWindowSanitizerOptions, ConfigHome()});
+    scratch.Write("resume.jsonl", "{\"at\": 0.5, \"click\": \"Canvas/ResumeOffer/Panel/Box/ResumeButton\"}\n");
+    // Past the kept frames: the resumed level plays on for a second of its own before the quit.
+    const BinaryResult resumed = UnderXvfb({"--data-dir", scratch.File("data"), "--input",
+                                            scratch.File("resume.jsonl"), "--seconds", "5"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+    EXPECT_THAT(resumed.output, ::testing::ContainsRegex("The interrupted level is resumed after [0-9]+ frames "
+                                                         "\\(01-01 1/3\\)"));
+    const BinaryResult played =
+        RunBinary({"--replay", scratch.File("data/replays/session.tdreplay"), "--dump", scratch.File("end.json")});
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_THAT(played.output, ::testing::HasSubstr("ended as recorded"));
+    EXPECT_EQ(ReadJson(scratch.File("end.json"))["scene"], "01-01");
+}
+
 std::vector<nlohmann::json> GameEvents(const std::string& traceFile) {
     std::vector<nlohmann::json> events;
     for (const nlohmann::json& line : ReadJsonLines(traceFile)) {
