@@ -44,13 +44,23 @@ constexpr const char* kScreens[] = {
 constexpr const char* kLanguages[] = {"en", "es"};
 constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2340, 1080}, {2400, 1080}, {1024, 768}};
 
-// Labels that code fills from the translations, with every key it may put in them and what the
-// code writes before the text (the widest number it shows).
+// Labels that code fills from the translations, with every key it may put in them, what the
+// code writes before the text (the widest number it shows) and the widest values it puts in the
+// text's fields.
 struct CodeWrittenLabel {
     const char* path;
     std::vector<const char*> keys;
     const char* before = "";
+    std::vector<std::pair<std::string, std::string>> fields = {};
 };
+
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& fields) {
+    for (const auto& [field, value] : fields) {
+        for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+            text.replace(at, field.size(), value);
+    }
+    return text;
+}
 const CodeWrittenLabel kCodeWrittenLabels[] = {
     {"BuildCanvas/TurretInfo/Panel/Name",
      {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
@@ -62,6 +72,10 @@ const CodeWrittenLabel kCodeWrittenLabels[] = {
     {"Canvas/Cards/MachineGun/Button/Label", {"minutesupgrade"}, "20"},
     {"Canvas/Cards/MachineGun/Button/Label", {"remaining"}, "20:00"},
     {"Canvas/Cards/Laser/Button/Label", {"minutesupgrade"}, "20"},
+    {"Canvas/ResumeOffer/Panel/Box/ResumeButton/Label",
+     {"resumelevel"},
+     "",
+     {{"{level}", "02-08"}, {"{round}", "10"}, {"{rounds}", "10"}}},
 };
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
@@ -118,7 +132,8 @@ class LabelFitTest : public ::testing::Test {
             if (!label || !manager) continue;
             for (const char* key : written.keys) {
                 const std::string* text = manager->Translations.Get(key);
-                Check(engine, *entity, *label, written.before + (text ? *text : key), where, overflows);
+                Check(engine, *entity, *label, written.before + Filled(text ? *text : key, written.fields), where,
+                      overflows);
             }
         }
         return overflows;
