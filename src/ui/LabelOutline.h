@@ -1,10 +1,12 @@
 #pragma once
 // One stroke of a label's outline: a copy of the `source` label's text, in this label's own colour,
-// drawn behind it at a small offset; it fades out ahead of the source. A few of them around a label (the
-// countdown) keep its digits readable over any map. Copied after the frame's other updates, so a
-// routine that fades the source is followed in the same frame.
+// drawn behind it at a small offset; it fades with the source and draws in towards it as it
+// fades, so that a half-faded label is a clean, thinner-edged copy of itself. A few of them around a
+// label (the countdown) keep its digits readable over any map. Copied after the frame's other
+// updates, so a routine that fades the source is followed in the same frame.
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/widgets/Text.h"
 
@@ -25,6 +27,7 @@ class LabelOutline : public td::Component {
 
   private:
     td::Ref<td::Text> stroke;
+    td::Vector2 offset_{};  // the stroke's place beside the source at full opacity
 };
 
 }  // namespace game

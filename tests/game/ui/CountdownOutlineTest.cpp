@@ -1,10 +1,12 @@
 // The countdown of every level is outlined in ink: eight strokes behind the digits follow its text
-// and its fading (ahead of it, so no grey shows through half-faded digits), so the digits stand out
-// over grass, sand and road alike.
+// and its fading, so the digits stand out over grass, sand and road alike. While the digits fade
+// the strokes fade ahead of them and draw in under them, so that no grey smudge shows around a
+// half-faded "GO!" (strokes left at their places once showed through it).
 
 #include "game/app/ShellTest.h"
 
 #include "platform/engine/SceneManager.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@ namespace game::test {
 namespace {
 
 class CountdownOutlineTest : public ShellTest {};
+
+constexpr float kWidestStroke = 9.0f;  // canvas units between a stroke and the digits at full opacity
 
 TEST_F(CountdownOutlineTest, EveryLevelOutlinesItsCountdownInInk) {
     for (const char* scene : {"01-01", "01-02", "01-03", "01-04", "01-05", "01-06", "01-07", "01-08", "02-01",
@@ -37,6 +41,11 @@ TEST_F(CountdownOutlineTest, EveryLevelOutlinesItsCountdownInInk) {
             EXPECT_LT(text->color.r + text->color.g + text->color.b, 0.6f) << "a dark stroke";
             EXPECT_LT(outline->GetSiblingIndex(), digits->entity().GetSiblingIndex())
                 << "drawn behind the digits";
+            const td::Vector2 offset = outline->GetComponent<td::RectTransform>()->anchoredPosition();
+            const float a = digits->color.a;
+            EXPECT_GT(std::hypot(offset.x, offset.y), 0) << "an outline beside the digits";
+            EXPECT_LE(std::hypot(offset.x, offset.y), kWidestStroke * a * a + 1e-3f)
+                << "drawn in as the digits fade";
         }
     }
 }
