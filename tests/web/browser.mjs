@@ -26,31 +26,27 @@ async function serveSite(folder) {
 
 // A browser whose pages are private (incognito-like) contexts; browser.base is the site's address.
 export async function openBrowser(folder = site) {
-  const {server, requests, base} = await serveSite(folder);
-  const browser = await chromium.launch(launchOptions);
-  browser.base = base;
-  browser.requests = requests;
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    server.close();
-  };
-  return browser;
+  const served = await serveSite(folder);
+  return withServer(await chromium.launch(launchOptions), served);
 }
 
 // A browser with a lasting profile in `profile` (a folder): what a visitor's browser is, and what
 // the installability checks need. context.base is the site's address.
 export async function openProfile(profile, folder = site, options = {}) {
-  const {server, requests, base} = await serveSite(folder);
-  const context = await chromium.launchPersistentContext(profile, {...launchOptions, ...options});
-  context.base = base;
-  context.requests = requests;
-  const close = context.close.bind(context);
-  context.close = async () => {
+  const served = await serveSite(folder);
+  return withServer(await chromium.launchPersistentContext(profile, {...launchOptions, ...options}), served);
+}
+
+// `opened` (a browser or a context) with the site's address and requests; closing it stops the server.
+function withServer(opened, {server, requests, base}) {
+  opened.base = base;
+  opened.requests = requests;
+  const close = opened.close.bind(opened);
+  opened.close = async () => {
     await close();
     server.close();
   };
-  return context;
+  return opened;
 }
 
 // Opens the game's page in `context` and waits for the game to start; what the page logs goes to `log`.
