@@ -105,7 +105,8 @@ std::string OneLine(std::string text) {
 // How far every label grows at the largest text size at the least.
 constexpr float kLeastGrowth = 1.25f;
 
-// Labels whose box still leaves them less than that, and what keeps the box from growing.
+// Labels whose box still leaves them less than that, and what keeps the box from growing (a path
+// names the label wherever it ends a label's path).
 struct TightLabel {
     const char* path;
     const char* reason;
@@ -118,6 +119,7 @@ constexpr const char* kTurretBar = "the five turret entries fill the build bar";
 constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
 constexpr const char* kNextEnemy = "the next-enemy box sits in the HUD's corner; its icons take its height";
 constexpr const char* kTopCorner = "the sound and music buttons sit side by side in the corner";
+constexpr const char* kReport = "the level report's columns share the end-of-level panel's width";
 constexpr const char* kPanelTitle = "the title spans its panel, which the 4:3 screen bounds";
 const TightLabel kTightLabels[] = {
     {"Canvas/HowToPlayButton/Label", kMenuRow},
@@ -160,11 +162,20 @@ const TightLabel kTightLabels[] = {
     {"Canvas/PrivacyButton/Label", "the privacy link shares the bottom edge with the follow button"},
     {"LevelUI/LevelLabel/WorldLabel", "the level's name shares its tab with the level number"},
     {"LevelUI/MapOverlay/Hint/Label", "the map's hint label sits between the map's buttons"},
+    {"BuildCanvas/TurretInfo/Panel/MissileRow/Caption",
+     "the turret panel's rows share its width with their figures"},
+    // The level report of the three end-of-level panels.
+    {"Report/CollectedCaption", kReport},
+    {"Report/SpentCaption", kReport},
+    {"Report/LeftCaption", kReport},
+    {"Report/Time", kReport},
+    {"Report/Header/Damage", kReport},
+    {"Report/Row0/Damage", kReport},
 };
 
 bool Tight(const std::string& path) {
     return std::any_of(std::begin(kTightLabels), std::end(kTightLabels),
-                       [&](const TightLabel& tight) { return path == tight.path; });
+                       [&](const TightLabel& tight) { return path.ends_with(tight.path); });
 }
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
