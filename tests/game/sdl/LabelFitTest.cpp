@@ -157,7 +157,6 @@ const TightLabel kTightLabels[] = {
     {"Canvas/MusicButton/Label", kTopCorner},
     {"LevelUI/WorldCompletedPanel/Box/Title", kPanelTitle},
     {"LevelUI/ContinueOfferPanel/Box/Title", kPanelTitle},
-    {"Canvas/ResumeOffer/Panel/Box/ResumeButton/Label", "the longest level and round fill the resume button"},
     {"FirstTimeHints/Hint/Text", "the hint bar spans the ground between the HUD's corners"},
     {"Canvas/PrivacyButton/Label", "the privacy link shares the bottom edge with the follow button"},
     {"LevelUI/LevelLabel/WorldLabel", "the level's name shares its tab with the level number"},
