@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// What a frame asks of the renderer (calls, batches, pixels) is reported where the renderer counts
+// it; the benchmark also builds in older trees, which do not, to be measured against them.
+#if __has_include("platform/backend/sdl/DrawStats.h")
+#define TD_BENCH_DRAW_STATS 1
+#endif
 
 namespace td::bench {
 namespace {
@@ -162,6 +169,16 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
     const Vector2Int pixels = window.pixelSize();
     match.engine().SetScreenSize(pixels.x, pixels.y);
     sdl::SdlRenderer renderer(window.renderer(), TD_BENCH_CONTENT_DIR, window.displayScale());
+#ifdef TD_BENCH_DRAW_STATS
+    // 0: every sprite with a texture and a copy of its own and every frame drawn whole, as the
+    // window drew before batches and frames of changes only.
+    const bool batched = state.range(2) != 0;
+    renderer.BatchSprites(batched);
+    renderer.DrawChangesOnly(batched);
+    double calls = 0;
+    double batches = 0;
+    std::array<double, sdl::DrawStats::kPasses> covered{};
+#endif
     // The textures of what shows are made before the measured frames.
     for (int i = 0; i < 5; ++i) {
         renderer.Draw(match.engine());
@@ -179,6 +196,12 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
         frameMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         sprites += match.SpritesShown();
+#ifdef TD_BENCH_DRAW_STATS
+        const sdl::DrawStats& stats = renderer.stats();
+        calls += stats.calls;
+        batches += stats.batches;
+        for (size_t pass = 0; pass < covered.size(); ++pass) covered[pass] += stats.pixels[pass];
+#endif
     }
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     const double frames = static_cast<double>(state.iterations());
@@ -189,11 +212,33 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
     state.counters["frames_over_16.7ms"] = static_cast<double>(
         std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 1000.0 / 60.0; }));
     state.counters["sprites"] = static_cast<double>(sprites) / frames;
-    state.SetLabel(std::string(window.rendererName()) + " renderer, from frame " + std::to_string(start));
+#ifdef TD_BENCH_DRAW_STATS
+    // Per frame: SDL drawing calls, the driver's draw calls SDL makes of them, and the screen
+    // pixels drawn (in screens' worth) by all passes and by each.
+    state.counters["draw_calls"] = calls / frames;
+    state.counters["frames_of_changes_only"] = static_cast<double>(renderer.framesOfChanges());
+    state.counters["batches"] = batches / frames;
+    const double screen = static_cast<double>(pixels.x) * static_cast<double>(pixels.y);
+    double total = 0;
+    for (const double each : covered) total += each;
+    state.counters["screens_drawn"] = total / frames / screen;
+    const char* const names[] = {"clear", "still_layers", "world", "widgets", "text", "overlay"};
+    for (size_t pass = 0; pass < covered.size(); ++pass)
+        state.counters[std::string("screens_") + names[pass]] = covered[pass] / frames / screen;
+    if (!batched)
+        state.SetLabel(std::string(window.rendererName()) + " renderer, from frame " + std::to_string(start) +
+                       ", unbatched and whole");
+    else
+#endif
+        state.SetLabel(std::string(window.rendererName()) + " renderer, from frame " + std::to_string(start));
 }
 BENCHMARK(BM_WindowedMatchFrame)
-    ->Args({1280, 720})
-    ->Args({2400, 1080})
+    ->Args({1280, 720, 1})
+    ->Args({2400, 1080, 1})
+#ifdef TD_BENCH_DRAW_STATS
+    ->Args({1280, 720, 0})
+    ->Args({2400, 1080, 0})
+#endif
     ->Iterations(kMeasuredFrames)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);

@@ -82,8 +82,9 @@ void MenuManager::Slide(float toY, td::Ease ease, std::function<void()> onComple
     if (!panel) return;
     td::TweenSystem& tweens = td::Engine::Get().tweens();
     tweens.Cancel(slide);
-    auto builder =
-        tweens.MoveLocalY(panel->entity(), toY, SlideSeconds(kSlideSeconds)).SetEase(ease).SetIgnoreTimeScale(true);
+    auto builder = tweens.MoveLocalY(panel->entity(), toY, SlideSeconds(kSlideSeconds))
+                       .SetEase(ease)
+                       .SetIgnoreTimeScale(true);
     if (onComplete) builder.OnComplete(std::move(onComplete));
     slide = builder.id();
 }

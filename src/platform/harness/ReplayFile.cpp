@@ -676,7 +676,8 @@ void ReplayWriter::HeaderFields(const ReplayHeader& header) {
     U32(static_cast<uint32_t>(header.screenHeight));
     String8(header.language);
     U8(header.ads);
-    U8(static_cast<uint8_t>((header.editor ? 1 : 0) | (header.development ? 2 : 0) | (header.reducedMotion ? 4 : 0)));
+    U8(static_cast<uint8_t>((header.editor ? 1 : 0) | (header.development ? 2 : 0) |
+                            (header.reducedMotion ? 4 : 0)));
     String16(header.startScene);
     U64(static_cast<uint64_t>(header.startWallClock));
     U8(static_cast<uint8_t>(header.saves.size()));

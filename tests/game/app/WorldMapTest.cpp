@@ -6,10 +6,10 @@
 #include "app/UICurrentLevel.h"
 #include "app/UICurrentWorld.h"
 #include "app/WorldSelectorMovement.h"
-#include "platform/core/Application.h"
 #include "game/app/ShellTest.h"
 #include "match/GameMode.h"
 #include "match/TurretDefenseGameMode.h"
+#include "platform/core/Application.h"
 #include "ui/StarRow.h"
 
 #include "platform/core/Time.h"

@@ -132,8 +132,8 @@ class LabelFitTest : public ::testing::Test {
             if (!label || !manager) continue;
             for (const char* key : written.keys) {
                 const std::string* text = manager->Translations.Get(key);
-                Check(engine, *entity, *label, written.before + Filled(text ? *text : key, written.fields), where,
-                      overflows);
+                Check(engine, *entity, *label, written.before + Filled(text ? *text : key, written.fields),
+                      where, overflows);
             }
         }
         return overflows;

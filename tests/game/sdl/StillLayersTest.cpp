@@ -1,8 +1,10 @@
-// The window's picture drawn from its still layers' texture is the picture drawn layer by layer:
-// the game's screens at three screen shapes, at their first frame and in play, and after the view
-// pans and zooms, a build tile is taken and freed, and the window is resized. Two renderers watch
-// the same game, each in a window of SDL's offscreen driver (software rendering): one draws every
-// frame with its still layers cached, the other draws every layer when compared.
+// The window's picture drawn from its still layers' texture, with its sprites in batches from the
+// sprite atlas, is the picture drawn layer by layer, and the picture drawn sprite by sprite each
+// from a texture of its own: the game's screens at three screen shapes, at their first frame and
+// in play, and after the view pans and zooms, a build tile is taken and freed, and the window is
+// resized. Three renderers watch the same game, each in a window of SDL's offscreen driver
+// (software rendering): one draws every frame with its still layers cached and its sprites
+// batched, one draws every layer when compared, and one draws as the window did before batches.
 
 #include "game/GameRegistry.h"
 
@@ -17,6 +19,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/RectTransform.h"
 #include "support/RunBinary.h"
 
 #include <SDL.h>
@@ -24,6 +29,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -38,12 +45,18 @@ constexpr double kFrame = 1.0 / 60.0;
 // A window of the offscreen driver with SDL's software renderer and a game renderer on it.
 class View {
   public:
-    View(td::Vector2Int size, bool cacheLayers) {
+    enum class Rendering { Software, Accelerated };
+    View(td::Vector2Int size, bool cacheLayers, bool batchSprites = true,
+         Rendering rendering = Rendering::Software) {
         window_ = SDL_CreateWindow("still layers", 0, 0, size.x, size.y, SDL_WINDOW_RESIZABLE);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (window_)
+            renderer_ = SDL_CreateRenderer(
+                window_, -1,
+                rendering == Rendering::Software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
         if (renderer_) {
             game_ = std::make_unique<td::sdl::SdlRenderer>(renderer_, TD_TEST_CONTENT_DIR, 1.0f);
             game_->CacheLayers(cacheLayers);
+            game_->BatchSprites(batchSprites);
         }
     }
     ~View() {
@@ -59,6 +72,11 @@ class View {
     void Resize(td::Vector2Int size) {
         SDL_SetWindowSize(window_, size.x, size.y);
         SDL_PumpEvents();  // the software renderer follows the window's size through its events
+    }
+    td::Vector2Int OutputSize() const {
+        td::Vector2Int size;
+        SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+        return size;
     }
     std::vector<Uint8> Pixels() const {
         int width = 0;
@@ -92,16 +110,14 @@ class StillLayersTest : public ::testing::Test {
         td::Engine::SetGameRegistration(&RegisterGameTypes);
     }
     void TearDown() override {
-        cached_.reset();
-        plain_.reset();
+        for (auto& view : views_) view.reset();
         engine_.reset();
         td::Engine::SetGameRegistration(nullptr);
         td::Debug::SetStderrEnabled(true);
     }
 
     void Open(const std::string& scene, td::Vector2Int size) {
-        cached_.reset();
-        plain_.reset();
+        for (auto& view : views_) view.reset();
         engine_.reset();
         engine_ = std::make_unique<td::Engine>(td::EngineOptions{.contentRoot = TD_TEST_CONTENT_DIR,
                                                                  .screenWidth = size.x,
@@ -109,9 +125,11 @@ class StillLayersTest : public ::testing::Test {
                                                                  .deterministicLoading = true,
                                                                  .seed = 1});
         ASSERT_TRUE(engine_->scenes().LoadSceneNow(scene)) << scene;
-        cached_ = std::make_unique<View>(size, true);
-        plain_ = std::make_unique<View>(size, false);
-        ASSERT_TRUE(cached_->open() && plain_->open()) << SDL_GetError();
+        views_[kCached] = std::make_unique<View>(size, true);
+        views_[kPlain] = std::make_unique<View>(size, false);
+        views_[kAccelerated] = std::make_unique<View>(size, true, true, View::Rendering::Accelerated);
+        views_[kUnbatched] = std::make_unique<View>(size, false, false, View::Rendering::Accelerated);
+        for (const auto& view : views_) ASSERT_TRUE(view->open()) << SDL_GetError();
     }
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -124,42 +142,82 @@ class StillLayersTest : public ::testing::Test {
     void PlayDrawn(int frames) {
         for (int i = 0; i < frames; ++i) {
             Play(1);
-            cached_->renderer().Draw(*engine_);
-            plain_->renderer().Draw(*engine_);
+            for (const auto& view : views_) view->renderer().Draw(*engine_);
         }
     }
     void Settle() { PlayDrawn(td::sdl::LayerCache::kSteadyFrames + 2); }
 
-    // Both views draw the game as it stands; the pixels that differ, as a failure naming them.
-    ::testing::AssertionResult SamePicture(const std::string& what) {
-        cached_->renderer().Draw(*engine_);
-        plain_->renderer().Draw(*engine_);
-        const std::vector<Uint8> cached = cached_->Pixels();
-        const std::vector<Uint8> plain = plain_->Pixels();
-        if (cached.size() != plain.size()) return ::testing::AssertionFailure() << what << ": sizes differ";
+    // The views draw the game as it stands; the pixels that differ, as a failure naming them. In
+    // software, the cached view's picture is the plain view's exactly. With OpenGL (Mesa's software
+    // rasteriser, what a window draws with), the cached and batched picture is the unbatched one
+    // within kBatchTolerance in each channel: the atlas's texture coordinates are fractions of a
+    // larger texture, so a filtered texel may round the other way. (SDL's software renderer fills
+    // a turned sprite's triangles without filtering where it filters a turned copy: there the
+    // batched picture is not the same, and software rendering is the fallback only.) `batched`:
+    // whether to compare the OpenGL pictures, whose surface in the offscreen driver keeps its first
+    // size when the window is resized.
+    ::testing::AssertionResult SamePicture(const std::string& what, bool batched = true) {
+        for (const auto& view : views_) view->renderer().Draw(*engine_);
+        const std::vector<Uint8> cached = views_[kCached]->Pixels();
+        const std::vector<Uint8> plain = views_[kPlain]->Pixels();
+        const std::vector<Uint8> accelerated = views_[kAccelerated]->Pixels();
+        const std::vector<Uint8> unbatched = views_[kUnbatched]->Pixels();
+        if (cached.size() != plain.size() || accelerated.size() != unbatched.size())
+            return ::testing::AssertionFailure() << what << ": sizes differ";
         size_t differing = 0;
+        size_t farApart = 0;
+        int most = 0;
         for (size_t i = 0; i < cached.size(); i += 4) {
+            int plainDifference = 0;
+            int batchDifference = 0;
             for (size_t channel = 0; channel < 3; ++channel) {
-                if (cached[i + channel] != plain[i + channel]) {
-                    ++differing;
-                    break;
-                }
+                plainDifference =
+                    std::max(plainDifference, std::abs(cached[i + channel] - plain[i + channel]));
+                batchDifference =
+                    std::max(batchDifference, std::abs(accelerated[i + channel] - unbatched[i + channel]));
             }
+            most = std::max(most, batchDifference);
+            if (plainDifference > 0) ++differing;
+            if (batchDifference > kBatchTolerance) ++farApart;
         }
-        if (differing == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << what << ": " << differing << " of " << cached.size() / 4 << " pixels differ";
+        const size_t pixels = cached.size() / 4;
+        if (const char* folder = std::getenv("TD_PICTURES_DIR")) {
+            SavePicture(unbatched, std::string(folder) + "/" + what + " before.bmp");
+            SavePicture(accelerated, std::string(folder) + "/" + what + " after.bmp");
+        }
+        if (differing > 0)
+            return ::testing::AssertionFailure() << what << ": " << differing << " of " << pixels
+                                                 << " pixels differ from the layer by layer picture";
+        if (batched && farApart > 0)
+            return ::testing::AssertionFailure() << what << ": " << farApart << " of " << pixels
+                                                 << " pixels differ from the unbatched picture by more than "
+                                                 << kBatchTolerance << " (at most " << most << ")";
+        return ::testing::AssertionSuccess();
+    }
+
+    // With TD_PICTURES_DIR set, the pictures compared are saved there, to be looked at.
+    void SavePicture(std::vector<Uint8> pixels, const std::string& file) const {
+        const td::Vector2Int size = views_[kAccelerated]->OutputSize();
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size.x, size.y, 32,
+                                                                  size.x * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) SDL_SaveBMP(surface, file.c_str());
+        SDL_FreeSurface(surface);
     }
 
     td::Engine& engine() { return *engine_; }
-    View& cachedView() { return *cached_; }
-    View& plainView() { return *plain_; }
+    View& cachedView() { return *views_[kCached]; }
+    View& plainView() { return *views_[kPlain]; }
+    View& acceleratedView() { return *views_[kAccelerated]; }
+    void ResizeViews(td::Vector2Int size) {
+        for (const auto& view : views_) view->Resize(size);
+    }
 
   private:
     td::test::TempDir dataDir_;
     std::unique_ptr<td::Engine> engine_;
-    std::unique_ptr<View> cached_;
-    std::unique_ptr<View> plain_;
+    enum ViewKind { kCached, kPlain, kAccelerated, kUnbatched };
+    static constexpr int kBatchTolerance = 2;
+    std::array<std::unique_ptr<View>, 4> views_;
 };
 
 TEST_F(StillLayersTest, TheScreensLookAsWhenEveryLayerIsDrawn) {
@@ -177,11 +235,17 @@ TEST_F(StillLayersTest, TheScreensLookAsWhenEveryLayerIsDrawn) {
                 fmt::format("{} at {}x{}, frame {}", c.scene, size.x, size.y, c.framesIn);
             Open(c.scene, size);
             Play(c.framesIn);
-            if (c.framesIn > 0) Settle();
+            // In play, a second of frames drawn only where they changed follows.
+            if (c.framesIn > 0) {
+                Settle();
+                PlayDrawn(60);
+            }
             EXPECT_TRUE(SamePicture(what));
             if (c.stillLayers) {
                 EXPECT_GE(cachedView().renderer().layers().redraws(), 1u)
                     << what << ": the layers were cached";
+                EXPECT_GE(acceleratedView().renderer().framesOfChanges(), 1u)
+                    << what << ": frames drew only what changed";
             }
         }
     }
@@ -249,16 +313,52 @@ TEST_F(StillLayersTest, AResizedWindowIsDrawnAtItsNewSize) {
     Open("01-01", {1280, 720});
     Settle();
     for (const td::Vector2Int size : {td::Vector2Int{1024, 768}, td::Vector2Int{1600, 720}}) {
-        cachedView().Resize(size);
-        plainView().Resize(size);
+        ResizeViews(size);
         engine().SetScreenSize(size.x, size.y);
         Play(1);
         const std::string what = fmt::format("resized to {}x{}", size.x, size.y);
-        EXPECT_TRUE(SamePicture(what + ", at once"));
+        EXPECT_TRUE(SamePicture(what + ", at once", false));
         Settle();
-        EXPECT_TRUE(SamePicture(what + ", once still"));
+        EXPECT_TRUE(SamePicture(what + ", once still", false));
         EXPECT_EQ(cachedView().Pixels().size(), static_cast<size_t>(size.x * size.y * 4)) << what;
     }
+}
+
+// An image of the HUD made a plain opaque panel over the world: what it hides is not drawn (the
+// screen covered whole, not even the ground nor a clear), and the picture is the same. The view
+// drawing every layer shows what the world's drawings cost.
+TEST_F(StillLayersTest, WhatAnOpaquePanelHidesIsNotDrawn) {
+    Open("02-05", {1280, 720});
+    Play(600);
+    Settle();
+    td::Image* panel = nullptr;
+    for (const auto& entity : engine().world().entities()) {
+        const td::Entity* parent = entity->parent();
+        auto* image = entity->GetComponent<td::Image>();
+        if (entity->activeInHierarchy() && image && parent && parent->GetComponent<td::Canvas>())
+            panel = image;
+    }
+    ASSERT_NE(panel, nullptr);
+    const td::sdl::DrawStats open = plainView().renderer().stats();
+    ASSERT_GT(open.pixels[td::sdl::DrawStats::World], 0);
+    panel->sprite = td::SpriteRef();
+    panel->color = {0.2f, 0.3f, 0.4f, 1};
+    auto* rect = panel->GetComponent<td::RectTransform>();
+    rect->anchorMin = td::Vector2{0, 0};
+    rect->anchorMax = td::Vector2{0.5f, 1};
+    rect->sizeDelta = td::Vector2{0, 0};
+    rect->SetAnchoredPosition({0, 0});
+    PlayDrawn(1);
+    EXPECT_TRUE(SamePicture("half the screen under a panel"));
+    const td::sdl::DrawStats half = plainView().renderer().stats();
+    EXPECT_LT(half.pixels[td::sdl::DrawStats::World], open.pixels[td::sdl::DrawStats::World]);
+    rect->anchorMax = td::Vector2{1, 1};
+    PlayDrawn(1);
+    EXPECT_TRUE(SamePicture("the screen under a panel"));
+    const td::sdl::DrawStats covered = cachedView().renderer().stats();
+    EXPECT_EQ(covered.pixels[td::sdl::DrawStats::World], 0);
+    EXPECT_EQ(covered.pixels[td::sdl::DrawStats::StillLayers], 0);
+    EXPECT_EQ(covered.pixels[td::sdl::DrawStats::Clear], 0);
 }
 
 }  // namespace

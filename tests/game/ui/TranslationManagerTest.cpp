@@ -38,8 +38,10 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
     EXPECT_EQ(translations.Translations.size(), 105u)
-        << "the 62 texts of the menus and panels, 2 of the desktop controls, 11 of the turret panel, 3 of the "
-           "save notice, 14 of the match HUD (round, next enemy, the call button, warnings, hints), 11 of the "
+        << "the 62 texts of the menus and panels, 2 of the desktop controls, 11 of the turret panel, 3 of "
+           "the "
+           "save notice, 14 of the match HUD (round, next enemy, the call button, warnings, hints), 11 of "
+           "the "
            "settings screen and 2 of the main menu's resume offer";
 }
 

@@ -300,7 +300,8 @@ TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeBlockWhenAllowed) {
         size_t wholeFrameBlocks = 0;
         for (size_t b = 2; b < 5; ++b) wholeFrameBlocks += size >= starts[b] ? 1 : 0;
         EXPECT_EQ(read.replay->frames.size(), wholeFrameBlocks) << size;
-        EXPECT_EQ(read.replay->wholeBytes, starts[1 + wholeFrameBlocks]) << "the bytes up to its last whole block";
+        EXPECT_EQ(read.replay->wholeBytes, starts[1 + wholeFrameBlocks])
+            << "the bytes up to its last whole block";
         EXPECT_EQ(read.replay->places.size(), wholeFrameBlocks >= 2 ? 1u : 0u) << size;
         for (const ReplayFrame& frame : read.replay->frames) {
             ASSERT_LE(frame.firstEvent + frame.beforeCount + frame.seenCount, read.replay->events.size());

@@ -239,7 +239,6 @@ TEST_F(SdlInputTest, TheWheelScrolls) {
     EXPECT_FLOAT_EQ(input_.scroll(), 2);
 }
 
-
 // A game controller through SDL's own game controller API, as a virtual one (SDL's virtual
 // joystick of the game controller kind, with its standard mapping): plugged in, it is opened; its
 // buttons and stick arrive as the keys the game reads.
@@ -268,15 +267,15 @@ TEST(SdlControllerTest, AVirtualControllersButtonsAndStickArriveAsTheGamesKeys) 
         SDL_GameControllerButton button;
         KeyCode key;
     };
-    for (const Press press : {Press{SDL_CONTROLLER_BUTTON_A, KeyCode::Space},
-                              Press{SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
-                              Press{SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
-                              Press{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::F},
-                              Press{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::F},
-                              Press{SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
-                              Press{SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
-                              Press{SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
-                              Press{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right}}) {
+    for (const Press press :
+         {Press{SDL_CONTROLLER_BUTTON_A, KeyCode::Space}, Press{SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
+          Press{SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+          Press{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::F},
+          Press{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::F},
+          Press{SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
+          Press{SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
+          Press{SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
+          Press{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right}}) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(press.button));
         frame([&] { SDL_JoystickSetVirtualButton(joystick, press.button, SDL_PRESSED); });
         EXPECT_TRUE(input.keyDown(press.key));

@@ -189,16 +189,19 @@ TEST_F(WindowedBinaryTest, AKilledLevelResumesInTheWindowAndItsSessionPlaysBackW
     const std::string script = std::string("\"") + TD_BINARY + "\" --scene 01-01 --data-dir \"" +
                                scratch.File("data") + "\" & game=$!; sleep 4; kill -KILL $game; wait $game";
     RunProgram({xvfbRun_, "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
-               {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"}, {kWindowSanitizerOptions, ConfigHome()});
-    scratch.Write("resume.jsonl", "{\"at\": 0.5, \"click\": \"Canvas/ResumeOffer/Panel/Box/ResumeButton\"}\n");
+               {"SDL_VIDEODRIVER", "ASAN_OPTIONS", "XDG_CONFIG_HOME"},
+               {kWindowSanitizerOptions, ConfigHome()});
+    scratch.Write("resume.jsonl",
+                  "{\"at\": 0.5, \"click\": \"Canvas/ResumeOffer/Panel/Box/ResumeButton\"}\n");
     // Past the kept frames: the resumed level plays on for a second of its own before the quit.
-    const BinaryResult resumed = UnderXvfb({"--data-dir", scratch.File("data"), "--input",
-                                            scratch.File("resume.jsonl"), "--seconds", "5"});
+    const BinaryResult resumed = UnderXvfb(
+        {"--data-dir", scratch.File("data"), "--input", scratch.File("resume.jsonl"), "--seconds", "5"});
     ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
-    EXPECT_THAT(resumed.output, ::testing::ContainsRegex("The interrupted level is resumed after [0-9]+ frames "
-                                                         "\\(01-01 1/3\\)"));
-    const BinaryResult played =
-        RunBinary({"--replay", scratch.File("data/replays/session.tdreplay"), "--dump", scratch.File("end.json")});
+    EXPECT_THAT(resumed.output,
+                ::testing::ContainsRegex("The interrupted level is resumed after [0-9]+ frames "
+                                         "\\(01-01 1/3\\)"));
+    const BinaryResult played = RunBinary(
+        {"--replay", scratch.File("data/replays/session.tdreplay"), "--dump", scratch.File("end.json")});
     EXPECT_EQ(played.exitCode, 0) << played.output;
     EXPECT_THAT(played.output, ::testing::HasSubstr("ended as recorded"));
     EXPECT_EQ(ReadJson(scratch.File("end.json"))["scene"], "01-01");

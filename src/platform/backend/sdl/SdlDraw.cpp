@@ -24,6 +24,21 @@ void Tint(SDL_Texture* texture, Color color) {
     sdl::Library().SDL_SetTextureAlphaMod(texture, tint.a);
 }
 
+bool Contains(const SDL_FRect& outer, const SDL_FRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool Intersects(const SDL_FRect& a, const SDL_Rect& b) {
+    return a.x < static_cast<float>(b.x + b.w) && a.x + a.w > static_cast<float>(b.x) &&
+           a.y < static_cast<float>(b.y + b.h) && a.y + a.h > static_cast<float>(b.y);
+}
+
+SDL_FRect ToFRect(const SDL_Rect& rect) {
+    return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+            static_cast<float>(rect.h)};
+}
+
 SDL_FRect TopLeftRect(Rect bottomLeft, float screenHeight) {
     return {bottomLeft.x, screenHeight - bottomLeft.y - bottomLeft.height, bottomLeft.width,
             bottomLeft.height};

@@ -15,6 +15,7 @@ namespace td::sdl {
 
 // The calls the window code makes, by library.
 #define TD_SDL_CALLS(X)               \
+    X(SDL_ConvertSurfaceFormat)       \
     X(SDL_CreateRGBSurfaceWithFormat) \
     X(SDL_CreateRenderer)             \
     X(SDL_CreateTexture)              \
@@ -53,6 +54,7 @@ namespace td::sdl {
     X(SDL_RenderGeometry)             \
     X(SDL_RenderPresent)              \
     X(SDL_RenderReadPixels)           \
+    X(SDL_RenderSetClipRect)          \
     X(SDL_SetHint)                    \
     X(SDL_SetRenderDrawBlendMode)     \
     X(SDL_SetRenderDrawColor)         \
@@ -66,6 +68,7 @@ namespace td::sdl {
     X(SDL_SetWindowIcon)              \
     X(SDL_SetWindowMinimumSize)       \
     X(SDL_SetWindowSize)              \
+    X(SDL_UpdateTexture)              \
     X(SDL_UpperBlit)                  \
     X(SDL_getenv)
 #define TD_SDL_IMAGE_CALLS(X) \

@@ -17,14 +17,24 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& co
     : renderer_(renderer),
       textures_(renderer, displayScale),
       texts_(renderer, FontFiles(contentRoot)),
-      world_(renderer, textures_),
-      widgets_(renderer, textures_, texts_) {}
+      world_(renderer, textures_, stats_),
+      widgets_(renderer, textures_, texts_, stats_) {
+#ifdef __EMSCRIPTEN__
+    kept_ = Kept::No;  // a page's canvas is cleared once shown
+#endif
+    // SDL's software renderer rounds a scaled copy cut by a clip otherwise than the whole copy.
+    SDL_RendererInfo info{};
+    if (!renderer_ || sdl::Library().SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        kept_ = Kept::No;
+}
 
 std::vector<RasterRequest> SdlRenderer::Forecast(Engine& engine, float displayScale) {
     TextureCache textures(nullptr, displayScale);
     TextCache texts;
-    SdlWorldRenderer world(nullptr, textures);
-    SdlWidgetRenderer widgets(nullptr, textures, texts);
+    DrawStats stats;
+    SdlWorldRenderer world(nullptr, textures, stats);
+    SdlWidgetRenderer widgets(nullptr, textures, texts, stats);
     if (const Camera* camera = engine.cameras().main()) world.Draw(engine, *camera);
     widgets.Draw(engine);
     return textures.Forecast();
@@ -42,7 +52,8 @@ bool SdlRenderer::DrawIfChanged(Engine& engine) {
     if (camera) frame.Add(world_.Prepare(engine, *camera));
     frame.Add(widgets_.Signature(engine));
     frame.Add(OverlaySignature(engine));
-    if (!stale_ && frame.value == drawn_) return false;
+    // A checking pixel drawn last is drawn over by the next frame, changed or not.
+    if (!stale_ && !marked_ && frame.value == drawn_) return false;
     DrawPrepared(engine);
     drawn_ = frame.value;
     stale_ = false;
@@ -51,6 +62,7 @@ bool SdlRenderer::DrawIfChanged(Engine& engine) {
 
 void SdlRenderer::Invalidate(bool targetsLost) {
     stale_ = true;
+    wholeNext_ = true;
     if (targetsLost) world_.TargetsLost();
 }
 
@@ -67,16 +79,104 @@ uint64_t SdlRenderer::OverlaySignature(Engine& engine) const {
 }
 
 void SdlRenderer::DrawPrepared(Engine& engine) {
+    SDL_Point output{};
+    sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+    stats_.Begin(output);
+    // A frame drawn whole on purpose (the first, one after the window's picture was lost, one to
+    // be saved as a screenshot) shows no checking pixel.
+    const bool invalidated = wholeNext_;
+    CheckKeptPicture();
     sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (engine.cameras().main()) {
-        world_.DrawPrepared();  // the camera's background first
+    const Camera* camera = engine.cameras().main();
+    bool worldShown = false;
+    uint64_t layersKey = 0;
+    if (camera) {
+        widgets_.CollectCovers(engine, covers_);
+        worldShown = !world_.HiddenUnder(covers_);
+        if (worldShown) layersKey = world_.PrepareLayers();
+    }
+    // What changed is worked out only where a frame may draw it alone.
+    bool comparable = false;
+    if (kept_ != Kept::No) {
+        changes_.Begin(output);
+        if (worldShown) world_.AddDrawings(changes_);
+        widgets_.AddDrawings(engine, changes_);
+        comparable = changes_.Compare();
+    }
+    const bool overlay = !engine.overlay().commands().empty();
+    // Only what changed is drawn again over the last picture when the window keeps it, the still
+    // layers' texture is the same (it is what a change is painted over) and no overlay is drawn
+    // now or was before (it may cover anything).
+    const bool changesOnly = kept_ == Kept::Yes && comparable && !wholeNext_ && !overlay && !overlayBefore_ &&
+                             layersKey != 0 && layersKey == layersKeyBefore_ &&
+                             changes_.share() <= kMostChangedShare;
+    if (changesOnly) {
+        ++framesOfChanges_;
+        DrawChanges(engine);
+    } else {
+        DrawWhole(engine, camera != nullptr, worldShown);
+    }
+    wholeNext_ = false;
+    layersKeyBefore_ = layersKey;
+    overlayBefore_ = overlay;
+    texts_.EndFrame();
+    if (!invalidated) MarkForKeptCheck();
+}
+
+void SdlRenderer::DrawWhole(Engine& engine, bool camera, bool worldShown) {
+    if (camera) {
+        if (worldShown) world_.DrawFrom(covers_, nullptr);  // the camera's background first
     } else {
         sdl::Library().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         sdl::Library().SDL_RenderClear(renderer_);
+        stats_.Call(nullptr, true);
+        SDL_Point output{};
+        sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+        stats_.Cover(DrawStats::Clear, {0, 0, static_cast<float>(output.x), static_cast<float>(output.y)});
     }
     widgets_.Draw(engine);
     DrawOverlay(engine);
-    texts_.EndFrame();
+}
+
+void SdlRenderer::DrawChanges(Engine& engine) {
+    for (const SDL_Rect& rect : changes_.rects()) {
+        sdl::Library().SDL_RenderSetClipRect(renderer_, &rect);
+        stats_.Clip(&rect);
+        world_.DrawFrom(covers_, &rect);
+        widgets_.DrawIn(engine, rect);
+    }
+    sdl::Library().SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.Clip(nullptr);
+}
+
+void SdlRenderer::MarkForKeptCheck() {
+    if (kept_ != Kept::Unknown) return;
+    // A pixel of the corner in a colour of this check's own; the next frame reads it back before
+    // drawing. A window that shows its pictures from two or more buffers in turn, or clears after
+    // showing, reads another colour.
+    const Uint8 step = static_cast<Uint8>(keptChecks_ * 67 + 31);
+    sdl::Library().SDL_SetRenderDrawColor(renderer_, 255, step, 255 - step, 255);
+    const SDL_FRect corner{0, 0, 1, 1};
+    sdl::Library().SDL_RenderFillRectF(renderer_, &corner);
+    markColor_ = 0xff000000u | 0xff0000u | (Uint32{step} << 8) | Uint32{static_cast<Uint8>(255 - step)};
+    marked_ = true;
+}
+
+void SdlRenderer::CheckKeptPicture() {
+    if (kept_ != Kept::Unknown || !marked_) return;
+    marked_ = false;
+    Uint32 pixel = 0;
+    const SDL_Rect corner{0, 0, 1, 1};
+    if (sdl::Library().SDL_RenderReadPixels(renderer_, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel,
+                                            static_cast<int>(sizeof pixel)) != 0 ||
+        pixel != markColor_) {
+        kept_ = Kept::No;
+        return;
+    }
+    if (++keptChecks_ >= kKeptChecks) {
+        kept_ = Kept::Yes;
+        wholeNext_ = true;  // over the last check's pixel
+    }
 }
 
 void SdlRenderer::DrawOverlay(Engine& engine) {
@@ -87,13 +187,18 @@ void SdlRenderer::DrawOverlay(Engine& engine) {
             const SDL_Color fill = ToSdlColor(command.color);
             sdl::Library().SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
             sdl::Library().SDL_RenderFillRectF(renderer_, &target);
+            stats_.Call(nullptr);
+            stats_.Cover(DrawStats::Overlay, target);
             continue;
         }
         if (!command.sprite) continue;
         const CachedTexture texture = textures_.Get(*command.sprite.get(), target.w);
         if (!texture) continue;
         Tint(texture.texture, command.color);
-        sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+        const SDL_Rect source = texture.Source();
+        sdl::Library().SDL_RenderCopyF(renderer_, texture.texture, &source, &target);
+        stats_.Call(texture.texture);
+        stats_.Cover(DrawStats::Overlay, target);
     }
 }
 

@@ -3,6 +3,7 @@
 // Owns the texture and text caches; after the first frames of a scene nothing is created per
 // frame (the caches count what they create).
 
+#include "platform/backend/sdl/ChangedRects.h"
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
 #include "platform/backend/sdl/SdlWorldRenderer.h"
 #include "platform/backend/sdl/TextCache.h"
@@ -35,6 +36,22 @@ class SdlRenderer {
     void Invalidate(bool targetsLost = false);
     // Whether still world layers are drawn from a texture (see LayerCache); on by default.
     void CacheLayers(bool on) { world_.CacheLayers(on); }
+    // Whether sprites share the atlas's textures and the world's are drawn in batches (on by
+    // default); off, each sprite has a texture of its own and a copy of its own. Set before the
+    // first draw.
+    void BatchSprites(bool on) {
+        textures_.UseAtlas(on);
+        world_.BatchSprites(on);
+    }
+    // What the last frame drawn asked of the renderer.
+    const DrawStats& stats() const { return stats_; }
+    // Whether a frame may draw only what changed when the window keeps its picture (on by
+    // default; off, every frame is drawn whole).
+    void DrawChangesOnly(bool on) {
+        if (!on) kept_ = Kept::No;
+    }
+    // Frames that drew only what changed over the picture before.
+    size_t framesOfChanges() const { return framesOfChanges_; }
     const LayerCache& layers() const { return world_.layers(); }
     // The vector sprites a draw of `engine` as it stands would rasterise, each at the size the draw
     // would make it: those of the world seen by the main camera and of the widgets on the screen.
@@ -56,14 +73,36 @@ class SdlRenderer {
   private:
     void DrawOverlay(Engine& engine);
     uint64_t OverlaySignature(Engine& engine) const;
-    // Draws the frame whose world Prepare gathered.
+    // Draws the frame whose world Prepare gathered: whole, or only what changed since the last.
     void DrawPrepared(Engine& engine);
+    void DrawWhole(Engine& engine, bool camera, bool worldShown);
+    void DrawChanges(Engine& engine);
+    // Whether the window keeps its picture from one frame to the next (SDL does not promise it):
+    // checked over the first frames drawn, by a pixel drawn at the end of one and read back at the
+    // start of the next.
+    void MarkForKeptCheck();
+    void CheckKeptPicture();
 
     SDL_Renderer* renderer_;
+    DrawStats stats_;
     TextureCache textures_;
     TextCache texts_;
     SdlWorldRenderer world_;
     SdlWidgetRenderer widgets_;
+    std::vector<SDL_FRect> covers_;  // of the widgets, over the world
+    // Above this share of the screen changed, the frame is drawn whole.
+    static constexpr double kMostChangedShare = 0.5;
+    static constexpr int kKeptChecks = 3;
+    enum class Kept : uint8_t { Unknown, Yes, No };
+    ChangedRects changes_;
+    Kept kept_ = Kept::Unknown;
+    int keptChecks_ = 0;
+    bool marked_ = false;
+    Uint32 markColor_ = 0;
+    bool wholeNext_ = true;
+    size_t framesOfChanges_ = 0;
+    bool overlayBefore_ = false;
+    uint64_t layersKeyBefore_ = 0;
     uint64_t drawn_ = 0;  // the signature of the last frame drawn
     bool stale_ = true;
 };

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlWorldRenderer.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 
+#include "platform/backend/sdl/ChangedRects.h"
 #include "platform/backend/sdl/PictureHash.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
@@ -74,8 +75,8 @@ bool WorldView::MayShow(Vector2 world, float radius) const {
            pixel.y - reach <= screen.y;
 }
 
-SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures)
-    : renderer_(renderer), textures_(textures) {
+SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures, DrawStats& stats)
+    : renderer_(renderer), textures_(textures), stats_(stats), batch_(renderer, stats) {
     items_.reserve(1024);
     vertices_.reserve(1024);
     indices_.reserve(1536);
@@ -157,6 +158,8 @@ void SdlWorldRenderer::ClearTo(Color background) {
     const SDL_Color color = ToSdlColor(background);
     sdl::Library().SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
     sdl::Library().SDL_RenderClear(renderer_);
+    stats_.Call(nullptr, true);
+    stats_.Cover(DrawStats::Clear, {0, 0, view_.screen.x, view_.screen.y});
 }
 
 bool SdlWorldRenderer::RedrawLayers(size_t count, uint64_t key) {
@@ -166,39 +169,123 @@ bool SdlWorldRenderer::RedrawLayers(size_t count, uint64_t key) {
     ClearTo(background_);
     DrawItems(0, count);
     sdl::Library().SDL_SetRenderTarget(renderer_, nullptr);
+    stats_.Break();
     cache_.Drawn(key);
     return true;
 }
 
-void SdlWorldRenderer::DrawPrepared() {
+bool SdlWorldRenderer::Covered(Vector2 center, float radius) const {
+    if (!covers_) return false;
+    const Vector2 pixel = view_.ToPixels(center);
+    const float reach = radius * view_.pixelsPerUnit;
+    const SDL_FRect bounds{pixel.x - reach, pixel.y - reach, 2 * reach, 2 * reach};
+    for (const SDL_FRect& cover : *covers_) {
+        if (Contains(cover, bounds)) return true;
+    }
+    return false;
+}
+
+void SdlWorldRenderer::DrawPrepared(const std::vector<SDL_FRect>& covers) {
     if (!renderer_) {  // a forecast: only what the draws would rasterise
         DrawItems(0, items_.size());
         return;
     }
+    if (HiddenUnder(covers)) return;
+    PrepareLayers();
+    DrawFrom(covers, nullptr);
+}
+
+bool SdlWorldRenderer::HiddenUnder(const std::vector<SDL_FRect>& covers) const {
+    Vector2Int output;
+    sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
+    const SDL_FRect whole{0, 0, static_cast<float>(output.x), static_cast<float>(output.y)};
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const SDL_FRect& cover) { return Contains(cover, whole); });
+}
+
+uint64_t SdlWorldRenderer::PrepareLayers() {
     const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
     Vector2Int output;
     sdl::Library().SDL_GetRendererOutputSize(renderer_, &output.x, &output.y);
-    size_t cached = 0;
+    cached_ = 0;
+    uint64_t key = 0;
     // The texture covers the screen: a renderer drawing a larger picture than the engine's screen
     // (a window being resized) draws its layers directly.
     const size_t steady = cacheLayers_ && output == size ? cache_.SteadyLayers(layerList_, viewHash_) : 0;
     if (steady > 0) {
-        const uint64_t key = LayerCache::KeyOf(layerList_, steady, viewHash_);
-        if (cache_.Holds(key, size) || RedrawLayers(layerList_[steady - 1].itemsEnd, key))
-            cached = layerList_[steady - 1].itemsEnd;
+        key = LayerCache::KeyOf(layerList_, steady, viewHash_);
+        if (cache_.Holds(key, size) || RedrawLayers(layerList_[steady - 1].itemsEnd, key)) {
+            cached_ = layerList_[steady - 1].itemsEnd;
+        } else {
+            key = 0;
+        }
     }
+    for (size_t i = cached_; i < items_.size(); ++i) items_[i].bounds = BoundsOf(items_[i]);
+    return key;
+}
+
+void SdlWorldRenderer::DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_Rect* clip) {
+    const SDL_FRect screen{0, 0, view_.screen.x, view_.screen.y};
     // The layers' texture is opaque and covers the screen: nothing to clear under it.
-    if (cached > 0) {
-        sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), nullptr, nullptr);
+    if (cached_ > 0) {
+        sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), clip, clip);
+        stats_.Call(cache_.texture());
+        stats_.Cover(DrawStats::StillLayers, clip ? ToFRect(*clip) : screen);
     } else {
         ClearTo(background_);
     }
-    DrawItems(cached, items_.size());
+    // The layers' texture lasts beyond this frame's covers; what is drawn on the screen is not.
+    covers_ = &covers;
+    clip_ = clip;
+    DrawItems(cached_, items_.size());
+    covers_ = nullptr;
+    clip_ = nullptr;
+}
+
+void SdlWorldRenderer::AddDrawings(ChangedRects& changes) const {
+    for (size_t i = cached_; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        PictureHash hash;
+        hash.Add(item.hash);
+        hash.Add(item.order);  // a drawing moved below or above another shows otherwise
+        changes.Add(item.component, hash.value, item.bounds);
+    }
+}
+
+SDL_FRect SdlWorldRenderer::BoundsOf(const Item& item) const {
+    // Filtering reaches a pixel beyond a drawing's edge.
+    constexpr float kMargin = 2;
+    const SDL_FRect screen{-kMargin, -kMargin, view_.screen.x + 2 * kMargin, view_.screen.y + 2 * kMargin};
+    switch (item.kind) {
+        case Kind::Sprite: {
+            const auto& sprite = *static_cast<const SpriteRenderer*>(item.component);
+            const Vector2 pixel = view_.ToPixels(sprite.entity().position().xy());
+            const float reach = (sprite.worldSize() / 2).Magnitude() * view_.pixelsPerUnit + kMargin;
+            return {pixel.x - reach, pixel.y - reach, 2 * reach, 2 * reach};
+        }
+        case Kind::Line: {
+            const auto& line = *static_cast<const LineRenderer*>(item.component);
+            if (line.positionCount() < 1) return {};
+            const float reach = std::max(line.startWidth, line.endWidth) * view_.pixelsPerUnit / 2 + kMargin;
+            Vector2 low = view_.ToPixels(line.WorldPosition(0).xy());
+            Vector2 high = low;
+            for (int i = 1; i < line.positionCount(); ++i) {
+                const Vector2 pixel = view_.ToPixels(line.WorldPosition(i).xy());
+                low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
+                high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
+            }
+            return {low.x - reach, low.y - reach, high.x - low.x + 2 * reach, high.y - low.y + 2 * reach};
+        }
+        case Kind::Tilemap:
+            return screen;
+    }
+    return screen;
 }
 
 void SdlWorldRenderer::DrawItems(size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         const Item& item = items_[i];
+        if (clip_ && !Intersects(item.bounds, *clip_)) continue;
         switch (item.kind) {
             case Kind::Sprite:
                 DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
@@ -211,6 +298,7 @@ void SdlWorldRenderer::DrawItems(size_t begin, size_t end) {
                 break;
         }
     }
+    if (renderer_) batch_.Flush();
 }
 
 void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Vector2 size, float degrees,
@@ -218,16 +306,24 @@ void SdlWorldRenderer::DrawQuad(const CachedTexture& texture, Vector2 center, Ve
     const Vector2 pixels = view_.ToPixels(center);
     const Vector2 extent = size * view_.pixelsPerUnit;
     const SDL_FRect target{pixels.x - extent.x / 2, pixels.y - extent.y / 2, extent.x, extent.y};
-    Tint(texture.texture, color);
+    stats_.Cover(DrawStats::World, target);
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
-    sdl::Library().SDL_RenderCopyExF(renderer_, texture.texture, nullptr, &target, -degrees, nullptr, flip);
+    if (batchSprites_) {
+        batch_.Add(texture, target, -degrees, flip, ToSdlColor(color));
+        return;
+    }
+    Tint(texture.texture, color);
+    const SDL_Rect source = texture.Source();
+    sdl::Library().SDL_RenderCopyExF(renderer_, texture.texture, &source, &target, -degrees, nullptr, flip);
+    stats_.Call(texture.texture);
 }
 
 void SdlWorldRenderer::DrawSprite(const SpriteRenderer& sprite) {
     const Vector2 size = sprite.worldSize();
     const Vector2 center = sprite.entity().position().xy();
     if (size.x <= 0 || size.y <= 0 || ShowsNothing(sprite.color)) return;
-    if (!view_.MayShow(center, (size / 2).Magnitude())) return;
+    const float radius = (size / 2).Magnitude();
+    if (!view_.MayShow(center, radius) || Covered(center, radius)) return;
     const CachedTexture texture = textures_.Get(*sprite.sprite.get(), size.x * view_.pixelsPerUnit);
     if (!texture) return;
     DrawQuad(texture, center, size, sprite.entity().rotation(), sprite.color,
@@ -245,7 +341,7 @@ void SdlWorldRenderer::DrawTilemap(const TilemapRenderer& tilemapRenderer) {
     for (const TileCell& cell : tilemap->cells()) {
         const Vector3Int position{cell.x, cell.y, 0};
         const Vector2 center = tilemap->GetCellCenterWorld(position).xy();
-        if (!view_.MayShow(center, radius)) continue;
+        if (!view_.MayShow(center, radius) || Covered(center, radius)) continue;
         const TileBase* tile = tilemap->GetTile(position);
         if (!tile || !tile->sprite) continue;
         const CachedTexture texture = textures_.Get(*tile->sprite.get(), size.x * view_.pixelsPerUnit);
@@ -302,9 +398,11 @@ void SdlWorldRenderer::DrawLine(const LineRenderer& line) {
         }
     }
     if (indices_.empty()) return;
+    batch_.Flush();  // the sprites drawn before the line stay under it
     sdl::Library().SDL_RenderGeometry(renderer_, nullptr, vertices_.data(),
                                       static_cast<int>(vertices_.size()), indices_.data(),
                                       static_cast<int>(indices_.size()));
+    stats_.Call(nullptr);
 }
 
 }  // namespace td::sdl

@@ -3,9 +3,12 @@
 // together sorted by sortingOrder, then in creation order. Sprites turn about their centre (the
 // pivot of every sprite), take their tint and alpha, and mirror with their flips; lines are quads
 // of their width in world units; each painted tile fills its cell. The leading layers that stand
-// still are drawn from a texture (LayerCache), which also covers the background.
+// still are drawn from a texture (LayerCache), which also covers the background. Consecutive
+// sprites and tiles whose textures are one (the sprite atlas's pages) are drawn in one batch.
 
+#include "platform/backend/sdl/DrawStats.h"
 #include "platform/backend/sdl/LayerCache.h"
+#include "platform/backend/sdl/SpriteBatch.h"
 #include "platform/backend/sdl/TextureCache.h"
 #include "platform/core/Math.h"
 
@@ -25,6 +28,8 @@ class TilemapRenderer;
 
 namespace td::sdl {
 
+class ChangedRects;
+
 // World units to SDL's top-left pixels for one camera and screen size.
 struct WorldView {
     Vector2 center;
@@ -39,20 +44,33 @@ struct WorldView {
 
 class SdlWorldRenderer {
   public:
-    SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures);
+    SdlWorldRenderer(SDL_Renderer* renderer, TextureCache& textures, DrawStats& stats);
 
     // Clears to the camera's background and draws the world.
     void Draw(Engine& engine, const Camera& camera);
     // Gathers what the world shows through `camera` and returns its hash (which changes when the
     // world's picture does); Draw does it first.
     uint64_t Prepare(Engine& engine, const Camera& camera);
-    // Draws what the last Prepare gathered.
-    void DrawPrepared();
+    // Draws what the last Prepare gathered, but what lies wholly under one of `covers` (screen
+    // rects that are painted over later in the frame); nothing when one covers the screen.
+    void DrawPrepared(const std::vector<SDL_FRect>& covers = {});
+    // DrawPrepared in steps (a renderer is needed). Whether `covers` paint over the whole screen.
+    bool HiddenUnder(const std::vector<SDL_FRect>& covers) const;
+    // Decides which still layers the frame draws from their texture, drawing it again when needed;
+    // the key of the texture's picture, or 0 when every layer is drawn (on a clear).
+    uint64_t PrepareLayers();
+    // Draws the frame's background (the layers' texture or the clear) and the world above it;
+    // with a `clip`, only what shows in it, from the layers' texture (which PrepareLayers chose).
+    void DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_Rect* clip);
+    // What the frame draws above the layers' texture, to tell what changed.
+    void AddDrawings(ChangedRects& changes) const;
 
     // Whether still layers are drawn from a texture (on by default; off draws every layer every
     // frame, the picture to compare the cached one with).
     void CacheLayers(bool on) { cacheLayers_ = on; }
     const LayerCache& layers() const { return cache_; }
+    // Whether sprites are drawn in batches (on by default; off draws each with a copy of its own).
+    void BatchSprites(bool on) { batchSprites_ = on; }
     // The renderer lost its textures' contents (SDL's render-targets reset).
     void TargetsLost() { cache_.Invalidate(); }
 
@@ -64,15 +82,19 @@ class SdlWorldRenderer {
         Kind kind;
         const Component* component;
         uint64_t hash = 0;
+        SDL_FRect bounds{};  // the screen pixels it may touch (above the layers' texture)
     };
 
     void Collect(Engine& engine);
     void HashLayers();
     static uint64_t HashOf(const Item& item);
+    SDL_FRect BoundsOf(const Item& item) const;
     void DrawItems(size_t begin, size_t end);
     void ClearTo(Color background);
     // Draws the first `count` drawings into the layer texture; false when there is none.
     bool RedrawLayers(size_t count, uint64_t key);
+    // Whether a drawing within `radius` world units of `center` is hidden under a cover.
+    bool Covered(Vector2 center, float radius) const;
     void DrawSprite(const SpriteRenderer& sprite);
     void DrawLine(const LineRenderer& line);
     void DrawTilemap(const TilemapRenderer& tilemapRenderer);
@@ -82,10 +104,16 @@ class SdlWorldRenderer {
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
+    DrawStats& stats_;
+    SpriteBatch batch_;
+    bool batchSprites_ = true;
     WorldView view_;
     Color background_;
     uint64_t viewHash_ = 0;
     bool cacheLayers_ = true;
+    const std::vector<SDL_FRect>* covers_ = nullptr;  // while drawing to the screen
+    const SDL_Rect* clip_ = nullptr;                  // while drawing a part of the screen
+    size_t cached_ = 0;                               // drawings from the layers' texture
     LayerCache cache_;
     std::vector<LayerCache::Layer> layerList_;
     std::vector<Item> items_;

@@ -15,16 +15,31 @@ namespace {
 constexpr float kReRasteriseAbove = 1.5f;
 constexpr int kMaxTextureSide = 4096;
 
+// Whether every pixel of `surface` is opaque.
+bool AllOpaque(const SDL_Surface& surface) {
+    const Uint32 mask = surface.format->Amask;
+    if (mask == 0) return true;
+    if (surface.format->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] & mask) != mask) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, float displayScale)
-    : renderer_(renderer), displayScale_(std::max(1.0f, displayScale)) {
+    : renderer_(renderer), displayScale_(std::max(1.0f, displayScale)), atlas_(renderer) {
     entries_.reserve(256);
 }
 
 TextureCache::~TextureCache() {
     for (auto& [path, entry] : entries_) {
-        if (entry.texture.texture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
+        if (entry.ownTexture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
     }
 }
 
@@ -94,8 +109,16 @@ SDL_Surface* TextureCache::LoadSurface(const Sprite& sprite, bool vector, float 
 
 void TextureCache::Load(const Sprite& sprite, Entry& entry, float scale) {
     SDL_Surface* surface = LoadSurface(sprite, entry.vector, scale);
-    SDL_Texture* texture =
-        surface ? sdl::Library().SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    CachedTexture texture = useAtlas_ ? atlas_.Place(surface) : CachedTexture{};
+    const bool own = !texture && surface;
+    if (own) {
+        SDL_Texture* made = sdl::Library().SDL_CreateTextureFromSurface(renderer_, surface);
+        if (made) {
+            sdl::Library().SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+            sdl::Library().SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+            texture = {made, surface->w, surface->h};
+        }
+    }
     if (!texture) {
         if (!entry.texture) {
             Debug::LogError(fmt::format("Cannot load the sprite '{}' from '{}': {}", sprite.path,
@@ -107,10 +130,10 @@ void TextureCache::Load(const Sprite& sprite, Entry& entry, float scale) {
         return;
     }
     ++created_;
-    if (entry.texture.texture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
-    sdl::Library().SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    sdl::Library().SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    entry.texture = {texture, surface->w, surface->h};
+    texture.opaque = AllOpaque(*surface);
+    if (entry.ownTexture) sdl::Library().SDL_DestroyTexture(entry.texture.texture);
+    entry.texture = texture;
+    entry.ownTexture = own;
     entry.rasterScale = scale;
     sdl::Library().SDL_FreeSurface(surface);
 }

@@ -6,9 +6,12 @@
 // at the size it would have had. A file that cannot be loaded is logged once and then drawn as
 // nothing. A cache without a renderer only notes what draws would load (a forecast of a frame);
 // a cache given rasters made ahead (SpriteRasters) takes a vector sprite's from them when one was
-// made at the size it needs.
+// made at the size it needs. Rasters are gathered in the sprite atlas's pages (SpriteAtlas), so that
+// consecutive sprites share a texture, unless the atlas is turned off (each sprite then has a
+// texture of its own, as the atlas's pictures are compared with).
 
 #include "platform/backend/sdl/SdlDraw.h"
+#include "platform/backend/sdl/SpriteAtlas.h"
 #include "platform/backend/sdl/SpriteRasters.h"
 #include "platform/render/SpriteRef.h"
 
@@ -40,6 +43,9 @@ class TextureCache {
     std::vector<RasterRequest> Forecast() const;
     // Rasters made ahead to take sprites' from, or null; they must outlive their use here.
     void UseRasters(SpriteRasters* rasters) { rasters_ = rasters; }
+    // Whether sprites loaded from now on go in the atlas (on by default).
+    void UseAtlas(bool on) { useAtlas_ = on; }
+    size_t atlasPages() const { return atlas_.pages(); }
     // Textures made since the start: the steady-state check of the renderer.
     size_t created() const { return created_; }
     size_t size() const { return entries_.size(); }
@@ -54,8 +60,9 @@ class TextureCache {
         CachedTexture texture;
         bool vector = false;
         bool failed = false;
-        float rasterScale = 0;  // of the texture
-        float wantedScale = 0;  // what the draws so far need; above rasterScale until loaded
+        bool ownTexture = false;  // not a place in the atlas
+        float rasterScale = 0;    // of the texture
+        float wantedScale = 0;    // what the draws so far need; above rasterScale until loaded
     };
 
     Entry& Want(const Sprite& sprite, float drawnWidth);
@@ -67,6 +74,8 @@ class TextureCache {
     SDL_Renderer* renderer_;
     float displayScale_;
     SpriteRasters* rasters_ = nullptr;
+    SpriteAtlas atlas_;
+    bool useAtlas_ = true;
     std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> entries_;
     size_t created_ = 0;
 };
