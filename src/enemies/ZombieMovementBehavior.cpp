@@ -127,10 +127,11 @@ void ZombieMovementBehavior::RecoverFromHitTint() {
                        std::min(1.0f, renderer->color.b + recovered), 1};
 }
 
-void ZombieMovementBehavior::TakeDamage(float damage) {
+ZombieMovementBehavior::Hit ZombieMovementBehavior::TakeDamage(float damage) {
     if (health - damage <= 0) {
+        const Hit killing{std::max(0.0f, health), true};
         OnEnemyKilled();
-        return;
+        return killing;
     }
     if (td::SpriteRenderer* renderer = mySpriteRenderer.Get()) {
         renderer->color = kHitTint;
@@ -138,6 +139,7 @@ void ZombieMovementBehavior::TakeDamage(float damage) {
     }
     health -= damage;
     if (EnemyHealthBar* bar = healthBar.Get(); bar && originHealth > 0) bar->Show(health / originHealth);
+    return {damage, false};
 }
 
 void ZombieMovementBehavior::OnEnemyKilled() {

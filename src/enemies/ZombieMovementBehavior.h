@@ -64,7 +64,12 @@ class ZombieMovementBehavior : public td::Component {
 
     // Puts the unit at the path's spawn point and starts it on the path.
     void Reset();
-    void TakeDamage(float damage);
+    // What a hit did: the health it took (no more than the unit had) and whether it killed.
+    struct Hit {
+        float health = 0;
+        bool killed = false;
+    };
+    Hit TakeDamage(float damage);
     void SetPath(PathController* path_) { path = path_; }
     void SetSpeed(float speed_) { zombieSpeed = speed_; }
     // How much of the road is still ahead: the points left to walk to, then the distance to the

@@ -31,6 +31,7 @@ void EnemyWavesGameMode::Start() {
     enemySpeedMultiplier = 1;
     gameEnded = false;
     td::Time::SetTimeScale(1);
+    startedAt_ = td::Time::timeAsDouble();
     ReportStartingCoins();
 }
 
@@ -40,7 +41,9 @@ void EnemyWavesGameMode::Start() {
 // back, so the next loss is told again.
 void EnemyWavesGameMode::SubstractLives(int num) {
     const bool hadLives = lives > 0;
+    const std::int32_t before = lives;
     lives = std::max(0, lives - num);
+    livesLost += before - lives;
     if (hadLives && lives == 0) GameEventSystem::BroadcastGameOver();
 }
 
@@ -72,7 +75,8 @@ void EnemyWavesGameMode::OnApplicationPause(bool paused) {
 void EnemyWavesGameMode::Register(td::Registry& registry) {
     registry.Component<EnemyWavesGameMode>("EnemyWavesGameMode")
         .Inherits<TurretDefenseGameMode>()
-        .Field("lives", &EnemyWavesGameMode::lives);
+        .Field("lives", &EnemyWavesGameMode::lives)
+        .State("livesLost", &EnemyWavesGameMode::livesLost);
 }
 
 }  // namespace game

@@ -10,7 +10,8 @@ namespace game {
 
 class EnemyWavesGameMode : public TurretDefenseGameMode {
   public:
-    std::int32_t lives = 0;  // never below 0
+    std::int32_t lives = 0;      // never below 0
+    std::int32_t livesLost = 0;  // over the whole match, continues included
 
     // "LevelData/0" + world + "-0" + level: world 1, level 3 gives "LevelData/01-03".
     static std::string LevelDataPath(std::int32_t world, std::int32_t level);

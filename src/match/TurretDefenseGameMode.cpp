@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "match/GameEventSystem.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 
 namespace game {
@@ -39,11 +40,34 @@ void TurretDefenseGameMode::ConfirmPurchase() {
     const std::int32_t cost = buildingCost;
     coins -= cost;
     buildingCost = 0;
+    Account(CoinChange::Purchase, -cost);
     TraceCoins(CoinChange::Purchase, -cost, coins);
+}
+
+void TurretDefenseGameMode::Account(CoinChange why, int change) {
+    switch (why) {
+        case CoinChange::Collected:
+            coinsCollected += change;
+            return;
+        case CoinChange::Purchase:
+        case CoinChange::Upgrade:
+        case CoinChange::Refund:
+            coinsSpent -= change;
+            return;
+        case CoinChange::Start:
+        case CoinChange::Continue:
+        case CoinChange::EarlyCall:
+            return;
+    }
+}
+
+double TurretDefenseGameMode::MatchSeconds() const {
+    return td::Time::timeAsDouble() - startedAt_;
 }
 
 void TurretDefenseGameMode::ChangeCoins(int change, CoinChange why) {
     coins += change;
+    Account(why, change);
     TraceCoins(why, change, coins);
 }
 
@@ -80,7 +104,9 @@ void TurretDefenseGameMode::Register(td::Registry& registry) {
         .Field("coins", &TurretDefenseGameMode::coins)
         .Field("enemySpeedMultiplier", &TurretDefenseGameMode::enemySpeedMultiplier)
         .Field("gameEnded", &TurretDefenseGameMode::gameEnded)
-        .Field("buildingCost", &TurretDefenseGameMode::buildingCost);
+        .Field("buildingCost", &TurretDefenseGameMode::buildingCost)
+        .State("coinsCollected", &TurretDefenseGameMode::coinsCollected)
+        .State("coinsSpent", &TurretDefenseGameMode::coinsSpent);
 }
 
 }  // namespace game

@@ -26,6 +26,10 @@ class TurretDefenseGameMode : public GameModeBase {
     float enemySpeedMultiplier = 1;
     bool gameEnded = false;
     std::int32_t buildingCost = 0;
+    // The match's accounts, for its report: the points of the coins picked up, and what turrets
+    // and upgrades cost less what sold turrets gave back.
+    std::int32_t coinsCollected = 0;
+    std::int32_t coinsSpent = 0;
 
     void AddToBuildingCost(int value) { buildingCost += value; }
     // No check that the coins suffice: the OK button is only enabled when they do.
@@ -36,6 +40,8 @@ class TurretDefenseGameMode : public GameModeBase {
     void ChangeCoins(int change, CoinChange why);
     // Reports the coins the match starts with (a change from nothing).
     void ReportStartingCoins() const;
+    // Seconds of game time since the match began.
+    double MatchSeconds() const;
     void EndGame() { gameEnded = true; }
     void RestartGame() { gameEnded = false; }
 
@@ -49,6 +55,11 @@ class TurretDefenseGameMode : public GameModeBase {
     void OnDisable() override;
 
     static void Register(td::Registry& registry);
+
+  protected:
+    void Account(CoinChange why, int change);
+
+    double startedAt_ = 0;  // game time at the start of the match
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@ void MissileLauncherTurret::Init() {
     TurretBase::Init();
     // Every launch sets the real damage.
     for (const td::Ref<MissileScript>& missile : missileScripts) {
-        if (missile) missile->Init(missileSpeed, 0);
+        if (missile) missile->Init(missileSpeed, 0, this);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "turrets/MissileScript.h"
 
 #include "enemies/ZombieMovementBehavior.h"
+#include "turrets/TurretBase.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
@@ -17,7 +18,8 @@ void MissileScript::Start() {
     ShowTrace(false);
 }
 
-void MissileScript::Init(float speed_, float damage_) {
+void MissileScript::Init(float speed_, float damage_, TurretBase* launcher_) {
+    launcher = launcher_;
     speed = speed_;
     damage = damage_;
     target = nullptr;
@@ -64,7 +66,7 @@ void MissileScript::OnTriggerEnter2D(td::Collider2D& other) {
     Deactivate(touched.position());
 }
 
-void MissileScript::HitEnemy(td::Entity* enemy) const {
+void MissileScript::HitEnemy(td::Entity* enemy) {
     td::Entity* root = enemy->parent();
     auto* unit = root ? root->GetComponent<ZombieMovementBehavior>() : nullptr;
     if (!unit) {
@@ -72,7 +74,8 @@ void MissileScript::HitEnemy(td::Entity* enemy) const {
                         entity().name(), enemy->Path());
         return;
     }
-    unit->TakeDamage(damage);
+    const ZombieMovementBehavior::Hit hit = unit->TakeDamage(damage);
+    if (TurretBase* shooter = launcher.Get()) shooter->CountHit(hit.health, hit.killed);
 }
 
 void MissileScript::Deactivate(std::optional<td::Vector3> explosionPosition) {

@@ -5,6 +5,7 @@
 // that has flown for 10 seconds is recalled. Child 0 is the trail, shown only in flight.
 
 #include "enemies/TargetStamp.h"
+#include "turrets/TurretBase.h"
 
 #include "platform/content/Resources.h"
 #include "platform/core/Component.h"
@@ -27,8 +28,9 @@ class MissileScript : public td::Component {
 
     td::TemplateRef explosion;  // created where the missile explodes; removes itself
 
-    // Prepares a docked missile: its current parent becomes its socket.
-    void Init(float speed_, float damage_);
+    // Prepares a docked missile: its current parent becomes its socket; its hits count for
+    // `launcher`.
+    void Init(float speed_, float damage_, TurretBase* launcher_ = nullptr);
     // Launches it at `target_`; the hit will deal `damage_`.
     void Activate(td::Entity* target_, float damage_);
     // Explodes (at `explosionPosition`, or where the missile is) and docks in the socket again.
@@ -49,7 +51,7 @@ class MissileScript : public td::Component {
     static void Register(td::Registry& registry);
 
   private:
-    void HitEnemy(td::Entity* enemy) const;
+    void HitEnemy(td::Entity* enemy);
     void FlyTowardsTarget();
     void Dock();
     void ShowTrace(bool shown) const;
@@ -58,6 +60,7 @@ class MissileScript : public td::Component {
     td::Ref<td::Entity> target;
     TargetStamp targetStamp;
     td::Ref<td::Entity> socket;
+    td::Ref<TurretBase> launcher;
     float speed = 0;
     float damage = 0;
     float timeSinceAlive = 0;

@@ -271,7 +271,8 @@ void TurretBase::HitEnemy(td::Entity* enemy) {
                         entity().Path(), enemy->Path());
         return;
     }
-    unit->TakeDamage(damage);
+    const ZombieMovementBehavior::Hit hit = unit->TakeDamage(damage);
+    CountHit(hit.health, hit.killed);
 }
 
 void TurretBase::PlaceTurret() {
@@ -328,6 +329,8 @@ void TurretBase::Register(td::Registry& registry) {
         .State("wasPlayingSound", &TurretBase::wasPlayingSound)
         .State("stopBehaviour", &TurretBase::stopBehaviour)
         .State("fireTime", &TurretBase::fireTime)
+        .State("kills", &TurretBase::kills)
+        .State("damageDealt", &TurretBase::damageDealt)
         .Field("rotationSpeed", &TurretBase::rotationSpeed)
         .State("audioSource", &TurretBase::audioSource)
         .State("targetEnemy", &TurretBase::targetEnemy)

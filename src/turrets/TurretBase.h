@@ -109,6 +109,13 @@ class TurretBase : public td::Component {
     TurretBase() { StayIdleWhileSet(targetEnemy); }
 
     State CurrentState() const { return state; }
+    // What the turret has done in this match: units killed and health taken (its missiles' too).
+    std::int32_t Kills() const { return kills; }
+    float DamageDealt() const { return damageDealt; }
+    void CountHit(float health, bool killed) {
+        damageDealt += health;
+        kills += killed ? 1 : 0;
+    }
     td::Entity* TargetEnemy() const { return targetEnemy.Get(); }
 
     void OnEnable() override;
@@ -138,6 +145,8 @@ class TurretBase : public td::Component {
     td::Entity* Head() const;
 
     bool dontLooseTarget = false;
+    std::int32_t kills = 0;
+    float damageDealt = 0;
     bool wasPlayingSound = false;
     bool stopBehaviour = false;
     float fireTime = 0;

@@ -136,16 +136,28 @@ struct DrawnWidget {
     td::Rect rect;
 };
 
+bool IsBackdrop(const td::Graphic& graphic, const td::Rect& rect, const td::Rect& screen) {
+    return graphic.raycastTarget && graphic.color.a >= kVisibleAlpha &&
+           rect.width * rect.height >= kBackdropShareOfScreen * screen.width * screen.height;
+}
+
+// What is drawn and in the way, from the bottom up. A control under a backdrop that takes the
+// pointer (a panel's dimmed screen) cannot be pressed while the panel is up: covering it is no fault.
 std::vector<DrawnWidget> DrawnWidgets(td::Engine& engine) {
     const td::Rect screen{0, 0, static_cast<float>(engine.screenWidth()),
                           static_cast<float>(engine.screenHeight())};
+    const std::vector<td::Graphic*>& list = engine.ui().DrawList();
+    std::size_t firstPressable = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (IsBackdrop(*list[i], engine.ui().ScreenRectOf(list[i]->entity()), screen)) firstPressable = i + 1;
+    }
     std::vector<DrawnWidget> drawn;
-    for (td::Graphic* graphic : engine.ui().DrawList()) {
-        const td::Entity& entity = graphic->entity();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const td::Entity& entity = list[i]->entity();
         const td::Rect rect = engine.ui().ScreenRectOf(entity);
-        if (!InTheWay(*graphic, rect, screen)) continue;
-        drawn.push_back(
-            {&entity, OwnerWith<td::Button>(entity), OwnerWith<EnemyWarningBanner>(entity), rect});
+        if (!InTheWay(*list[i], rect, screen)) continue;
+        const td::Entity* control = i < firstPressable ? nullptr : OwnerWith<td::Button>(entity);
+        drawn.push_back({&entity, control, OwnerWith<EnemyWarningBanner>(entity), rect});
     }
     return drawn;
 }

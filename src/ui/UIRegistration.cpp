@@ -18,6 +18,7 @@
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MapCursor.h"
+#include "ui/LevelReport.h"
 #include "ui/MatchStars.h"
 #include "ui/ResumeOffer.h"
 #include "ui/SaveNotice.h"
@@ -56,6 +57,7 @@ void RegisterUITypes(td::Registry& registry) {
     EventSound::Register(registry);
     StarRow::Register(registry);
     MatchStars::Register(registry);
+    LevelReport::Register(registry);
     LabelOutline::Register(registry);
     LetterCase::Register(registry);
     SettingsPanel::Register(registry);

@@ -228,6 +228,13 @@ int BuildCount(const std::vector<Json>& plan) {
     }));
 }
 
+// Presses of the next-enemy box's call button, or N.
+int CallCount(const std::vector<Json>& plan) {
+    return static_cast<int>(std::count_if(plan.begin(), plan.end(), [](const Json& line) {
+        return IsClick(line, "Canvas/NextEnemy/CallRound/Button") || line.value("key", "") == "N";
+    }));
+}
+
 int UpgradeCount(const std::vector<Json>& plan) {
     return static_cast<int>(std::count_if(plan.begin(), plan.end(), IsUpgrade));
 }
@@ -263,6 +270,7 @@ TEST_P(CampaignLevel, TheReferencePlanWinsWithItsScore) {
     const std::vector<Json> plan = td::test::ReadJsonLines(PlanFile(level));
     EXPECT_EQ(run.Done("upgrade"), UpgradeCount(plan)) << "every upgrade the plan asks for is bought";
     EXPECT_EQ(run.Count("OnPlaceTurrets"), BuildCount(plan)) << "every build the plan asks for is made";
+    EXPECT_EQ(run.Done("call"), CallCount(plan)) << "every round the plan calls early comes early";
 
     const std::string panel = level.level < 8 ? "LevelUI/LevelWonPanel" : "LevelUI/WorldCompletedPanel";
     const Json* stars = td::test::FindEntity(run.dump, panel + "/Stars");
@@ -335,9 +343,12 @@ TEST_P(BalancedLevel, LeavingOutTheLastTwoPurchasesCostsLives) {
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
     EXPECT_EQ(run.Count("OnPlaceTurrets"), BuildCount(plan) - buildsLeftOut);
     EXPECT_EQ(run.Done("upgrade"), UpgradeCount(plan) - (2 - buildsLeftOut));
-    const int lives = run.GameMode("lives").get<int>();
+    // A lost variant may leave the level: its scripted taps go on over the lost panel's buttons.
+    const bool lost = run.Count("OnGameOver") > 0;
+    const Json livesLeft = run.GameMode("lives");
+    const int lives = livesLeft.is_number() ? livesLeft.get<int>() : -1;
     const int score = Score(level, Set());
-    EXPECT_TRUE(run.Count("OnGameOver") > 0 || lives <= score - kLivesTheLastTwoPurchasesSave)
+    EXPECT_TRUE(lost || (livesLeft.is_number() && lives <= score - kLivesTheLastTwoPurchasesSave))
         << "without its last two purchases the plan ends with " << lives << " lives, the whole plan with "
         << score;
 }

@@ -46,7 +46,7 @@ constexpr td::Vector2Int kScreenSizes[] = {{1280, 720}, {2340, 1080}, {2400, 108
 
 // Labels that code fills from the translations, with every key it may put in them, what the
 // code writes before the text (the widest number it shows) and the widest values it puts in the
-// text's fields.
+// text's fields; without keys, the figures alone.
 struct CodeWrittenLabel {
     const char* path;
     std::vector<const char*> keys;
@@ -76,6 +76,21 @@ const CodeWrittenLabel kCodeWrittenLabels[] = {
      {"resumelevel"},
      "",
      {{"{level}", "02-08"}, {"{round}", "10"}, {"{rounds}", "10"}}},
+    {"LevelUI/GameOverPanel/Report/Row0/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"LevelUI/GameOverPanel/Report/Row8/Name", {"reportmore"}, "", {{"{count}", "99"}}},
+    {"LevelUI/GameOverPanel/Report/Row0/Damage", {}, "1234567"},
+    {"LevelUI/GameOverPanel/Report/Time", {}, "59:59"},
+    {"LevelUI/LevelWonPanel/Report/Row0/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"LevelUI/LevelWonPanel/Report/Row8/Name", {"reportmore"}, "", {{"{count}", "99"}}},
+    {"LevelUI/LevelWonPanel/Report/Row0/Damage", {}, "1234567"},
+    {"LevelUI/LevelWonPanel/Report/Time", {}, "59:59"},
+    {"LevelUI/WorldCompletedPanel/Report/Row0/Name",
+     {"selectormachinegun", "selectormissile", "selectorantiair", "selectorlaser", "selectorcoin"}},
+    {"LevelUI/WorldCompletedPanel/Report/Row8/Name", {"reportmore"}, "", {{"{count}", "99"}}},
+    {"LevelUI/WorldCompletedPanel/Report/Row0/Damage", {}, "1234567"},
+    {"LevelUI/WorldCompletedPanel/Report/Time", {}, "59:59"},
 };
 
 td::sdl::LineAlign LineAlignOf(td::TextAnchor anchor) {
@@ -130,6 +145,8 @@ class LabelFitTest : public ::testing::Test {
             const td::Entity* entity = engine.world().FindByPath(written.path);
             const auto* label = entity ? entity->GetComponent<td::Text>() : nullptr;
             if (!label || !manager) continue;
+            // A label of figures only: the widest the code writes.
+            if (written.keys.empty()) Check(engine, *entity, *label, written.before, where, overflows);
             for (const char* key : written.keys) {
                 const std::string* text = manager->Translations.Get(key);
                 Check(engine, *entity, *label, written.before + Filled(text ? *text : key, written.fields),

@@ -4,6 +4,9 @@
 // screen edge (the power-up cards once were, at 4:3).
 
 #include "game/GameRegistry.h"
+#include "match/EnemyWavesGameMode.h"
+#include "match/GameEventSystem.h"
+#include "match/GameMode.h"
 #include "ui/LevelViewGeometry.h"
 
 #include "platform/core/Application.h"
@@ -79,6 +82,69 @@ TEST(ScreenLayoutTest, NoWidgetCoversAButtonOrIsCutOffByTheScreensEdge) {
                 for (std::string& fault :
                      LayoutFaults(engine, fmt::format("{} {} {}x{}", scene, language, shape.x, shape.y)))
                     faults.push_back(std::move(fault));
+            }
+        }
+    }
+    td::Engine::SetGameRegistration(nullptr);
+    td::Debug::SetStderrEnabled(true);
+    std::string report;
+    for (const std::string& fault : faults) report += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << report;
+}
+
+// The won, world-completed and lost panels with their report, buttons shown, over a level.
+TEST(ScreenLayoutTest, TheEndOfMatchPanelsAndTheirReportFitEveryScreen) {
+    const td::test::TempDir dataDir;
+    td::Application::SetPersistentDataPath(dataDir.path());
+    td::Debug::SetStderrEnabled(false);
+    td::Engine::SetGameRegistration(&RegisterGameTypes);
+    struct Ending {
+        const char* scene;
+        const char* panel;
+        bool won;
+    };
+    const Ending endings[] = {{"01-03", "LevelWonPanel", true},
+                              {"01-08", "WorldCompletedPanel", true},
+                              {"01-03", "GameOverPanel", false}};
+    std::vector<std::string> faults;
+    for (const char* language : {"en", "es"}) {
+        td::Application::SetSystemLanguage(language);
+        for (const td::Vector2Int shape : kShapes) {
+            for (const Ending& ending : endings) {
+                td::Engine engine(td::EngineOptions{.contentRoot = TD_TEST_CONTENT_DIR,
+                                                    .screenWidth = shape.x,
+                                                    .screenHeight = shape.y,
+                                                    .seed = 1});
+                ASSERT_TRUE(engine.scenes().LoadSceneNow(ending.scene)) << ending.scene;
+                engine.input().BeginFrame();
+                engine.Frame(1.0 / 60);
+                auto* match = GameMode::InstanceAs<EnemyWavesGameMode>();
+                ASSERT_NE(match, nullptr);
+                if (ending.won) {
+                    GameEventSystem::BroadcastYouWin();
+                } else {
+                    match->SubstractLives(match->lives);
+                }
+                // The panel comes up, the game eases to a standstill and the buttons follow the
+                // advertisement.
+                for (int frame = 0; frame < 12 * 60; ++frame) {
+                    engine.input().BeginFrame();
+                    engine.Frame(1.0 / 60);
+                }
+                const std::string where =
+                    fmt::format("{} {} {} {}x{}", ending.panel, language, ending.scene, shape.x, shape.y);
+                const td::Entity* panel = engine.world().FindByPath(std::string("LevelUI/") + ending.panel);
+                EXPECT_TRUE(panel && panel->activeInHierarchy()) << where;
+                const std::string panelPath = std::string("LevelUI/") + ending.panel;
+                const td::Entity* report = engine.world().FindByPath(panelPath + "/Report");
+                const td::Entity* box = engine.world().FindByPath(panelPath + "/Box");
+                ASSERT_TRUE(report && box) << where;
+                EXPECT_TRUE(report->activeInHierarchy()) << where;
+                EXPECT_TRUE(engine.world().FindByPath(panelPath + "/MainMenuButton")->activeInHierarchy())
+                    << where << ": the buttons came up after the advertisement";
+                if (Overlaps(engine.ui().ScreenRectOf(*report), engine.ui().ScreenRectOf(*box)))
+                    faults.push_back(where + ": the report lies over the panel's box");
+                for (std::string& fault : LayoutFaults(engine, where)) faults.push_back(std::move(fault));
             }
         }
     }
