@@ -2,6 +2,7 @@
 
 #include "app/GameManager.h"
 #include "construction/TurretValueScript.h"
+#include "construction/UpdatePriceColor.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
@@ -215,7 +216,8 @@ void TurretPanel::RefreshUpgradePrice() const {
     const TurretTier* next = behaviour ? behaviour->NextTier() : nullptr;
     const auto* gameMode = GameMode::InstanceAs<TurretDefenseGameMode>();
     const bool covered = next && gameMode && gameMode->coins >= next->price;
-    if (td::Text* label = upgradePriceLabel.Get()) label->color = covered ? priceColor : shortColor;
+    if (td::Text* label = upgradePriceLabel.Get())
+        UpdatePriceColor::ShowPrice(*label, upgradeShortMark.Get(), covered || !next, priceColor, shortColor);
     if (td::Button* button = upgradeButton.Get()) button->interactable = covered;
 }
 
@@ -297,6 +299,7 @@ void TurretPanel::Register(td::Registry& registry) {
         .Field("upgradeButton", &TurretPanel::upgradeButton)
         .Field("upgradePriceLabel", &TurretPanel::upgradePriceLabel)
         .Field("shortColor", &TurretPanel::shortColor)
+        .Field("upgradeShortMark", &TurretPanel::upgradeShortMark)
         .Field("priorityRow", &TurretPanel::priorityRow)
         .Field("priorityLabel", &TurretPanel::priorityLabel)
         .Field("priorityMark", &TurretPanel::priorityMark)

@@ -3,7 +3,8 @@
 // turret: the turret's name and tier, its damage per hit (an active power-up included, as the
 // turret took it when it was built), its shots per second and its range, whose ring is shown while
 // the panel is open, each with the figure of the next tier beside it; an Upgrade button with the
-// next tier's price (in dark red while the coins do not cover it; U presses it) and a Sell button
+// next tier's price (in dark red, with a lock over its coin, while the coins do not cover it; U
+// presses it) and a Sell button
 // that refunds 60 % of all that was paid for the turret (rounded down) and frees its build tile;
 // for a turret that shoots, which unit in range it shoots (T, or the target button, goes to the
 // next choice), also shown as a mark on the turret while the panel is open. A tap
@@ -60,6 +61,7 @@ class TurretPanel : public td::Component {
     td::Ref<td::Button> upgradeButton;
     td::Ref<td::Text> upgradePriceLabel;
     td::Color shortColor{0.659f, 0.196f, 0.227f, 1};  // the palette's dark red
+    td::Ref<td::Entity> upgradeShortMark;             // a lock over the coin while the coins fall short
     td::Ref<td::Entity> priorityRow;                  // hidden for a turret that picks no units
     td::Ref<td::Text> priorityLabel;
     td::Ref<td::Image> priorityMark;           // over the turret's tile while the panel is open

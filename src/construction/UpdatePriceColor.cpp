@@ -31,9 +31,12 @@ void UpdatePriceColor::Update() {
     const TurretDefenseGameMode* gameMode = tdgm.Get();
     td::Text* text = label.Get();
     if (!gameMode || !text) return;
-    const bool covered = gameMode->coins >= price;
-    text->color = covered ? coveredColor : shortColor;
-    td::Entity* mark = shortMark.Get();
+    ShowPrice(*text, shortMark.Get(), gameMode->coins >= price, coveredColor, shortColor);
+}
+
+void UpdatePriceColor::ShowPrice(td::Text& label, td::Entity* mark, bool covered, td::Color coveredColor,
+                                 td::Color short_) {
+    label.color = covered ? coveredColor : short_;
     if (mark && mark->activeSelf() == covered) mark->SetActive(!covered);
 }
 

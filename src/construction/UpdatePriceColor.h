@@ -25,6 +25,10 @@ class UpdatePriceColor : public td::Component {
     td::Ref<td::Entity> shortMark;                    // shown while the coins do not cover the price
 
     std::int32_t Price() const { return price; }
+    // A price as the player reads it: `label` in `coveredColor` while the coins cover it, else in
+    // `short_` with `mark` shown (the turret panel's upgrade price reads the same way).
+    static void ShowPrice(td::Text& label, td::Entity* mark, bool covered, td::Color coveredColor,
+                          td::Color short_);
 
     void Start() override;
     void Update() override;

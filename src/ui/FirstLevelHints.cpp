@@ -63,8 +63,15 @@ void FirstLevelHints::Update() {
             break;
     }
     const EnemyWarningBanner* warning = banner.Get();
-    ShowPanel(step_ != Step::Done && !(warning && warning->Shown()));
+    ShowPanel(step_ != Step::Done && !(warning && warning->Shown()) && !PanelAboveShown());
     PlacePanel();
+}
+
+bool FirstLevelHints::PanelAboveShown() const {
+    for (const td::Ref<td::Entity>& other : panelsAbove) {
+        if (const td::Entity* shown = other.Get(); shown && shown->activeInHierarchy()) return true;
+    }
+    return false;
 }
 
 bool FirstLevelHints::MenuOpen() const {
@@ -125,6 +132,7 @@ void FirstLevelHints::Register(td::Registry& registry) {
         .Field("banner", &FirstLevelHints::banner)
         .Field("buildView", &FirstLevelHints::buildView)
         .Field("menuPlace", &FirstLevelHints::menuPlace)
+        .Field("panelsAbove", &FirstLevelHints::panelsAbove)
         .Property("step", &FirstLevelHints::StepIndex);
 }
 

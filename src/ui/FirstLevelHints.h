@@ -7,7 +7,8 @@
 // last; the panel steps aside while the enemy warning banner is up, which shares the bottom edge.
 // The panel sits where it is authored, clear of the build view's buttons and cost; while the build
 // menu is open (the open button hidden and the build view shut) it moves to `menuPlace`, above the
-// menu, so that it never covers the turret cards and their prices.
+// menu, so that it never covers the turret cards and their prices. It also steps aside while any
+// of `panelsAbove` shows (a built turret's panel, whose buttons it could lie over).
 
 #include "enemies/EnemyWarningBanner.h"
 #include "match/TurretDefenseGameMode.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/Text.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace td {
 class Registry;
@@ -36,6 +38,7 @@ class FirstLevelHints : public td::Component {
     td::Ref<EnemyWarningBanner> banner;
     td::Ref<td::Entity> buildView;         // the build view's buttons: active while it is open
     td::Ref<td::RectTransform> menuPlace;  // where the panel sits while the build menu is open
+    std::vector<td::Ref<td::Entity>> panelsAbove;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -52,6 +55,7 @@ class FirstLevelHints : public td::Component {
     void ShowPanel(bool shown) const;
     void PlacePanel() const;
     bool MenuOpen() const;
+    bool PanelAboveShown() const;
     bool LevelEverWon() const;
     int StepIndex() const { return static_cast<int>(step_); }
 

@@ -43,6 +43,16 @@ constexpr Entry kTable[] = {
     {"howtoground", "How To Play: ground enemies", "Enemigos terrestres"},
     {"howtoair", "How To Play: air enemies", "Enemigos aéreos"},
     {"howtodesktop", "How To Play: desktop controls", "Controles de escritorio"},
+    {"howtochoices", "How To Play: choices", "Cómo jugar: decisiones"},
+    {"choicesupgrade",
+     "Tap a built turret.\nUpgrade: two tiers each\n(machine gun: {upgrade1}\nand {upgrade2} coins).\nSell: {refund} % back.",
+     "Toca una torreta.\nMejorar: dos niveles\n(ametralladora: {upgrade1}\ny {upgrade2} monedas).\nVender: devuelve el {refund} %."},
+    {"choicestarget",
+     "Target: what it shoots.\nHold first, First, Last,\nStrongest or Closest.",
+     "Objetivo: a quién dispara.\nFijar primero, Primero,\nÚltimo, Más fuerte\no Más cercano."},
+    {"choicescall",
+     "Call now (N), under Next:\nthe next round at once,\n{callcoins} coins for each\nsecond you do not wait.",
+     "Llamar ya (N), bajo Próximo:\nla ronda siguiente ya,\n{callcoins} monedas por cada\nsegundo que no esperas."},
     {"desktopcontrols",
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"

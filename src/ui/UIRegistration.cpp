@@ -18,6 +18,7 @@
 #include "ui/LoadTranslatedText.h"
 #include "ui/LooneyToonsTransition.h"
 #include "ui/MapCursor.h"
+#include "ui/ChoicesHelpText.h"
 #include "ui/LevelReport.h"
 #include "ui/MatchStars.h"
 #include "ui/ResumeOffer.h"
@@ -58,6 +59,7 @@ void RegisterUITypes(td::Registry& registry) {
     StarRow::Register(registry);
     MatchStars::Register(registry);
     LevelReport::Register(registry);
+    ChoicesHelpText::Register(registry);
     LabelOutline::Register(registry);
     LetterCase::Register(registry);
     SettingsPanel::Register(registry);

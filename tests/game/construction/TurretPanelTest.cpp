@@ -129,7 +129,7 @@ TEST_F(TurretPanelTest, UpgradesClimbTheTiersOfTheTemplateAndTheSaleRefundsThemT
     EXPECT_EQ(Match().coins, beforeSale + paid * 60 / 100);
 }
 
-TEST_F(TurretPanelTest, AnUpgradeTheCoinsDoNotCoverShowsItsPriceInRedAndIsRefused) {
+TEST_F(TurretPanelTest, AnUpgradeTheCoinsDoNotCoverShowsItsPriceInRedWithALockAndIsRefused) {
     Match().coins = 50;
     TurretBase& gun = BuildMachineGun();
     ASSERT_EQ(Match().coins, 0);
@@ -138,6 +138,8 @@ TEST_F(TurretPanelTest, AnUpgradeTheCoinsDoNotCoverShowsItsPriceInRedAndIsRefuse
         *world().FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton/Price")->GetComponent<td::Text>();
     const TurretPanel& panel = Panel();
     EXPECT_EQ(price.color, panel.shortColor);
+    const td::Entity& lock = *world().FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton/Price/Lock");
+    EXPECT_TRUE(lock.activeInHierarchy()) << "the price does not read by its colour alone";
     EXPECT_FALSE(world()
                      .FindByPath("BuildCanvas/TurretInfo/Panel/UpgradeButton")
                      ->GetComponent<td::Button>()
@@ -149,6 +151,7 @@ TEST_F(TurretPanelTest, AnUpgradeTheCoinsDoNotCoverShowsItsPriceInRedAndIsRefuse
     Match().coins = gun.upgrades[0].price;  // a coin collected
     Frames(1);
     EXPECT_NE(price.color, panel.shortColor) << "the colour follows the coins while the panel is open";
+    EXPECT_FALSE(lock.activeSelf());
     Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
     EXPECT_EQ(gun.Tier(), 1);
     EXPECT_EQ(Match().coins, 0);

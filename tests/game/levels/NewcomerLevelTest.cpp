@@ -154,6 +154,31 @@ TEST(NewcomerLevelTest, FirstTimeHintsFollowTheFirstBuildUntilACoinIsTappedAndNo
     EXPECT_FALSE(after.shown) << "01-01 has been won: no hints";
 }
 
+// A built turret's panel opens over the bottom of the screen where the hint sits: the hint steps
+// aside while the panel is open, so it never lies over the panel's buttons.
+TEST(NewcomerLevelTest, TheHintStepsAsideWhileATurretsPanelIsOpen) {
+    const td::test::TempDir dir;
+    const auto hintShown = [&](double quitAt, bool tapTheTurret) {
+        std::string input = NewcomerInput(3.2);
+        input = input.substr(0, input.rfind("{\"at\""));  // without its quit
+        if (tapTheTurret)
+            input += Json({{"at", 3.4}, {"tap_world", {kTileX, kTileY}}}).dump() + "\n";
+        input += Json({{"at", quitAt}, {"quit", true}}).dump() + "\n";
+        dir.Write("input.jsonl", input);
+        const td::test::BinaryResult run = td::test::RunBinary(
+            {"--headless", "--scene", "01-01", "--input", dir.File("input.jsonl"), "--dump",
+             dir.File("dump.json"), "--data-dir", dir.File("data"), "--seed", "1"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const Json dump = td::test::ReadJson(dir.File("dump.json"));
+        EXPECT_EQ(td::test::FindEntity(dump, "BuildCanvas/TurretInfo/Panel")->at("activeInHierarchy"),
+                  tapTheTurret)
+            << "the turret's panel";
+        return td::test::FindEntity(dump, "FirstTimeHints/Hint")->at("activeInHierarchy").get<bool>();
+    };
+    EXPECT_TRUE(hintShown(3.8, false)) << "the coins hint";
+    EXPECT_FALSE(hintShown(3.8, true)) << "stepped aside for the turret's panel";
+}
+
 // Aircraft only from the third round on, so the warning banner comes before them.
 TEST(NewcomerLevelTest, The0101WavesAreGroundUnitsOnlyInTheFirstTwoRounds) {
     const Json level = td::test::ReadJson(std::string(TD_TEST_CONTENT_DIR) + "/LevelData/01-01.json");

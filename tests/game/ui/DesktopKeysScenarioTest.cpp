@@ -109,7 +109,7 @@ TEST(DesktopKeysScenarioTest, TheHowToPlayScreenEndsWithTheDesktopControlsInBoth
         EXPECT_NE(shown.find(std::string(language) == "es" ? "Rueda" : "Wheel"), std::string::npos) << shown;
         const Json* pages = td::test::FindEntity(dump, "Pages");
         ASSERT_NE(pages, nullptr);
-        EXPECT_EQ(td::test::FindComponent(*pages, "WorldSelectorMovement")->at("fields").at("maxWorlds"), 7);
+        EXPECT_EQ(td::test::FindComponent(*pages, "WorldSelectorMovement")->at("fields").at("maxWorlds"), 8);
     }
 }
 

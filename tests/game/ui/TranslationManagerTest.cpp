@@ -37,10 +37,13 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 118u)
-        << "the 62 texts of the menus and panels, 2 of the desktop controls, 11 of the turret panel, 3 of the "
-           "save notice, 14 of the match HUD (round, next enemy, the call button, warnings, hints), 11 of the "
-           "settings screen, 2 of the main menu's resume offer and 13 of the level report";
+    EXPECT_EQ(translations.Translations.size(), 122u)
+        << "the 62 texts of the menus and panels, 2 of the desktop controls, 11 of the turret panel, 3 of "
+           "the "
+           "save notice, 14 of the match HUD (round, next enemy, the call button, warnings, hints), 11 of "
+           "the "
+           "settings screen, 2 of the main menu's resume offer 13 of the level report and 4 of the "
+           "how-to-play page on the choices";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TranslationLanguageTest,

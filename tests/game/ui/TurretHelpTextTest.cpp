@@ -3,10 +3,14 @@
 
 #include "game/app/ShellTest.h"
 #include "turrets/TurretBase.h"
+#include "ui/ChoicesHelpText.h"
 #include "ui/TurretHelpText.h"
 
+#include "platform/content/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/widgets/Text.h"
+
+#include <fmt/format.h>
 
 namespace game::test {
 namespace {
@@ -44,6 +48,39 @@ TEST_F(TurretHelpTextTest, TheTurretPageStatesEachTurretsDamageAndIntervalFromIt
         Frames(1);
         EXPECT_EQ(HelpText(c.turret), c.expected);
     }
+}
+
+// The choices page states the machine gun's upgrade prices, the refund and the early call's bonus
+// as the templates set them.
+TEST_F(TurretHelpTextTest, TheChoicesPageStatesTheFiguresOfTheTemplates) {
+    const td::EntityTemplate gun{.path = "G", .file = "G.json", .root = td::Json::parse(R"({"components": [
+        {"type": "MachineGunTurret", "fields": {"targetTag": "Enemy", "upgrades": [{"price": 41}, {"price": 63}]}}]})")};
+    const td::EntityTemplate director{
+        .path = "D", .file = "D.json", .root = td::Json::parse(R"({"components": [
+        {"type": "EnemyManagerScript", "fields": {}},
+        {"type": "EnemyWaveMaker", "fields": {"earlyCallCoinsPerSecond": 2.5}}]})")};
+    const ChoicesHelpText::Figures figures = ChoicesHelpText::FiguresOf(&gun, &director);
+    EXPECT_EQ(ChoicesHelpText::FillIn("{upgrade1}/{upgrade2}, {refund} %, {callcoins} a second", figures),
+              "41/63, 60 %, 2.5 a second");
+
+    ASSERT_TRUE(engine().scenes().LoadSceneNow("Scenes/how to play"));
+    Frames(1);
+    const auto text = [this](const char* column) {
+        return world()
+            .FindByPath(std::string("Canvas/HelpPages/Choices/") + column + "/Text")
+            ->GetComponent<td::Text>()
+            ->text;
+    };
+    const ChoicesHelpText::Figures shipped =
+        ChoicesHelpText::FiguresOf(engine().resources().LoadTemplate("Prefabs/Turrets/MachineGun"),
+                                   engine().resources().LoadTemplate("Prefabs/Level/EnemyWaveMaker"));
+    ASSERT_GT(shipped.upgrade1, 0);
+    ASSERT_GT(shipped.callCoins, 0);
+    EXPECT_NE(text("Upgrade").find(fmt::format("{}\nand {} coins", shipped.upgrade1, shipped.upgrade2)),
+              std::string::npos)
+        << text("Upgrade");
+    EXPECT_NE(text("CallRound").find(fmt::format("{} coins for each", shipped.callCoins)), std::string::npos)
+        << text("CallRound");
 }
 
 TEST_F(TurretHelpTextTest, FiguresComeFromTheTurretComponentAndMissingOnesAreTheDefaults) {
