@@ -7,6 +7,7 @@
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
+#include "turrets/MissileLauncherTurret.h"
 #include "turrets/TurretBase.h"
 
 #include "platform/core/Debug.h"
@@ -148,7 +149,20 @@ void TurretPanel::FillLabels(const TurretBase& turret, std::int32_t price) const
     if (td::Text* label = refundLabel.Get())
         label->text = fmt::format("{}", MatchCommands::Refund(turret.Paid(price)));
     FillNextTier(turret);
+    FillMissileSpeed(turret);
     FillPriority(turret);
+}
+
+// A launcher's upgrades make its missiles faster (the tier's missileSpeed): the row says so.
+void TurretPanel::FillMissileSpeed(const TurretBase& turret) const {
+    const auto* launcher = dynamic_cast<const MissileLauncherTurret*>(&turret);
+    if (td::Entity* row = missileRow.Get()) row->SetActive(launcher != nullptr);
+    if (!launcher) return;
+    if (td::Text* label = missileSpeedLabel.Get()) label->text = fmt::format("{:g}", launcher->missileSpeed);
+    const TurretTier* next = turret.NextTier();
+    const bool faster = next && next->missileSpeed > 0 && next->missileSpeed != launcher->missileSpeed;
+    if (td::Text* label = nextMissileSpeedLabel.Get())
+        label->text = faster ? fmt::format("\u2192 {:g}", next->missileSpeed) : "";
 }
 
 void TurretPanel::FillPriority(const TurretBase& turret) const {
@@ -300,6 +314,9 @@ void TurretPanel::Register(td::Registry& registry) {
         .Field("upgradePriceLabel", &TurretPanel::upgradePriceLabel)
         .Field("shortColor", &TurretPanel::shortColor)
         .Field("upgradeShortMark", &TurretPanel::upgradeShortMark)
+        .Field("missileRow", &TurretPanel::missileRow)
+        .Field("missileSpeedLabel", &TurretPanel::missileSpeedLabel)
+        .Field("nextMissileSpeedLabel", &TurretPanel::nextMissileSpeedLabel)
         .Field("priorityRow", &TurretPanel::priorityRow)
         .Field("priorityLabel", &TurretPanel::priorityLabel)
         .Field("priorityMark", &TurretPanel::priorityMark)

@@ -2,7 +2,8 @@
 // The panel of a built turret. Outside the build view a tap on a built turret opens it beside the
 // turret: the turret's name and tier, its damage per hit (an active power-up included, as the
 // turret took it when it was built), its shots per second and its range, whose ring is shown while
-// the panel is open, each with the figure of the next tier beside it; an Upgrade button with the
+// the panel is open (for the missile launcher also its missiles' speed), each with the figure of
+// the next tier beside it; an Upgrade button with the
 // next tier's price (in dark red, with a lock over its coin, while the coins do not cover it; U
 // presses it) and a Sell button
 // that refunds 60 % of all that was paid for the turret (rounded down) and frees its build tile;
@@ -58,6 +59,9 @@ class TurretPanel : public td::Component {
     td::Ref<td::Text> nextDamageLabel;
     td::Ref<td::Text> nextRateLabel;
     td::Ref<td::Text> nextRangeLabel;
+    td::Ref<td::Entity> missileRow;  // the missile launcher's missile speed; hidden for other kinds
+    td::Ref<td::Text> missileSpeedLabel;
+    td::Ref<td::Text> nextMissileSpeedLabel;
     td::Ref<td::Button> upgradeButton;
     td::Ref<td::Text> upgradePriceLabel;
     td::Color shortColor{0.659f, 0.196f, 0.227f, 1};  // the palette's dark red
@@ -88,6 +92,7 @@ class TurretPanel : public td::Component {
     void Open(td::Entity& turret);
     void FillLabels(const TurretBase& turret, std::int32_t price) const;
     void FillNextTier(const TurretBase& turret) const;
+    void FillMissileSpeed(const TurretBase& turret) const;
     void FillPriority(const TurretBase& turret) const;
     void PlaceMark() const;
     // The upgrade price's colour follows the coins while the panel is open.

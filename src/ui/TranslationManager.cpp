@@ -138,6 +138,7 @@ constexpr Entry kTable[] = {
     // The turret panel.
     {"shotspersecond", "Shots/s", "Disparos/s"},
     {"range", "Range", "Alcance"},
+    {"missilespeed", "Missile speed", "Vel. misiles"},
     {"sell", "Sell", "Vender"},
     {"upgrade", "Upgrade", "Mejorar"},
     {"turrettier", "Tier {tier}/{tiers}", "Nivel {tier}/{tiers}"},

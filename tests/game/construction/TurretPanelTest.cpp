@@ -10,6 +10,7 @@
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
+#include "turrets/MissileLauncherTurret.h"
 #include "turrets/TurretBase.h"
 
 #include "platform/engine/SceneManager.h"
@@ -47,14 +48,14 @@ class TurretPanelTest : public ShellTest {
         ASSERT_TRUE(engine().ui().Click(*entity->GetComponent<td::Button>())) << path;
         Frames(1);
     }
-    // A machine gun bought through the menu on tile (-2, 0).
-    TurretBase& BuildMachineGun() {
+    // A machine gun (or another kind) bought through the menu on tile (-2, 0).
+    TurretBase& BuildMachineGun(const std::string& kind = "MachineGun") {
         Click("BuildCanvas/OpenButton");
         PlaySeconds(0.5);
-        Click("BuildCanvas/TurretMenu/Turrets/MachineGun");
+        Click("BuildCanvas/TurretMenu/Turrets/" + kind);
         TapWorld({-2, 0});
         Click("BuildCanvas/BuildView/OkButton");
-        return *world().FindByPath("Turret 0")->GetComponent<TurretBase>();
+        return *Panel().buildGrid->TurretList().back()->GetComponent<TurretBase>();
     }
     TurretPanel& Panel() {
         return *world().FindByPath("BuildCanvas/TurretInfo")->GetComponent<TurretPanel>();
@@ -64,6 +65,28 @@ class TurretPanelTest : public ShellTest {
         return world().FindByPath("BuildCanvas/TurretInfo/Panel/" + name)->GetComponent<td::Text>()->text;
     }
 };
+
+// A launcher's upgrades speed its missiles up: the panel shows that figure beside the others.
+TEST_F(TurretPanelTest, TheLaunchersPanelShowsItsMissileSpeedAndTheNextTiers) {
+    Match().coins = 1000;
+    TurretBase& launcher = BuildMachineGun("MissileLauncher");
+    TapWorld({-2, 0});
+    const td::Entity& row = *world().FindByPath("BuildCanvas/TurretInfo/Panel/MissileRow");
+    ASSERT_TRUE(row.activeInHierarchy());
+    ASSERT_FALSE(launcher.upgrades.empty());
+    EXPECT_EQ(Label("MissileRow/Caption"), "Missile speed");
+    EXPECT_EQ(Label("MissileRow/Value"),
+              fmt::format("{:g}", launcher.entity().GetComponent<MissileLauncherTurret>()->missileSpeed));
+    EXPECT_EQ(Label("MissileRow/Next"), fmt::format("\u2192 {:g}", launcher.upgrades[0].missileSpeed));
+    Click("BuildCanvas/TurretInfo/Panel/UpgradeButton");
+    EXPECT_EQ(Label("MissileRow/Value"), fmt::format("{:g}", launcher.upgrades[0].missileSpeed));
+
+    Click("BuildCanvas/TurretInfo/Panel/SellButton");
+    TurretBase& gun = BuildMachineGun();
+    TapWorld({-2, 0});
+    ASSERT_EQ(Panel().SelectedTurret(), &gun.entity());
+    EXPECT_FALSE(row.activeInHierarchy()) << "a machine gun fires no missiles";
+}
 
 TEST_F(TurretPanelTest, TheDamageShownIncludesThePowerUpTheTurretWasBuiltWith) {
     PowerUpsController& powerUps = GameManager::Instance()->powerUps;

@@ -283,6 +283,7 @@ TEST_F(StillLayersTest, ChangesToTheStillLayersAreRedrawn) {
     struct Change {
         const char* what;
         std::function<void()> apply;
+        bool layersAtOnce = false;  // the layers, long still, are drawn into their texture again at once
     };
     const Change changes[] = {
         {"the view pans",
@@ -295,15 +296,20 @@ TEST_F(StillLayersTest, ChangesToTheStillLayersAreRedrawn) {
              camera->SetLocalPosition(home);
              engine().cameras().main()->orthographicSize = size;
          }},
-        {"a tile is taken", [&] { tileSprite->sprite = td::SpriteRef::Load("Sprites/Map/tile_taken"); }},
+        {"a tile is taken", [&] { tileSprite->sprite = td::SpriteRef::Load("Sprites/Map/tile_taken"); },
+         true},
         {"the tile is freed", [&] { tileSprite->sprite = freeTile; }},
     };
     for (const Change& change : changes) {
+        const size_t stillDrawings = cachedView().renderer().drawingsFromLayers();
         change.apply();
         // Right after the change (drawn directly or from a redrawn texture) and once it has stood
         // still long enough to be cached again.
         Play(1);
         EXPECT_TRUE(SamePicture(std::string(change.what) + ", at once"));
+        if (change.layersAtOnce) {
+            EXPECT_EQ(cachedView().renderer().drawingsFromLayers(), stillDrawings) << change.what;
+        }
         Settle();
         EXPECT_TRUE(SamePicture(std::string(change.what) + ", once still"));
     }

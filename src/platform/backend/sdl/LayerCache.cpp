@@ -22,7 +22,14 @@ size_t LayerCache::SteadyLayers(const std::vector<Layer>& layers, uint64_t viewH
         while (before < previous_.size() && previous_[before].order < layer.order) ++before;
         const bool same = before < previous_.size() && previous_[before].order == layer.order &&
                           previous_[before].hash == layer.hash;
-        steadiness_.push_back({layer.order, layer.hash, same ? previous_[before].frames + 1 : 0});
+        int frames = 0;
+        if (same) {
+            frames = previous_[before].frames + 1;
+        } else if (before < previous_.size() && previous_[before].order == layer.order &&
+                   previous_[before].frames >= kSettledFrames) {
+            frames = kSteadyFrames;  // long still, changed once (a tile taken): still again at once
+        }
+        steadiness_.push_back({layer.order, layer.hash, frames});
     }
     if (viewFrames_ < kSteadyFrames) return 0;
     size_t steady = 0;

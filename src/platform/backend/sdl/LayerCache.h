@@ -6,7 +6,8 @@
 // level; units and turrets above them change every frame and are drawn as before), so a frame
 // draws one opaque texture instead of every tile, and no clear. The texture is drawn again when one
 // of its layers or the view changes, or the screen's size; while the camera moves the layers are
-// drawn directly, as drawing them into the texture every frame would cost more.
+// drawn directly, as drawing them into the texture every frame would cost more. A layer long still
+// that changes once (a tile taken) is drawn into the texture again at once.
 
 #include "platform/core/Math.h"
 
@@ -21,6 +22,9 @@ namespace td::sdl {
 class LayerCache {
   public:
     static constexpr int kSteadyFrames = 30;
+    // A layer still for this long that changes (a build tile taken or freed) is drawn into the
+    // texture again at once; one that changes again sooner is drawn directly until it is steady.
+    static constexpr int kSettledFrames = 2 * kSteadyFrames;
 
     struct Layer {
         int order;

@@ -53,6 +53,7 @@ class SdlRenderer {
     // Frames that drew only what changed over the picture before.
     size_t framesOfChanges() const { return framesOfChanges_; }
     const LayerCache& layers() const { return world_.layers(); }
+    size_t drawingsFromLayers() const { return world_.drawingsFromLayers(); }
     // The vector sprites a draw of `engine` as it stands would rasterise, each at the size the draw
     // would make it: those of the world seen by the main camera and of the widgets on the screen.
     // Draws nothing, needs no renderer and touches nothing of SDL's but its error text; texts and

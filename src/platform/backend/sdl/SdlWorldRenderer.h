@@ -69,6 +69,8 @@ class SdlWorldRenderer {
     // frame, the picture to compare the cached one with).
     void CacheLayers(bool on) { cacheLayers_ = on; }
     const LayerCache& layers() const { return cache_; }
+    // How many of the last frame's drawings came from the layers' texture.
+    size_t drawingsFromLayers() const { return cached_; }
     // Whether sprites are drawn in batches (on by default; off draws each with a copy of its own).
     void BatchSprites(bool on) { batchSprites_ = on; }
     // The renderer lost its textures' contents (SDL's render-targets reset).
