@@ -1,7 +1,7 @@
 #include "ui/ChoicesHelpText.h"
 
-#include "app/GameManager.h"
 #include "match/MatchCommands.h"
+#include "ui/TurretHelpText.h"
 
 #include "platform/content/JsonPlace.h"
 #include "platform/core/Debug.h"
@@ -56,20 +56,9 @@ std::string ChoicesHelpText::FillIn(const std::string& text, const Figures& figu
 }
 
 void ChoicesHelpText::Start() {
-    const GameManager* manager = GameManager::Instance();
-    td::Text* label = GetComponent<td::Text>();
-    if (!manager || !label) {
-        td::Debug::LogError(
-            fmt::format("ChoicesHelpText on '{}' needs the GameManager and a Text", entity().Path()));
-        return;
-    }
-    const std::string* text = manager->Translations.Get(key);
-    if (!text) return;
-    try {
-        label->text = FillIn(*text, FiguresOf(turretPrefab.get(), directorPrefab.get()));
-    } catch (const td::ContentError& error) {
-        td::Debug::LogError(error.what());
-    }
+    TurretHelpText::ShowFilledIn(*this, key, [this](const std::string& text) {
+        return FillIn(text, FiguresOf(turretPrefab.get(), directorPrefab.get()));
+    });
 }
 
 void ChoicesHelpText::Register(td::Registry& registry) {

@@ -64,25 +64,42 @@ std::string LevelReport::ClockText(double seconds) {
 }
 
 void LevelReport::OnEnable() {
+    shown_ = {};
     FillMatch();
     FillTurrets();
 }
 
-void LevelReport::FillMatch() const {
+void LevelReport::Update() {
+    if (!(ReadMatch() == shown_)) FillMatch();
+}
+
+LevelReport::Match LevelReport::ReadMatch() {
+    Match now;
     const auto* match = GameMode::InstanceAs<TurretDefenseGameMode>();
-    if (!match) return;
-    Write(coinsCollected, fmt::format("{}", match->coinsCollected));
-    Write(coinsSpent, fmt::format("{}", match->coinsSpent));
-    Write(coinsLeft, fmt::format("{}", match->coins));
-    if (const auto* waves = dynamic_cast<const EnemyWavesGameMode*>(match))
-        Write(livesLost, fmt::format("{}", waves->livesLost));
-    Write(time, ClockText(match->MatchSeconds()));
+    if (!match) return now;
+    now.collected = match->coinsCollected;
+    now.spent = match->coinsSpent;
+    now.left = match->coins;
+    if (const auto* waves = dynamic_cast<const EnemyWavesGameMode*>(match)) now.livesLost = waves->livesLost;
+    now.seconds = static_cast<long long>(std::max(0.0, match->MatchSeconds()));
     const td::Entity* holder = td::Engine::Get().world().FindWithTag(kDirectorTag);
     const auto* director = holder ? holder->GetComponent<EnemyWaveMaker>() : nullptr;
     if (director && director->levelAsset) {
-        const int total = static_cast<int>(director->levelAsset->rounds.size());
-        Write(rounds, fmt::format("{}/{}", std::clamp(director->rIndex + 1, 1, std::max(total, 1)), total));
+        now.rounds = static_cast<int>(director->levelAsset->rounds.size());
+        now.round = std::clamp(director->rIndex + 1, 1, std::max(now.rounds, 1));
     }
+    return now;
+}
+
+void LevelReport::FillMatch() {
+    shown_ = ReadMatch();
+    if (shown_.left < 0 && shown_.collected < 0) return;  // no match
+    Write(coinsCollected, fmt::format("{}", shown_.collected));
+    Write(coinsSpent, fmt::format("{}", shown_.spent));
+    Write(coinsLeft, fmt::format("{}", shown_.left));
+    if (shown_.livesLost >= 0) Write(livesLost, fmt::format("{}", shown_.livesLost));
+    Write(time, ClockText(static_cast<double>(shown_.seconds)));
+    if (shown_.rounds >= 0) Write(rounds, fmt::format("{}/{}", shown_.round, shown_.rounds));
 }
 
 void LevelReport::FillTurrets() const {

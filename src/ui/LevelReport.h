@@ -38,12 +38,23 @@ class LevelReport : public td::Component {
     static std::string ClockText(double seconds);
 
     void OnEnable() override;
+    // The match goes on while the game slows to a standstill: the figures follow it.
+    void Update() override;
 
     static void Register(td::Registry& registry);
 
   private:
-    void FillMatch() const;
+    // What the match's figures read now; the labels are rewritten only when it changes.
+    struct Match {
+        int collected = -1, spent = -1, left = -1, livesLost = -1, round = -1, rounds = -1;
+        long long seconds = -1;
+        bool operator==(const Match&) const = default;
+    };
+    static Match ReadMatch();
+    void FillMatch();
     void FillTurrets() const;
+
+    Match shown_;
 };
 
 }  // namespace game

@@ -39,25 +39,31 @@ std::string TurretHelpText::FillIn(const std::string& text, const Figures& figur
     }
 }
 
-void TurretHelpText::Start() {
+void TurretHelpText::ShowFilledIn(td::Component& on, const std::string& key,
+                                  const std::function<std::string(const std::string&)>& fill) {
     const GameManager* manager = GameManager::Instance();
-    td::Text* label = GetComponent<td::Text>();
+    td::Text* label = on.GetComponent<td::Text>();
     if (!manager || !label) {
         td::Debug::LogError(
-            fmt::format("TurretHelpText on '{}' needs the GameManager and a Text", entity().Path()));
+            fmt::format("The help text on '{}' needs the GameManager and a Text", on.entity().Path()));
         return;
     }
     const std::string* text = manager->Translations.Get(key);
     if (!text) return;
+    try {
+        label->text = fill(*text);
+    } catch (const td::ContentError& error) {
+        td::Debug::LogError(error.what());
+    }
+}
+
+void TurretHelpText::Start() {
     if (!turretPrefab) {
         td::Debug::LogError(fmt::format("TurretHelpText on '{}' has no turret template", entity().Path()));
         return;
     }
-    try {
-        label->text = FillIn(*text, FiguresOf(*turretPrefab.get()));
-    } catch (const td::ContentError& error) {
-        td::Debug::LogError(error.what());
-    }
+    ShowFilledIn(*this, key,
+                 [this](const std::string& text) { return FillIn(text, FiguresOf(*turretPrefab.get())); });
 }
 
 void TurretHelpText::Register(td::Registry& registry) {

@@ -8,6 +8,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Component.h"
 
+#include <functional>
 #include <string>
 
 namespace td {
@@ -32,6 +33,10 @@ class TurretHelpText : public td::Component {
     // `text` with its places filled in; the text unchanged (and an error logged) when it is not a
     // valid pattern.
     static std::string FillIn(const std::string& text, const Figures& figures);
+    // Puts the translated text under `key`, as `fill` fills it in, into the Text of `on`; logs
+    // what is missing (the manager, the label) and a content error `fill` throws.
+    static void ShowFilledIn(td::Component& on, const std::string& key,
+                             const std::function<std::string(const std::string&)>& fill);
 
     void Start() override;
 

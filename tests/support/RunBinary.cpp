@@ -142,6 +142,13 @@ std::vector<nlohmann::json> ReadJsonLines(const std::string& file) {
     return lines;
 }
 
+std::vector<nlohmann::json> ReadTraceLines(const std::string& file, const std::string& kind) {
+    std::vector<nlohmann::json> lines;
+    for (nlohmann::json& line : ReadJsonLines(file))
+        if (line.value("kind", "") == kind) lines.push_back(std::move(line));
+    return lines;
+}
+
 nlohmann::json ReadJson(const std::string& file) {
     std::ifstream in(file);
     return nlohmann::json::parse(in);

@@ -53,6 +53,8 @@ std::vector<uint8_t> ReadBytes(const std::string& file);
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
 
 std::vector<nlohmann::json> ReadJsonLines(const std::string& file);
+// The lines of a trace file whose "kind" is `kind`, in order.
+std::vector<nlohmann::json> ReadTraceLines(const std::string& file, const std::string& kind);
 nlohmann::json ReadJson(const std::string& file);
 // The entity with this path in a state dump, or null.
 const nlohmann::json* FindEntity(const nlohmann::json& dump, const std::string& path);

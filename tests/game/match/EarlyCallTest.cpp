@@ -85,10 +85,7 @@ class EarlyCallTest : public ShellTest {
     }
     std::vector<Json> Lines(const std::string& kind) {
         td::Trace::Close();
-        std::vector<Json> lines;
-        for (const Json& line : td::test::ReadJsonLines(dir_.File("trace.jsonl")))
-            if (line.value("kind", "") == kind) lines.push_back(line);
-        return lines;
+        return td::test::ReadTraceLines(dir_.File("trace.jsonl"), kind);
     }
 
     td::test::TempDir dir_;

@@ -121,6 +121,10 @@ TEST_F(LevelReportTest, TheLostPanelReportsEachTurretAndTheMatch) {
     const double played = Match().MatchSeconds();
     EXPECT_EQ(Cell("Time"), LevelReport::ClockText(played));
     EXPECT_GE(played, 40);
+
+    Match().coins += 7;  // a coin still flying to the purse as the game slows down
+    Frames(1);
+    EXPECT_EQ(Cell("Left"), std::to_string(Match().coins)) << "the report follows the match while it shows";
 }
 
 TEST_F(LevelReportTest, WithoutTurretsTheReportSaysSoInSpanishToo) {
