@@ -114,7 +114,7 @@ struct TightLabel {
 constexpr const char* kMenuRow =
     "the row of three menu buttons fills the 4:3 screen's width; the icon takes the rest";
 constexpr const char* kCards = "the four power-up cards fill the screen's width";
-constexpr const char* kHelpPage = "the text fills its help page beside the picture";
+constexpr const char* kHelpPage = "the text fills its help page, or its column beside the others";
 constexpr const char* kTurretBar = "the five turret entries fill the build bar";
 constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
 constexpr const char* kNextEnemy = "the next-enemy box sits in the HUD's corner; its icons take its height";
@@ -135,7 +135,6 @@ const TightLabel kTightLabels[] = {
     {"Canvas/Cards/AntiAir/Damage", kCards},
     {"Canvas/Cards/Laser/Damage", kCards},
     {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
-    {"Canvas/HelpPages/Goal/Text", kHelpPage},
     {"Canvas/HelpPages/GroundEnemies/Enemy2/Text", kHelpPage},
     {"Canvas/HelpPages/GroundEnemies/Enemy3/Text", kHelpPage},
     {"Canvas/HelpPages/GroundEnemies/Tank/Text", kHelpPage},
