@@ -1,6 +1,7 @@
 // What recording a session costs a frame of level 01-01 in play: the recorder's own work each frame
-// (the input compared and a few records written; here the pointer moves every frame), the state
-// digest it takes once a second of real time, and the whole frame with and without recording.
+// (the input compared, a few records written and sent to the file as the frame's block; here the
+// pointer moves every frame), the state digest it takes once a second of real time, and the whole
+// frame with and without recording.
 
 #include "AllocationCounter.h"
 #include "game/GameRegistry.h"

@@ -28,7 +28,6 @@ namespace td {
 namespace {
 
 constexpr size_t kBufferBytes = 64u << 10;
-constexpr size_t kFlushAt = 48u << 10;
 
 int64_t WallClockNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -185,14 +184,16 @@ void ReplayRecorder::AfterFrame() {
     frameRunning_ = false;
     frameOpen_ = false;
     const auto second = static_cast<int64_t>(std::floor(engine_->time().realtime));
-    if (second > digestSecond_) {
+    const bool secondPassed = second > digestSecond_;
+    if (secondPassed) {
         digestSecond_ = second;
         NotePlace();
         writer_.StateDigest(FrameDigest(*engine_));
-        Flush();
-    } else if (buffer_.size() >= kFlushAt) {
-        Flush();
     }
+    // Every frame reaches the file before the next one runs: a session killed at any moment keeps
+    // every frame that ran to its end.
+    Flush();
+    if (secondPassed) Persist();
     if (pendingCopy_) {
         KeepCopy(*pendingCopy_, true);
         pendingCopy_.reset();
@@ -222,17 +223,24 @@ void ReplayRecorder::NotePlace() {
     writer_.Place(place_);
 }
 
-// The records gathered since the last flush, whole frames only, go out as one block: a session
-// cut short (a crash, a reader while it is still recorded) is whole up to its last block.
+// The records gathered since the last flush, the frame that has just run and what came before it,
+// go out as one block: a session cut short (a kill, a crash, a reader while it is still recorded)
+// is whole up to its last frame that ran to its end.
 void ReplayRecorder::Flush() {
     if (buffer_.empty() || !file_) return;
     const std::array<uint8_t, 8> head = ReplayBlockHead(buffer_.size());
     const std::array<uint8_t, 4> tail = ReplayBlockTail(buffer_);
     if (WriteOut({head, buffer_, tail})) written_ += buffer_.size() + kReplayBlockOverhead;
     buffer_.clear();
+}
+
+// Once a second: the blocks written so far are made to last.
+void ReplayRecorder::Persist() {
+    if (!file_) return;
 #ifdef __EMSCRIPTEN__
-    // The browser keeps the files in memory: the page copies them to its lasting storage, so that
-    // a closed tab leaves its session there up to this block.
+    // The browser keeps the files in memory: the page copies them to its lasting storage (and again
+    // when the page is hidden), so that a closed tab leaves its session there up to the last copy.
+    // Not every frame: a copy writes the whole file to IndexedDB.
     EM_ASM({
         if (Module.persistFiles) Module.persistFiles();
     });
@@ -258,6 +266,7 @@ bool ReplayRecorder::WriteOut(std::initializer_list<std::span<const uint8_t>> pa
 
 void ReplayRecorder::Stop() {
     Flush();
+    Persist();
     if (file_) std::fclose(file_);
     file_ = nullptr;
 }

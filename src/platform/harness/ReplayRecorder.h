@@ -5,8 +5,9 @@
 // results the frame saw, and every second of real time a digest of the state. While recording,
 // the wall clock stands still within a frame, so that a replay can give the game the same times.
 //
-// Recording allocates nothing per frame: records go into a buffer reserved once and are written
-// out once a second; only the frame that takes the state digest builds the dump.
+// Recording allocates nothing per frame: records go into a buffer reserved once and each frame's
+// go out as one block at its end, so that a kill loses no frame that ran; once a second the file is
+// made to last. Only the end's state digest builds the dump.
 
 #include "platform/harness/LevelReplays.h"
 #include "platform/harness/ReplayFile.h"
@@ -77,6 +78,7 @@ class ReplayRecorder {
     void OpenFrame();
     void Sync();
     void Flush();
+    void Persist();
     bool WriteOut(std::initializer_list<std::span<const uint8_t>> parts);
     void Stop();
     void KeepCopy(const std::filesystem::path& copy, bool withEnd);
