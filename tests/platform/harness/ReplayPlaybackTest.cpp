@@ -308,10 +308,11 @@ TEST(ReplaySeedTest, ARecordedSessionKeepsTheSeedGivenZeroIncludedAndTakesOneWit
     }
 }
 
-// Seed 0 is a seed like any other: a session recorded with it plays back exactly once units with
-// their random offsets walk in, and plays the same game as a headless run of the plan with seed 0.
+// Seed 0 is a seed like any other: a session recorded with it, or a scripted one given none (which
+// keeps 0, as a headless run does), plays back exactly once units with their random offsets walk in,
+// and plays the same game as a headless run of the plan with seed 0.
 TEST(ReplaySeedTest, SeedZeroPlaysTheSameGameEveryTimeAndBack) {
-    const std::vector<std::string> given[] = {{"--seed", "0"}};
+    const std::vector<std::string> given[] = {{"--seed", "0"}, {}};
     for (const std::vector<std::string>& seed : given) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(seed, " ")));
         TempDir dir;
