@@ -11,6 +11,7 @@ Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
   addRunDependency('saves');
   FS.syncfs(true, function (error) {
     if (error) err('The saved games could not be read from the browser storage: ' + error);
+    Module['savesLoaded'] = true;
     removeRunDependency('saves');
   });
 }]);
@@ -35,4 +36,18 @@ Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
     if (running) again = true;
     else copy();
   };
+
+  // The session's replay is copied once a second while it is recorded; a page that is hidden
+  // (another tab, the phone's home screen) may be closed or killed without another frame, so the
+  // frames since the last copy are copied then. Never before the storage has been read into
+  // the files: a copy of the empty folder would replace the saves.
+  function persistOnHide() {
+    if (Module['savesLoaded']) Module['persistFiles']();
+  }
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') persistOnHide();
+    });
+    window.addEventListener('pagehide', persistOnHide);
+  }
 })();

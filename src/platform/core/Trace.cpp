@@ -87,8 +87,10 @@ void Trace::Write(std::string_view kind, nlohmann::json fields) {
     line["kind"] = kind;
     for (auto& [key, value] : fields.items()) line[key] = std::move(value);
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Each line goes out whole as it is written: a game that is killed or crashes leaves its trace
+    // up to its last line, which says the last frame that began.
     if (std::fwrite(text.data(), 1, text.size(), state.file) != text.size() ||
-        std::fputc('\n', state.file) == EOF)
+        std::fputc('\n', state.file) == EOF || std::fflush(state.file) != 0)
         state.failed = true;
 }
 

@@ -28,7 +28,6 @@ namespace td {
 namespace {
 
 constexpr size_t kBufferBytes = 64u << 10;
-constexpr size_t kFlushAt = 48u << 10;
 
 int64_t WallClockNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -43,16 +42,24 @@ ReplayRecorder::ReplayRecorder() {
 }
 
 ReplayRecorder::~ReplayRecorder() {
-    if (file_) std::fclose(file_);
+    CloseFile();
+}
+
+// A sync of the file still running is waited for: its descriptor must not be let go under it.
+void ReplayRecorder::CloseFile() {
+    if (!file_) return;
+    syncer_.Follow(-1);
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& error, bool ownFile) {
     // A recorder opened again starts a session afresh.
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    CloseFile();
     buffer_.clear();
     written_ = 0;
     writeError_.clear();
+    syncWarned_ = false;
     seen_ = Input();
     frameOpen_ = synced_ = frameRunning_ = quitWritten_ = false;
     frames_ = 0;
@@ -70,6 +77,7 @@ bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& er
         return false;
     }
     path_ = file;
+    syncer_.Follow(::fileno(file_));
     return true;
 }
 
@@ -185,14 +193,16 @@ void ReplayRecorder::AfterFrame() {
     frameRunning_ = false;
     frameOpen_ = false;
     const auto second = static_cast<int64_t>(std::floor(engine_->time().realtime));
-    if (second > digestSecond_) {
+    const bool secondPassed = second > digestSecond_;
+    if (secondPassed) {
         digestSecond_ = second;
         NotePlace();
         writer_.StateDigest(FrameDigest(*engine_));
-        Flush();
-    } else if (buffer_.size() >= kFlushAt) {
-        Flush();
     }
+    // Every frame reaches the file before the next one runs: a session killed at any moment keeps
+    // every frame that ran to its end.
+    Flush();
+    if (secondPassed) Persist();
     if (pendingCopy_) {
         KeepCopy(*pendingCopy_, true);
         pendingCopy_.reset();
@@ -222,17 +232,34 @@ void ReplayRecorder::NotePlace() {
     writer_.Place(place_);
 }
 
-// The records gathered since the last flush, whole frames only, go out as one block: a session
-// cut short (a crash, a reader while it is still recorded) is whole up to its last block.
+// The records gathered since the last flush, the frame that has just run and what came before it,
+// go out as one block: a session cut short (a kill, a crash, a reader while it is still recorded)
+// is whole up to its last frame that ran to its end.
 void ReplayRecorder::Flush() {
     if (buffer_.empty() || !file_) return;
     const std::array<uint8_t, 8> head = ReplayBlockHead(buffer_.size());
     const std::array<uint8_t, 4> tail = ReplayBlockTail(buffer_);
     if (WriteOut({head, buffer_, tail})) written_ += buffer_.size() + kReplayBlockOverhead;
     buffer_.clear();
+}
+
+// Once a second: the blocks written so far are made to last. On a disk, a power loss keeps them
+// (the sync runs beside the frames, which do not wait for the disk); a file's tail written after
+// the last sync may come back cut, zeroed or garbled, which a resume reads past.
+void ReplayRecorder::Persist() {
+    if (!file_) return;
+    syncer_.Request();
+    if (const std::string error = syncer_.TakeError(); !error.empty() && !syncWarned_) {
+        syncWarned_ = true;
+        Debug::LogWarning(
+            fmt::format("The replay {} cannot be synced to the disk: {}; a power loss may cut "
+                        "its last seconds",
+                        path_.string(), error));
+    }
 #ifdef __EMSCRIPTEN__
-    // The browser keeps the files in memory: the page copies them to its lasting storage, so that
-    // a closed tab leaves its session there up to this block.
+    // The browser keeps the files in memory: the page copies them to its lasting storage (and again
+    // when the page is hidden), so that a closed tab leaves its session there up to the last copy.
+    // Not every frame: a copy writes the whole file to IndexedDB.
     EM_ASM({
         if (Module.persistFiles) Module.persistFiles();
     });
@@ -250,16 +277,15 @@ bool ReplayRecorder::WriteOut(std::initializer_list<std::span<const uint8_t>> pa
         writeError_ = fmt::format("Cannot write the replay {}: {}; recording stops", path_.string(),
                                   std::strerror(errno));
         Debug::LogWarning(writeError_);
-        std::fclose(file_);
-        file_ = nullptr;
+        CloseFile();
     }
     return written;
 }
 
 void ReplayRecorder::Stop() {
     Flush();
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    Persist();
+    CloseFile();
 }
 
 // A level's replay: the session so far, closed with an end record when the session goes on.

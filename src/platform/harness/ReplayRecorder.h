@@ -5,9 +5,11 @@
 // results the frame saw, and every second of real time a digest of the state. While recording,
 // the wall clock stands still within a frame, so that a replay can give the game the same times.
 //
-// Recording allocates nothing per frame: records go into a buffer reserved once and are written
-// out once a second; only the frame that takes the state digest builds the dump.
+// Recording allocates nothing per frame: records go into a buffer reserved once and each frame's
+// go out as one block at its end, so that a kill loses no frame that ran; once a second the file is
+// made to last. Only the end's state digest builds the dump.
 
+#include "platform/harness/FileSyncer.h"
 #include "platform/harness/LevelReplays.h"
 #include "platform/harness/ReplayFile.h"
 #include "platform/input/Input.h"
@@ -77,6 +79,8 @@ class ReplayRecorder {
     void OpenFrame();
     void Sync();
     void Flush();
+    void Persist();
+    void CloseFile();
     bool WriteOut(std::initializer_list<std::span<const uint8_t>> parts);
     void Stop();
     void KeepCopy(const std::filesystem::path& copy, bool withEnd);
@@ -105,6 +109,8 @@ class ReplayRecorder {
     std::optional<std::filesystem::path> pendingCopy_;
     PlaceOf placeOf_;
     std::string place_;  // the place as last recorded
+    bool syncWarned_ = false;
+    FileSyncer syncer_;  // syncs the file beside the frames
 };
 
 }  // namespace td

@@ -1,6 +1,7 @@
 #pragma once
-// A text label in its RectTransform. Lines break at '\n'; the backend wraps nothing else. The
-// font size is in canvas units (the backend scales it with the canvas).
+// A text label in its RectTransform. Lines break at '\n'. The font size is in canvas units (the
+// backend scales it with the canvas); at a text size above 100 % the window grows it as far as the
+// rect holds, breaking lines at word gaps too when the rect has the height for that.
 
 #include "platform/core/Math.h"
 #include "platform/widgets/Graphic.h"

@@ -46,8 +46,9 @@ class SessionResumeTest : public ::testing::Test {
     void KillWhenSessionPasses(const std::vector<std::string>& start, size_t bytes) {
         // A file of the session before this one, as large, would pass for this session's.
         ASSERT_LT(SessionSize(), bytes);
-        std::vector<std::string> argv = {TD_BINARY,         "--headless", "--session", "--data-dir",
-                                         dir_.File("data"), "--seconds",  "100000"};
+        std::vector<std::string> argv = {TD_BINARY,    "--headless",      "--session",
+                                         "--data-dir", dir_.File("data"), "--seconds",
+                                         "100000",     "--trace",         dir_.File("killed-trace.jsonl")};
         argv.insert(argv.end(), start.begin(), start.end());
         std::vector<char*> raw = SpawnArgv(argv);
         posix_spawn_file_actions_t actions;
@@ -83,6 +84,42 @@ class SessionResumeTest : public ::testing::Test {
         dir_.Write("answer.jsonl", script);
         return RunBinary({"--headless", "--session", "--data-dir", dir_.File("data"), "--input",
                           dir_.File("answer.jsonl"), "--frames", std::to_string(frames), "--dump", dump});
+    }
+
+    // `plan` with a scripted action that changes nothing (a wheel of 0 steps) in every frame, so
+    // that the trace of its run names every frame as it begins.
+    std::string MarkingEveryFrame(const std::string& plan) {
+        std::vector<std::pair<double, std::string>> lines;
+        std::ifstream in(plan);
+        double last = 0;
+        for (std::string line; std::getline(in, line);) {
+            const double at = nlohmann::json::parse(line)["at"].get<double>();
+            last = std::max(last, at);
+            lines.emplace_back(at, line);
+        }
+        // Half a frame in, so that each lands in a frame of its own.
+        for (int frame = 0; (frame + 0.5) / 60.0 < last; ++frame) {
+            const double at = (frame + 0.5) / 60.0;
+            lines.emplace_back(at, fmt::format("{{\"at\": {}, \"scroll\": 0}}", at));
+        }
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string script;
+        for (const auto& [at, line] : lines) script += line + "\n";
+        dir_.Write("marked.jsonl", script);
+        return dir_.File("marked.jsonl");
+    }
+
+    // The frames that had run to their end when the game was killed, by its trace: the frame
+    // number of the last whole line (the frames before the one that was beginning).
+    int64_t FramesRunByTrace() const {
+        std::ifstream in(dir_.File("killed-trace.jsonl"));
+        int64_t frames = -1;
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+            if (!entry.is_discarded()) frames = entry["frame"].get<int64_t>();  // a cut last line is not
+        }
+        return frames;
     }
 
     // The frames the interrupted session held when it was resumed, from the game's log.
@@ -125,20 +162,25 @@ void ExpectResumedAsReplayed(const std::string& kept, const std::string& resumed
         << "the resumed state differs from the replay's";
 }
 
-// Three moments of each of two levels: early in the first round, in the middle, late.
+// Three moments of each of two levels: early in the first round, in the middle, late. The level
+// comes back at the frame it stood at when it was killed: every frame that had run to its end,
+// and at most the one that was running besides.
 TEST_F(SessionResumeTest, ALevelKilledAtAnyMomentResumesAsItsReplayStoppedThere) {
     struct Moment {
         const char* level;
         size_t sessionBytes;
     };
-    const Moment moments[] = {{"01-01", 12'000}, {"01-01", 50'000}, {"01-01", 110'000},
-                              {"02-05", 20'000}, {"02-05", 90'000}, {"02-05", 180'000}};
+    const Moment moments[] = {{"01-01", 17'000}, {"01-01", 70'000},  {"01-01", 150'000},
+                              {"02-05", 30'000}, {"02-05", 130'000}, {"02-05", 260'000}};
     for (const Moment& moment : moments) {
         SCOPED_TRACE(
             fmt::format("{} killed past {} bytes of its session", moment.level, moment.sessionBytes));
         std::filesystem::remove_all(dir_.path() / "data");
-        KillWhenSessionPasses({"--scene", moment.level, "--input", kPlans + moment.level + ".jsonl"},
-                              moment.sessionBytes);
+        KillWhenSessionPasses(
+            {"--scene", moment.level, "--input", MarkingEveryFrame(kPlans + moment.level + ".jsonl")},
+            moment.sessionBytes);
+        const int64_t framesRun = FramesRunByTrace();
+        ASSERT_GT(framesRun, 0);
         const std::vector<uint8_t> killed = ReadBytes(Session());
         // The offer is there, with the level and its round.
         const BinaryResult offered = StartAgain("", 5, dir_.File("offer.json"));
@@ -157,6 +199,8 @@ TEST_F(SessionResumeTest, ALevelKilledAtAnyMomentResumesAsItsReplayStoppedThere)
         ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
         const int64_t frames = ResumedFrames(resumed.output);
         ASSERT_GT(frames, 0) << resumed.output;
+        EXPECT_GE(frames, framesRun) << "a frame that ran to its end was lost";
+        EXPECT_LE(frames, framesRun + 1);
         ExpectResumedAsReplayed(keptCopy, dir_.File("resumed.json"), frames, dir_);
         EXPECT_FALSE(std::filesystem::exists(Kept())) << "its frames go on in the session's file";
     }
@@ -274,6 +318,54 @@ TEST_F(SessionResumeTest, ADamagedForeignOrFinishedSessionIsNotOfferedAndTheMenu
         } else {
             EXPECT_THAT(next.output, HasSubstr("nothing to resume"));
         }
+    }
+}
+
+// A power loss leaves a session whose tail never reached the disk: cut, zeroed or garbled. The
+// level resumes from the whole blocks before the damage, to the state of their replay, and the
+// log names the file and the byte the dropped bytes began at.
+TEST_F(SessionResumeTest, ASessionWhoseLastBlockIsDamagedResumesFromTheWholeBlocksBeforeIt) {
+    KillWhenSessionPasses({"--scene", "01-01", "--input", kPlans + "01-01.jsonl"}, 30'000);
+    const std::vector<uint8_t> killed = ReadBytes(Session());
+    const size_t last = Blocks(killed).back().first;
+    std::vector<uint8_t> cut = killed;
+    cut.resize(cut.size() - 7);
+    std::vector<uint8_t> zeroed = killed;
+    std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(last), zeroed.end(), 0);
+    zeroed.resize(zeroed.size() + 4096, 0);  // the file's length reached the disk, its bytes did not
+    std::vector<uint8_t> flipped = killed;
+    flipped[last + 9] ^= 0x10;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> session;
+        bool noted;  // a damaged block dropped, said in the log
+    };
+    const std::vector<Case> cases = {
+        {"cut", cut, false}, {"zeroed", zeroed, true}, {"flipped", flipped, true}};
+    std::vector<uint8_t> whole(killed.begin(), killed.begin() + static_cast<std::ptrdiff_t>(last));
+    WriteBytes(dir_.File("whole.tdreplay"), whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Replays());
+        std::filesystem::create_directories(Replays());
+        WriteBytes(Session(), c.session);
+        const BinaryResult resumed = StartAgain(Click(0.2, kResumeButton), 30, dir_.File("resumed.json"));
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+        const std::string note = fmt::format("{}: its last block did not reach the disk whole", Kept());
+        if (c.noted) {
+            EXPECT_THAT(resumed.output, HasSubstr(note));
+            EXPECT_THAT(resumed.output,
+                        HasSubstr(fmt::format("the bytes from byte {} on are dropped", last)));
+        } else {
+            EXPECT_THAT(resumed.output, Not(HasSubstr(note)));
+        }
+        const int64_t frames = ResumedFrames(resumed.output);
+        ASSERT_GT(frames, 0) << resumed.output;
+        ExpectResumedAsReplayed(dir_.File("whole.tdreplay"), dir_.File("resumed.json"), frames, dir_);
+        // The session goes on from the whole blocks: the damage is gone from its file.
+        const std::vector<uint8_t> continued = ReadBytes(Session());
+        ASSERT_GE(continued.size(), whole.size());
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), continued.begin()));
     }
 }
 

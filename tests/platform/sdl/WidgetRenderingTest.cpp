@@ -4,6 +4,7 @@
 #include "SdlRenderTest.h"
 
 #include "platform/content/EntityBuilder.h"
+#include "platform/core/Application.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/render/Overlay.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/Text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace td::test {
 namespace {
@@ -192,6 +194,42 @@ TEST_F(WidgetRenderingTest, MultiLineTextStacksItsLinesInsideTheRect) {
     }
     EXPECT_GT(oneLineBottom, 260);
     EXPECT_NEAR(threeLinesBottom - oneLineBottom, 2 * 35, 12) << "two more lines of about 35 pixels";
+}
+
+TEST_F(WidgetRenderingTest, AtALargerTextSizeALabelWrapsAtWordGapsWhenItsRectHasTheHeight) {
+    Entity& panel = BuildPanel();
+    PanelImage().SetEnabled(false);
+    auto* text = panel.AddComponent<Text>();
+    text->fontSize = 40;
+    text->color = Color::White();
+    text->alignment = TextAnchor::MiddleCenter;
+    text->text = "HOW TO PLAY NOW";  // about 340 pixels wide at 40: one line in the 400-pixel rect
+    const PlayerSettings before = Application::Settings();
+    const auto bandsAt = [&](int textSize) {
+        PlayerSettings settings = before;
+        settings.textSize = textSize;
+        Application::UseSettings(settings);
+        Draw();
+        std::vector<std::pair<int, int>> bands;
+        for (int y = 250; y < 470; ++y) {
+            if (InkColumns(y, y + 1, 400, 880).first < 0) continue;
+            if (bands.empty() || y > bands.back().second + 1) bands.emplace_back(y, y);
+            bands.back().second = y;
+        }
+        return bands;
+    };
+    const auto oneLine = bandsAt(100);
+    const auto wrapped = bandsAt(150);
+    const auto [first, last] = InkColumns(250, 470, 400, 880);
+    Application::UseSettings(before);
+    ASSERT_EQ(oneLine.size(), 1u);
+    ASSERT_EQ(wrapped.size(), 2u) << "at 60 pixels the line is wider than the rect: it breaks at a gap";
+    const int grown = wrapped[0].second - wrapped[0].first;
+    EXPECT_GE(grown, (oneLine[0].second - oneLine[0].first) * 14 / 10) << "the capitals grow by half";
+    EXPECT_GE(first, 440 - 2) << "the lines keep inside the rect";
+    EXPECT_LE(last, 840 + 2);
+    EXPECT_GE(wrapped.front().first, 260);
+    EXPECT_LE(wrapped.back().second, 460);
 }
 
 TEST_F(WidgetRenderingTest, TheOverlayDrawsOverEverythingWithItsOpacity) {

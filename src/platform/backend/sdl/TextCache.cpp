@@ -34,6 +34,7 @@ size_t TextCache::KeyHash::operator()(const KeyView& key) const {
     mix(static_cast<size_t>(key.layout.pixelSize));
     mix(static_cast<size_t>(key.layout.align));
     mix(std::hash<float>{}(key.layout.lineSpacing));
+    mix(static_cast<size_t>(key.layout.wrapWidth));
     return hash;
 }
 
@@ -41,6 +42,7 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::vector<std::filesystem::
     : renderer_(renderer) {
     entries_.reserve(128);
     lines_.reserve(16);
+    pieces_.reserve(16);
     constexpr int kOpenSize = 16;
     for (const std::filesystem::path& file : fontFiles) {
         font_ = sdl::Library().TTF_OpenFont(file.string().c_str(), kOpenSize);
@@ -92,28 +94,35 @@ TextSize TextCache::SizeOf(std::string_view text, const TextLayout& layout) {
 
 TextLayout TextCache::FittedLayout(std::string_view text, const TextLayout& base, int largest, float boxWidth,
                                    float boxHeight) {
+    TextLayout layout = base;
+    layout.wrapWidth = 0;
+    if (largest <= base.pixelSize) return layout;
+    layout.pixelSize = LargestFitting(text, layout, base.pixelSize, largest, boxWidth, boxHeight);
+    if (layout.pixelSize >= largest) return layout;
+    // Its written lines stop it short: wrapped to the box, the text may grow further. At the size
+    // found, the wrap breaks nothing (every line is narrower than the box), so that size fits.
+    TextLayout wrapped = layout;
+    wrapped.wrapWidth = static_cast<int>(std::floor(boxWidth + 1));
+    wrapped.pixelSize = LargestFitting(text, wrapped, layout.pixelSize, largest, boxWidth, boxHeight);
+    const int worthWrapping = std::max(1, base.pixelSize / 10);
+    return wrapped.pixelSize - layout.pixelSize >= worthWrapping ? wrapped : layout;
+}
+
+int TextCache::LargestFitting(std::string_view text, TextLayout layout, int low, int high, float boxWidth,
+                              float boxHeight) {
     const auto fits = [&](int pixelSize) {
-        TextLayout layout = base;
         layout.pixelSize = pixelSize;
         const TextSize size = SizeOf(text, layout);
         return static_cast<float>(size.width) <= boxWidth + 1 &&
                static_cast<float>(size.height) <= boxHeight + 1;
     };
-    if (largest <= base.pixelSize || fits(largest)) {
-        TextLayout layout = base;
-        layout.pixelSize = std::max(base.pixelSize, largest);
-        return layout;
-    }
-    // The largest size that fits, by halving the range: the base size is taken to fit.
-    int low = base.pixelSize;
-    int high = largest;  // does not fit
+    if (fits(high)) return high;
+    // By halving the range: `low` is taken to fit, `high` does not.
     while (high - low > 1) {
         const int middle = low + (high - low) / 2;
         (fits(middle) ? low : high) = middle;
     }
-    TextLayout layout = base;
-    layout.pixelSize = low;
-    return layout;
+    return low;
 }
 
 void TextCache::EndFrame() {
@@ -144,35 +153,68 @@ int TextCache::BlockHeight(size_t lineCount, const TextLayout& layout) const {
 TextSize TextCache::Measure(std::string_view text, const TextLayout& layout) {
     if (!font_ || text.empty() || layout.pixelSize <= 0) return {};
     UseSize(layout.pixelSize);
+    BreakLines(text, layout);
     int width = 0;
-    size_t lineCount = 0;
+    for (const std::string_view line : pieces_) width = std::max(width, WidthOf(line));
+    const size_t lineCount = pieces_.size();
+    pieces_.clear();
+    return width > 0 ? TextSize{width, BlockHeight(lineCount, layout)} : TextSize{};
+}
+
+void TextCache::BreakLines(std::string_view text, const TextLayout& layout) {
+    pieces_.clear();
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        line_.assign(text.substr(start, end - start));
-        int lineWidth = 0;
-        if (!line_.empty() && sdl::Library().TTF_SizeUTF8(font_, line_.c_str(), &lineWidth, nullptr) == 0)
-            width = std::max(width, lineWidth);
-        ++lineCount;
+        const std::string_view line = text.substr(start, end - start);
+        if (layout.wrapWidth > 0)
+            Wrap(line, layout.wrapWidth);
+        else
+            pieces_.push_back(line);
         start = end + 1;
     }
-    return width > 0 ? TextSize{width, BlockHeight(lineCount, layout)} : TextSize{};
+}
+
+// Greedy: each piece takes as many words as fit the width; a word wider than that alone takes a
+// piece (the text then does not fit, which the fitting sees). The gap a line breaks at is dropped;
+// a written line's leading spaces are kept.
+void TextCache::Wrap(std::string_view line, int wrapWidth) {
+    while (WidthOf(line) > wrapWidth) {
+        size_t cut = std::string_view::npos;
+        for (size_t gap = line.find(' ', 1); gap != std::string_view::npos; gap = line.find(' ', gap + 1)) {
+            if (line[gap - 1] == ' ') continue;  // not a word's end
+            if (cut != std::string_view::npos && WidthOf(line.substr(0, gap)) > wrapWidth) break;
+            cut = gap;
+        }
+        if (cut == std::string_view::npos) break;  // one word
+        pieces_.push_back(line.substr(0, cut));
+        const size_t next = line.find_first_not_of(' ', cut);
+        if (next == std::string_view::npos) return;
+        line = line.substr(next);
+    }
+    pieces_.push_back(line);
+}
+
+int TextCache::WidthOf(std::string_view line) {
+    if (line.empty()) return 0;
+    line_.assign(line);
+    int width = 0;
+    return sdl::Library().TTF_SizeUTF8(font_, line_.c_str(), &width, nullptr) == 0 ? width : 0;
 }
 
 SDL_Surface* TextCache::RenderLines(std::string_view text, const TextLayout& layout) {
     UseSize(layout.pixelSize);
+    BreakLines(text, layout);
     lines_.clear();
     int blockWidth = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        line_.assign(text.substr(start, end - start));
+    for (const std::string_view piece : pieces_) {
+        line_.assign(piece);
         SDL_Surface* line =
             line_.empty() ? nullptr : sdl::Library().TTF_RenderUTF8_Blended(font_, line_.c_str(), kWhite);
         if (line) blockWidth = std::max(blockWidth, line->w);
         lines_.push_back(line);
-        start = end + 1;
     }
+    pieces_.clear();
     const int advance = static_cast<int>(
         std::lround(static_cast<float>(sdl::Library().TTF_FontLineSkip(font_)) * layout.lineSpacing));
     const int height = BlockHeight(lines_.size(), layout);

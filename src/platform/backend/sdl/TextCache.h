@@ -1,12 +1,14 @@
 #pragma once
-// Rendered text labels, cached by what shapes them: the text, the pixel size, the line alignment
-// and the line spacing. Labels are set every frame, so a texture is made only when one of these
-// changes; colour and alpha are applied as texture modulation and never re-render. A label drawn
-// where it shows nothing (off the screen) is only measured; its texture is made when it comes into
-// view. Entries not drawn for a while are dropped, so a label counting down does not pile up
-// textures.
+// Rendered text labels, cached by what shapes them: the text, the pixel size, the line alignment,
+// the line spacing and the wrap width. Labels are set every frame, so a texture is made only when
+// one of these changes; colour and alpha are applied as texture modulation and never re-render. A
+// label drawn where it shows nothing (off the screen) is only measured; its texture is made when
+// it comes into view. Entries not drawn for a while are dropped, so a label counting down does not
+// pile up textures.
 //
-// Lines break at '\n' only (the widgets wrap nothing else).
+// Lines break at '\n'; a layout with a wrap width also breaks a written line at its word gaps
+// wherever it would run wider (only a label grown past its box's width by the player's text size
+// is given one, so at 100 % every label keeps the lines it was written with).
 
 #include "platform/backend/sdl/SdlDraw.h"
 
@@ -34,6 +36,7 @@ struct TextLayout {
     int pixelSize = 14;
     LineAlign align = LineAlign::Left;
     float lineSpacing = 1;
+    int wrapWidth = 0;  // pixels; 0 breaks lines at '\n' only
     bool operator==(const TextLayout&) const = default;
 };
 
@@ -60,7 +63,10 @@ class TextCache {
     TextSize Measure(std::string_view text, const TextLayout& layout);
     // A label's layout at the player's text size: the largest pixel size from `base`'s up to
     // `largest` at which the text still fits `box` (width, height in pixels); `base` itself when
-    // the text does not fit even at that (a label's size at 100 % is its author's to fit).
+    // the text does not fit even at that (a label's size at 100 % is its author's to fit). When
+    // its written lines stop it short of `largest` and the box has the height for more lines, the
+    // layout wraps them at word gaps to the box's width, if that grows the text by a tenth of its
+    // base size at the least (a line is not broken for a pixel or two).
     TextLayout FittedLayout(std::string_view text, const TextLayout& base, int largest, float boxWidth,
                             float boxHeight);
     // Ends a drawn frame: drops the entries that have not been drawn for kKeepFrames.
@@ -98,6 +104,13 @@ class TextCache {
     };
 
     CachedTexture Render(std::string_view text, const TextLayout& layout);
+    // The largest pixel size from `low` (taken to fit) up to `high` at which the text fits the box.
+    int LargestFitting(std::string_view text, TextLayout layout, int low, int high, float boxWidth,
+                       float boxHeight);
+    // Fills pieces_ with the lines a text is drawn in at the current font size.
+    void BreakLines(std::string_view text, const TextLayout& layout);
+    void Wrap(std::string_view line, int wrapWidth);
+    int WidthOf(std::string_view line);
     SDL_Surface* RenderLines(std::string_view text, const TextLayout& layout);
     void UseSize(int pixelSize);
     int BlockHeight(size_t lineCount, const TextLayout& layout) const;
@@ -107,6 +120,7 @@ class TextCache {
     int fontPixelSize_ = 0;
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
     std::vector<SDL_Surface*> lines_;
+    std::vector<std::string_view> pieces_;
     std::string line_;
     uint64_t frame_ = 0;
     size_t created_ = 0;
