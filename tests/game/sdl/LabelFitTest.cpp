@@ -135,8 +135,8 @@ const TightLabel kTightLabels[] = {
     {"LevelUI/WorldCompletedPanel/Box/Title", kPanelTitle},
     {"LevelUI/ContinueOfferPanel/Box/Title", kPanelTitle},
     {"FirstTimeHints/Hint/Text", "the hint bar spans the ground between the HUD's corners"},
-    {"LevelUI/LevelLabel/WorldLabel", "the level's name shares its tab with the level number"},
-    {"LevelUI/MapOverlay/Hint/Label", "the map's hint label sits between the map's buttons"},
+    {"LevelUI/MapOverlay/Hint/Label",
+     "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
     {"BuildCanvas/TurretInfo/Panel/MissileRow/Caption",
      "the turret panel's rows share its width with their figures"},
     // The level report of the three end-of-level panels.
