@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Application.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
@@ -36,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // What a frame asks of the renderer (calls, batches, pixels) is reported where the renderer counts
@@ -147,6 +149,30 @@ int64_t BusiestStart() {
     return start;
 }
 
+// Frames drawn whole so far, by why, in renderers that count them (older trees do not); with
+// TD_BENCH_LOG_WHOLE set, each is logged as it is drawn.
+template <typename Renderer>
+std::vector<std::pair<std::string, size_t>> WholeFrames(Renderer& renderer) {
+    std::vector<std::pair<std::string, size_t>> counts;
+    if constexpr (requires { renderer.framesWhole(Renderer::Whole::Asked); }) {
+        using Whole = typename Renderer::Whole;
+        for (size_t kind = 0; kind < static_cast<size_t>(Whole::kKinds); ++kind) {
+            const auto why = static_cast<Whole>(kind);
+            counts.emplace_back(Renderer::WholeName(why), renderer.framesWhole(why));
+        }
+    }
+    return counts;
+}
+
+template <typename Renderer>
+void LogWholeFramesIfAsked(Renderer& renderer) {
+    if constexpr (requires { renderer.LogWholeFrames(true); }) {
+        if (std::getenv("TD_BENCH_LOG_WHOLE") == nullptr) return;
+        renderer.LogWholeFrames(true);
+        Debug::SetStderrMinimumLevel(LogLevel::Info);
+    }
+}
+
 double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -184,6 +210,11 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
         renderer.Draw(match.engine());
         window.Present();
     }
+    LogWholeFramesIfAsked(renderer);
+    const std::vector<std::pair<std::string, size_t>> wholeBefore = WholeFrames(renderer);
+#ifdef TD_BENCH_DRAW_STATS
+    const size_t changesBefore = renderer.framesOfChanges();
+#endif
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(kMeasuredFrames));
     int64_t sprites = 0;
@@ -216,7 +247,15 @@ void BM_WindowedMatchFrame(benchmark::State& state) {
     // Per frame: SDL drawing calls, the driver's draw calls SDL makes of them, and the screen
     // pixels drawn (in screens' worth) by all passes and by each.
     state.counters["draw_calls"] = calls / frames;
-    state.counters["frames_of_changes_only"] = static_cast<double>(renderer.framesOfChanges());
+    state.counters["frames_of_changes_only"] =
+        static_cast<double>(renderer.framesOfChanges() - changesBefore);
+    // The frames drawn whole, by why (the counters name the reasons with underscores).
+    const std::vector<std::pair<std::string, size_t>> wholeAfter = WholeFrames(renderer);
+    for (size_t kind = 0; kind < wholeAfter.size(); ++kind) {
+        std::string name = "whole_" + wholeAfter[kind].first;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        state.counters[name] = static_cast<double>(wholeAfter[kind].second - wholeBefore[kind].second);
+    }
     state.counters["batches"] = batches / frames;
     const double screen = static_cast<double>(pixels.x) * static_cast<double>(pixels.y);
     double total = 0;

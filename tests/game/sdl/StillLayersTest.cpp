@@ -205,6 +205,14 @@ class StillLayersTest : public ::testing::Test {
     }
 
     td::Engine& engine() { return *engine_; }
+    // Frames the window drawing with OpenGL drew whole, for any reason.
+    size_t WholeFrames() {
+        using Whole = td::sdl::SdlRenderer::Whole;
+        size_t count = 0;
+        for (size_t kind = 0; kind < static_cast<size_t>(Whole::kKinds); ++kind)
+            count += acceleratedView().renderer().framesWhole(static_cast<Whole>(kind));
+        return count;
+    }
     View& cachedView() { return *views_[kCached]; }
     View& plainView() { return *views_[kPlain]; }
     View& acceleratedView() { return *views_[kAccelerated]; }
@@ -284,24 +292,29 @@ TEST_F(StillLayersTest, ChangesToTheStillLayersAreRedrawn) {
         const char* what;
         std::function<void()> apply;
         bool layersAtOnce = false;  // the layers, long still, are drawn into their texture again at once
+        bool moves = false;         // the view moves: the frame at once may be drawn whole
     };
     const Change changes[] = {
         {"the view pans",
          [&] {
              camera->SetLocalPosition(home + td::Vector3{1.5f, -0.75f, 0});
-         }},
-        {"the view zooms in", [&] { engine().cameras().main()->orthographicSize = size * 0.6f; }},
+         },
+         false, true},
+        {"the view zooms in", [&] { engine().cameras().main()->orthographicSize = size * 0.6f; }, false,
+         true},
         {"the view goes back",
          [&] {
              camera->SetLocalPosition(home);
              engine().cameras().main()->orthographicSize = size;
-         }},
+         },
+         false, true},
         {"a tile is taken", [&] { tileSprite->sprite = td::SpriteRef::Load("Sprites/Map/tile_taken"); },
          true},
         {"the tile is freed", [&] { tileSprite->sprite = freeTile; }},
     };
     for (const Change& change : changes) {
         const size_t stillDrawings = cachedView().renderer().drawingsFromLayers();
+        const size_t wholeBefore = WholeFrames();
         change.apply();
         // Right after the change (drawn directly or from a redrawn texture) and once it has stood
         // still long enough to be cached again.
@@ -310,8 +323,13 @@ TEST_F(StillLayersTest, ChangesToTheStillLayersAreRedrawn) {
         if (change.layersAtOnce) {
             EXPECT_EQ(cachedView().renderer().drawingsFromLayers(), stillDrawings) << change.what;
         }
+        // A tile's change redraws its tiles only; the frames after it, while the layers are drawn
+        // directly and when they are cached again, draw only what changes.
+        const size_t wholeAtOnce = WholeFrames() - wholeBefore;
+        EXPECT_LE(wholeAtOnce, change.moves ? 1u : 0u) << change.what << ", at once";
         Settle();
         EXPECT_TRUE(SamePicture(std::string(change.what) + ", once still"));
+        EXPECT_EQ(WholeFrames() - wholeBefore, wholeAtOnce) << change.what << ", once still";
     }
 }
 

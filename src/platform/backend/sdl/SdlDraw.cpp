@@ -24,6 +24,14 @@ void Tint(SDL_Texture* texture, Color color) {
     sdl::Library().SDL_SetTextureAlphaMod(texture, tint.a);
 }
 
+void FillOpaque(SDL_Renderer* renderer, SDL_Color color, const SDL_Rect& rect) {
+    sdl::Library().SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    sdl::Library().SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
+    const SDL_FRect target = ToFRect(rect);
+    sdl::Library().SDL_RenderFillRectF(renderer, &target);
+    sdl::Library().SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
 bool Contains(const SDL_FRect& outer, const SDL_FRect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;

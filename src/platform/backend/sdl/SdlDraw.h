@@ -35,6 +35,9 @@ SDL_Color ToSdlColor(Color color);
 bool ShowsNothing(Color color);
 // Sets the texture's colour and alpha modulation to the tint.
 void Tint(SDL_Texture* texture, Color color);
+// Paints `rect` in `color`, opaque, as a clear would there (a clear ignores the clip); the
+// renderer's blend mode is left at blending.
+void FillOpaque(SDL_Renderer* renderer, SDL_Color color, const SDL_Rect& rect);
 // Whether `inner` lies wholly inside `outer`.
 bool Contains(const SDL_FRect& outer, const SDL_FRect& inner);
 // Whether the two share pixels.

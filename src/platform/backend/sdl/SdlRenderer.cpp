@@ -2,6 +2,7 @@
 #include "platform/backend/sdl/SdlLibrary.h"
 
 #include "platform/backend/sdl/PictureHash.h"
+#include "platform/core/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
@@ -89,11 +90,10 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
     sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const Camera* camera = engine.cameras().main();
     bool worldShown = false;
-    uint64_t layersKey = 0;
     if (camera) {
         widgets_.CollectCovers(engine, covers_);
         worldShown = !world_.HiddenUnder(covers_);
-        if (worldShown) layersKey = world_.PrepareLayers();
+        if (worldShown) world_.PrepareLayers();
     }
     // What changed is worked out only where a frame may draw it alone.
     bool comparable = false;
@@ -104,23 +104,43 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
         comparable = changes_.Compare();
     }
     const bool overlay = !engine.overlay().commands().empty();
-    // Only what changed is drawn again over the last picture when the window keeps it, the still
-    // layers' texture is the same (it is what a change is painted over) and no overlay is drawn
-    // now or was before (it may cover anything).
-    const bool changesOnly = kept_ == Kept::Yes && comparable && !wholeNext_ && !overlay && !overlayBefore_ &&
-                             layersKey != 0 && layersKey == layersKeyBefore_ &&
-                             changes_.share() <= kMostChangedShare;
-    if (changesOnly) {
-        ++framesOfChanges_;
-        DrawChanges(engine);
-    } else {
+    if (const std::optional<Whole> why = WhyWhole(comparable, overlay)) {
+        CountWhole(*why);
         DrawWhole(engine, camera != nullptr, worldShown);
+    } else {
+        ++framesOfChanges_;
+        DrawChanges(engine, camera != nullptr, worldShown);
     }
+    ++framesDrawn_;
     wholeNext_ = false;
-    layersKeyBefore_ = layersKey;
     overlayBefore_ = overlay;
     texts_.EndFrame();
     if (!invalidated) MarkForKeptCheck();
+}
+
+// Only what changed is drawn again over the last picture when the window keeps it and no overlay is
+// drawn now or was before (it may cover anything).
+std::optional<SdlRenderer::Whole> SdlRenderer::WhyWhole(bool comparable, bool overlay) const {
+    if (wholeNext_) return Whole::Asked;
+    if (kept_ == Kept::Unknown) return Whole::Unknown;
+    if (kept_ == Kept::No) return Whole::NotKept;
+    if (!comparable) return Whole::NewSize;
+    if (overlay || overlayBefore_) return Whole::Overlay;
+    if (changes_.share() > kMostChangedShare) return Whole::MostChanged;
+    return std::nullopt;
+}
+
+const char* SdlRenderer::WholeName(Whole why) {
+    static constexpr std::array<const char*, static_cast<size_t>(Whole::kKinds)> kNames = {
+        "asked", "keeping unknown", "not kept", "new size", "overlay", "most changed"};
+    return kNames[static_cast<size_t>(why)];
+}
+
+void SdlRenderer::CountWhole(Whole why) {
+    ++framesWhole_[static_cast<size_t>(why)];
+    if (logWhole_)
+        Debug::Log(fmt::format("frame {} drawn whole: {} ({:.1f} % of the screen changed)", framesDrawn_,
+                               WholeName(why), changes_.share() * 100));
 }
 
 void SdlRenderer::DrawWhole(Engine& engine, bool camera, bool worldShown) {
@@ -138,15 +158,25 @@ void SdlRenderer::DrawWhole(Engine& engine, bool camera, bool worldShown) {
     DrawOverlay(engine);
 }
 
-void SdlRenderer::DrawChanges(Engine& engine) {
+void SdlRenderer::DrawChanges(Engine& engine, bool camera, bool worldShown) {
     for (const SDL_Rect& rect : changes_.rects()) {
         sdl::Library().SDL_RenderSetClipRect(renderer_, &rect);
         stats_.Clip(&rect);
-        world_.DrawFrom(covers_, &rect);
+        if (worldShown) {
+            world_.DrawFrom(covers_, &rect);
+        } else if (!camera) {
+            FillBlack(rect);
+        }  // else the world is under a panel that covers the screen
         widgets_.DrawIn(engine, rect);
     }
     sdl::Library().SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.Clip(nullptr);
+}
+
+void SdlRenderer::FillBlack(const SDL_Rect& rect) {
+    FillOpaque(renderer_, {0, 0, 0, 255}, rect);  // what the whole frame's clear leaves
+    stats_.Call(nullptr);
+    stats_.Cover(DrawStats::Clear, ToFRect(rect));
 }
 
 void SdlRenderer::MarkForKeptCheck() {

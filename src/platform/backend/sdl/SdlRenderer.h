@@ -11,9 +11,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace td {
@@ -52,6 +54,21 @@ class SdlRenderer {
     }
     // Frames that drew only what changed over the picture before.
     size_t framesOfChanges() const { return framesOfChanges_; }
+    // Why a frame was drawn whole, the first reason that holds, in this order.
+    enum class Whole : uint8_t {
+        Asked,        // the first frame, the window's picture lost, a screenshot
+        Unknown,      // whether the window keeps its picture is still being checked
+        NotKept,      // the window does not keep it (or frames of changes only are off)
+        NewSize,      // no frame before at this screen size
+        Overlay,      // an overlay is drawn now or was before
+        MostChanged,  // more than kMostChangedShare of the screen changed
+        kKinds
+    };
+    static const char* WholeName(Whole why);
+    // Frames drawn whole, by why.
+    size_t framesWhole(Whole why) const { return framesWhole_[static_cast<size_t>(why)]; }
+    // Each frame drawn whole is logged with why (for a benchmark or a developer's run).
+    void LogWholeFrames(bool on) { logWhole_ = on; }
     const LayerCache& layers() const { return world_.layers(); }
     size_t drawingsFromLayers() const { return world_.drawingsFromLayers(); }
     // The vector sprites a draw of `engine` as it stands would rasterise, each at the size the draw
@@ -77,7 +94,11 @@ class SdlRenderer {
     // Draws the frame whose world Prepare gathered: whole, or only what changed since the last.
     void DrawPrepared(Engine& engine);
     void DrawWhole(Engine& engine, bool camera, bool worldShown);
-    void DrawChanges(Engine& engine);
+    void DrawChanges(Engine& engine, bool camera, bool worldShown);
+    void FillBlack(const SDL_Rect& rect);
+    // Why the frame is drawn whole, or nothing when it may draw only what changed.
+    std::optional<Whole> WhyWhole(bool comparable, bool overlay) const;
+    void CountWhole(Whole why);
     // Whether the window keeps its picture from one frame to the next (SDL does not promise it):
     // checked over the first frames drawn, by a pixel drawn at the end of one and read back at the
     // start of the next.
@@ -102,8 +123,10 @@ class SdlRenderer {
     Uint32 markColor_ = 0;
     bool wholeNext_ = true;
     size_t framesOfChanges_ = 0;
+    std::array<size_t, static_cast<size_t>(Whole::kKinds)> framesWhole_{};
+    bool logWhole_ = false;
+    uint64_t framesDrawn_ = 0;
     bool overlayBefore_ = false;
-    uint64_t layersKeyBefore_ = 0;
     uint64_t drawn_ = 0;  // the signature of the last frame drawn
     bool stale_ = true;
 };

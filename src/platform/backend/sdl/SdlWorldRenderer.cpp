@@ -162,6 +162,12 @@ void SdlWorldRenderer::ClearTo(Color background) {
     stats_.Cover(DrawStats::Clear, {0, 0, view_.screen.x, view_.screen.y});
 }
 
+void SdlWorldRenderer::FillTo(Color background, const SDL_Rect& clip) {
+    FillOpaque(renderer_, ToSdlColor(background), clip);
+    stats_.Call(nullptr);
+    stats_.Cover(DrawStats::Clear, ToFRect(clip));
+}
+
 bool SdlWorldRenderer::RedrawLayers(size_t count, uint64_t key) {
     const Vector2Int size{static_cast<int>(view_.screen.x), static_cast<int>(view_.screen.y)};
     SDL_Texture* target = cache_.Target(renderer_, size);
@@ -220,7 +226,7 @@ uint64_t SdlWorldRenderer::PrepareLayers() {
             key = 0;
         }
     }
-    for (size_t i = cached_; i < items_.size(); ++i) items_[i].bounds = BoundsOf(items_[i]);
+    for (Item& item : items_) item.bounds = BoundsOf(item);
     return key;
 }
 
@@ -231,6 +237,8 @@ void SdlWorldRenderer::DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_
         sdl::Library().SDL_RenderCopy(renderer_, cache_.texture(), clip, clip);
         stats_.Call(cache_.texture());
         stats_.Cover(DrawStats::StillLayers, clip ? ToFRect(*clip) : screen);
+    } else if (clip) {
+        FillTo(background_, *clip);
     } else {
         ClearTo(background_);
     }
@@ -243,8 +251,10 @@ void SdlWorldRenderer::DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_
 }
 
 void SdlWorldRenderer::AddDrawings(ChangedRects& changes) const {
-    for (size_t i = cached_; i < items_.size(); ++i) {
-        const Item& item = items_[i];
+    PictureHash background;
+    background.Add(background_);
+    changes.Add(&background_, background.value, {0, 0, view_.screen.x, view_.screen.y});
+    for (const Item& item : items_) {
         PictureHash hash;
         hash.Add(item.hash);
         hash.Add(item.order);  // a drawing moved below or above another shows otherwise

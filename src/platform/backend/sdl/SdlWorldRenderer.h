@@ -60,9 +60,12 @@ class SdlWorldRenderer {
     // the key of the texture's picture, or 0 when every layer is drawn (on a clear).
     uint64_t PrepareLayers();
     // Draws the frame's background (the layers' texture or the clear) and the world above it;
-    // with a `clip`, only what shows in it, from the layers' texture (which PrepareLayers chose).
+    // with a `clip`, only what shows in it (the layers' texture, or the background and every
+    // layer, as PrepareLayers chose).
     void DrawFrom(const std::vector<SDL_FRect>& covers, const SDL_Rect* clip);
-    // What the frame draws above the layers' texture, to tell what changed.
+    // Every drawing of the frame and its background, to tell what changed. The still layers' are
+    // among them: a picture of those that did not change is the same from their texture or drawn
+    // directly, so the layers may start or stop being cached without a frame drawn whole.
     void AddDrawings(ChangedRects& changes) const;
 
     // Whether still layers are drawn from a texture (on by default; off draws every layer every
@@ -93,6 +96,7 @@ class SdlWorldRenderer {
     SDL_FRect BoundsOf(const Item& item) const;
     void DrawItems(size_t begin, size_t end);
     void ClearTo(Color background);
+    void FillTo(Color background, const SDL_Rect& clip);
     // Draws the first `count` drawings into the layer texture; false when there is none.
     bool RedrawLayers(size_t count, uint64_t key);
     // Whether a drawing within `radius` world units of `center` is hidden under a cover.
