@@ -8,12 +8,17 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/harness/FileSyncer.h"
 #include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/StateDigest.h"
 #include "platform/harness/StateDump.h"
 #include "platform/input/Input.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 
 #include <filesystem>
 #include <memory>
@@ -163,6 +168,40 @@ void BM_LevelFrame(benchmark::State& state) {
     Engine::SetGameRegistration(nullptr);
 }
 BENCHMARK(BM_LevelFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A second of a session's file on the frame thread: sixty frames' blocks written (31 bytes each,
+// as BM_RecorderFrame writes them), then the second's sync to the disk, waited for on the frame
+// thread (0) or handed to the syncing thread (1), as the recorder does.
+void BM_SecondOfSessionFile(benchmark::State& state) {
+    const std::filesystem::path file = ScratchFile();
+    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0) return state.SkipWithError("cannot write the scratch replay");
+    const bool beside = state.range(0) == 1;
+    FileSyncer syncer;
+    syncer.Follow(fd);
+    const std::array<uint8_t, 31> block{};
+    for (auto _ : state) {
+        for (int frame = 0; frame < 60; ++frame) {
+            if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+                return state.SkipWithError("cannot write the scratch replay");
+        }
+        if (beside) {
+            syncer.Request();
+        } else {
+            benchmark::DoNotOptimize(::fdatasync(fd));
+        }
+    }
+    syncer.Follow(-1);
+    state.counters["syncs beside"] = syncer.done();
+    ::close(fd);
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SecondOfSessionFile)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)

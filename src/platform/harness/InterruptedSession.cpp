@@ -1,5 +1,7 @@
 #include "platform/harness/InterruptedSession.h"
 
+#include "platform/core/Debug.h"
+
 #include <fmt/format.h>
 
 #include <system_error>
@@ -28,6 +30,18 @@ Found Look(const std::filesystem::path& file) {
     return status.type() == std::filesystem::file_type::regular ? Found::Regular : Found::Other;
 }
 
+// A power loss can leave the last block of the file damaged; the session resumes without it.
+void NoteDroppedTail(const InterruptedSession& session) {
+    const Replay& replay = session.player->replay();
+    if (!replay.droppedTail) return;
+    Debug::LogWarning(
+        fmt::format("{}: its last block did not reach the disk whole ({}); the bytes from "
+                    "byte {} on are dropped and the level resumes from the {} whole frames "
+                    "before them",
+                    session.file.string(), replay.droppedTail->message, replay.droppedTail->offset,
+                    replay.frames.size()));
+}
+
 // Takes the interrupted session in `file` up as the one to resume, kept as `kept`; one that cannot
 // be played back here is refused and set aside as "interrupted.tdreplay.bad".
 void TakeUp(std::unique_ptr<ReplayPlayer> player, bool read, std::string error,
@@ -41,6 +55,7 @@ void TakeUp(std::unique_ptr<ReplayPlayer> player, bool read, std::string error,
         if (file != kept && !MoveOver(file, kept, check.refusal)) return;
         check.session = std::make_unique<InterruptedSession>(
             InterruptedSession{.file = kept, .player = std::move(player)});
+        NoteDroppedTail(*check.session);
         return;
     }
     check.refusal = error;
@@ -67,7 +82,7 @@ InterruptedCheck KeepInterruptedSession(const std::filesystem::path& replays, co
     if (lastFound == Found::Regular) {
         auto player = std::make_unique<ReplayPlayer>();
         std::string error;
-        const bool read = player->Load(last, error, ReplayEnding::Optional);
+        const bool read = player->Load(last, error, ReplayEnding::Resumable);
         if (!read || !player->replay().ended) {
             TakeUp(std::move(player), read, error, last, kept, game, contentDigest, check);
             return check;
@@ -82,7 +97,7 @@ InterruptedCheck KeepInterruptedSession(const std::filesystem::path& replays, co
     }
     auto player = std::make_unique<ReplayPlayer>();
     std::string error;
-    const bool read = player->Load(kept, error, ReplayEnding::Optional);
+    const bool read = player->Load(kept, error, ReplayEnding::Resumable);
     TakeUp(std::move(player), read, error, kept, kept, game, contentDigest, check);
     check.keptEarlier = check.session != nullptr;
     return check;

@@ -549,7 +549,21 @@ Failure DamageFrom(const Failure& damage, size_t wholeFrames) {
     return {damage.offset, fmt::format("{} (from frame {} on)", damage.message, wholeFrames + 1), false};
 }
 
-void ReadRecords(const BlockScan& scan, ReplayEnding ending, Replay& replay) {
+// Whether a whole block (its length and its payload matching their CRC-32s) begins anywhere in
+// the file after `from`: damage followed by readable blocks is damage inside the file, not a tail
+// that never reached the disk.
+bool WholeBlockAfter(std::span<const uint8_t> file, size_t from) {
+    for (size_t at = from + 1; at + kReplayBlockOverhead < file.size(); ++at) {
+        const uint32_t length = LittleU32(&file[at]);
+        if (length == 0 || length > ReplayLimits::kBlockBytes) continue;
+        if (file.size() - at - kReplayBlockOverhead < length) continue;
+        if (ReplayCrc(file.subspan(at, 4)) != LittleU32(&file[at + 4])) continue;
+        if (ReplayCrc(file.subspan(at + 8, length)) == LittleU32(&file[at + 8 + length])) return true;
+    }
+    return false;
+}
+
+void ReadRecords(std::span<const uint8_t> file, const BlockScan& scan, ReplayEnding ending, Replay& replay) {
     const Records records = JoinRecordBlocks(scan.blocks);
     Cursor in(records.bytes, records.places);
     WholeFrames whole;
@@ -557,7 +571,11 @@ void ReadRecords(const BlockScan& scan, ReplayEnding ending, Replay& replay) {
         ReadFrames(in, replay, whole, records.ends);
     } catch (const Failure& failure) {
         if (!failure.truncated) throw;
-        if (scan.damaged()) throw DamageFrom(*scan.stop, whole.frames);
+        if (scan.damaged()) {
+            const Failure damage = DamageFrom(*scan.stop, whole.frames);
+            if (ending != ReplayEnding::Resumable || WholeBlockAfter(file, damage.offset)) throw damage;
+            replay.droppedTail = ReplayReadError{damage.offset, damage.message};
+        }
         if (ending == ReplayEnding::Required) throw scan.stop ? *scan.stop : failure;
         // A session that did not end: what it holds up to its last whole block.
         replay.frames.resize(whole.frames);
@@ -597,7 +615,7 @@ ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending)
         Replay replay;
         Cursor header(scan.blocks[0].payload, {{0, scan.blocks[0].at + 8}});
         replay.header = ReadHeader(header);
-        ReadRecords(scan, ending, replay);
+        ReadRecords(bytes, scan, ending, replay);
         result.replay = std::move(replay);
     } catch (const Failure& failure) {
         result.error = {failure.offset, failure.message};

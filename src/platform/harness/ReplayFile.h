@@ -132,6 +132,11 @@ struct ReplayFrame {
     uint32_t seenCount = 0;
 };
 
+struct ReplayReadError {
+    size_t offset = 0;
+    std::string message;  // names what was wrong; the frame when inside the frames
+};
+
 struct Replay {
     ReplayHeader header;
     std::vector<ReplayFrame> frames;
@@ -147,11 +152,9 @@ struct Replay {
     std::vector<uint32_t> blockFrames;
     // Read without its end record: the bytes of the file up to the end of its last whole block.
     size_t wholeBytes = 0;
-};
-
-struct ReplayReadError {
-    size_t offset = 0;
-    std::string message;  // names what was wrong; the frame when inside the frames
+    // Read to resume it: a damaged last block left out (the power lost while it was written), the
+    // byte it began at and what was wrong with it. Empty: nothing was left out.
+    std::optional<ReplayReadError> droppedTail;
 };
 
 struct ReplayReadResult {
@@ -162,8 +165,11 @@ struct ReplayReadResult {
 
 // Whether a file must end with its end record, or may have been cut short (a session that crashed
 // or is still being recorded): then it is read up to its last whole block. Damage inside the
-// blocks is refused either way.
-enum class ReplayEnding { Required, Optional };
+// blocks is refused either way, but for an interrupted session taken up to be resumed
+// (Resumable): there the last block alone may be damaged, with nothing readable after it (zeros,
+// garbage, a length that cannot be), as a power loss leaves a file whose tail had not reached the
+// disk; it is left out and the session read up to the whole blocks before it (droppedTail).
+enum class ReplayEnding { Required, Optional, Resumable };
 
 ReplayReadResult ReadReplay(std::span<const uint8_t> bytes, ReplayEnding ending = ReplayEnding::Required);
 // The file of a replay in memory (tools and tests that change one).

@@ -42,16 +42,24 @@ ReplayRecorder::ReplayRecorder() {
 }
 
 ReplayRecorder::~ReplayRecorder() {
-    if (file_) std::fclose(file_);
+    CloseFile();
+}
+
+// A sync of the file still running is waited for: its descriptor must not be let go under it.
+void ReplayRecorder::CloseFile() {
+    if (!file_) return;
+    syncer_.Follow(-1);
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& error, bool ownFile) {
     // A recorder opened again starts a session afresh.
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    CloseFile();
     buffer_.clear();
     written_ = 0;
     writeError_.clear();
+    syncWarned_ = false;
     seen_ = Input();
     frameOpen_ = synced_ = frameRunning_ = quitWritten_ = false;
     frames_ = 0;
@@ -69,6 +77,7 @@ bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& er
         return false;
     }
     path_ = file;
+    syncer_.Follow(::fileno(file_));
     return true;
 }
 
@@ -234,9 +243,19 @@ void ReplayRecorder::Flush() {
     buffer_.clear();
 }
 
-// Once a second: the blocks written so far are made to last.
+// Once a second: the blocks written so far are made to last. On a disk, a power loss keeps them
+// (the sync runs beside the frames, which do not wait for the disk); a file's tail written after
+// the last sync may come back cut, zeroed or garbled, which a resume reads past.
 void ReplayRecorder::Persist() {
     if (!file_) return;
+    syncer_.Request();
+    if (const std::string error = syncer_.TakeError(); !error.empty() && !syncWarned_) {
+        syncWarned_ = true;
+        Debug::LogWarning(
+            fmt::format("The replay {} cannot be synced to the disk: {}; a power loss may cut "
+                        "its last seconds",
+                        path_.string(), error));
+    }
 #ifdef __EMSCRIPTEN__
     // The browser keeps the files in memory: the page copies them to its lasting storage (and again
     // when the page is hidden), so that a closed tab leaves its session there up to the last copy.
@@ -258,8 +277,7 @@ bool ReplayRecorder::WriteOut(std::initializer_list<std::span<const uint8_t>> pa
         writeError_ = fmt::format("Cannot write the replay {}: {}; recording stops", path_.string(),
                                   std::strerror(errno));
         Debug::LogWarning(writeError_);
-        std::fclose(file_);
-        file_ = nullptr;
+        CloseFile();
     }
     return written;
 }
@@ -267,8 +285,7 @@ bool ReplayRecorder::WriteOut(std::initializer_list<std::span<const uint8_t>> pa
 void ReplayRecorder::Stop() {
     Flush();
     Persist();
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    CloseFile();
 }
 
 // A level's replay: the session so far, closed with an end record when the session goes on.

@@ -9,6 +9,7 @@
 // go out as one block at its end, so that a kill loses no frame that ran; once a second the file is
 // made to last. Only the end's state digest builds the dump.
 
+#include "platform/harness/FileSyncer.h"
 #include "platform/harness/LevelReplays.h"
 #include "platform/harness/ReplayFile.h"
 #include "platform/input/Input.h"
@@ -79,6 +80,7 @@ class ReplayRecorder {
     void Sync();
     void Flush();
     void Persist();
+    void CloseFile();
     bool WriteOut(std::initializer_list<std::span<const uint8_t>> parts);
     void Stop();
     void KeepCopy(const std::filesystem::path& copy, bool withEnd);
@@ -107,6 +109,8 @@ class ReplayRecorder {
     std::optional<std::filesystem::path> pendingCopy_;
     PlaceOf placeOf_;
     std::string place_;  // the place as last recorded
+    bool syncWarned_ = false;
+    FileSyncer syncer_;  // syncs the file beside the frames
 };
 
 }  // namespace td

@@ -321,5 +321,53 @@ TEST_F(SessionResumeTest, ADamagedForeignOrFinishedSessionIsNotOfferedAndTheMenu
     }
 }
 
+// A power loss leaves a session whose tail never reached the disk: cut, zeroed or garbled. The
+// level resumes from the whole blocks before the damage, to the state of their replay, and the
+// log names the file and the byte the dropped bytes began at.
+TEST_F(SessionResumeTest, ASessionWhoseLastBlockIsDamagedResumesFromTheWholeBlocksBeforeIt) {
+    KillWhenSessionPasses({"--scene", "01-01", "--input", kPlans + "01-01.jsonl"}, 30'000);
+    const std::vector<uint8_t> killed = ReadBytes(Session());
+    const size_t last = Blocks(killed).back().first;
+    std::vector<uint8_t> cut = killed;
+    cut.resize(cut.size() - 7);
+    std::vector<uint8_t> zeroed = killed;
+    std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(last), zeroed.end(), 0);
+    zeroed.resize(zeroed.size() + 4096, 0);  // the file's length reached the disk, its bytes did not
+    std::vector<uint8_t> flipped = killed;
+    flipped[last + 9] ^= 0x10;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> session;
+        bool noted;  // a damaged block dropped, said in the log
+    };
+    const std::vector<Case> cases = {
+        {"cut", cut, false}, {"zeroed", zeroed, true}, {"flipped", flipped, true}};
+    std::vector<uint8_t> whole(killed.begin(), killed.begin() + static_cast<std::ptrdiff_t>(last));
+    WriteBytes(dir_.File("whole.tdreplay"), whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Replays());
+        std::filesystem::create_directories(Replays());
+        WriteBytes(Session(), c.session);
+        const BinaryResult resumed = StartAgain(Click(0.2, kResumeButton), 30, dir_.File("resumed.json"));
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+        const std::string note = fmt::format("{}: its last block did not reach the disk whole", Kept());
+        if (c.noted) {
+            EXPECT_THAT(resumed.output, HasSubstr(note));
+            EXPECT_THAT(resumed.output,
+                        HasSubstr(fmt::format("the bytes from byte {} on are dropped", last)));
+        } else {
+            EXPECT_THAT(resumed.output, Not(HasSubstr(note)));
+        }
+        const int64_t frames = ResumedFrames(resumed.output);
+        ASSERT_GT(frames, 0) << resumed.output;
+        ExpectResumedAsReplayed(dir_.File("whole.tdreplay"), dir_.File("resumed.json"), frames, dir_);
+        // The session goes on from the whole blocks: the damage is gone from its file.
+        const std::vector<uint8_t> continued = ReadBytes(Session());
+        ASSERT_GE(continued.size(), whole.size());
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), continued.begin()));
+    }
+}
+
 }  // namespace
 }  // namespace td::test

@@ -40,9 +40,11 @@ std::vector<uint8_t> Session(bool ended, const std::string& version = "9.9.9", u
     return bytes;
 }
 
-std::vector<uint8_t> Damaged() {
+// A byte flipped inside the block of frame 1 (followed by frame 2's whole block) or 2 (the last).
+std::vector<uint8_t> Damaged(int frame) {
     std::vector<uint8_t> bytes = Session(false);
-    bytes[bytes.size() - 6] ^= 0x10;  // inside the last frame's block
+    const size_t blockBytes = kReplayBlockOverhead + 9;  // a frame record alone
+    bytes[bytes.size() - blockBytes * static_cast<size_t>(3 - frame) + 9] ^= 0x10;
     return bytes;
 }
 
@@ -51,18 +53,21 @@ TEST(InterruptedSessionTest, TheLastSessionIsKeptOnlyWhenItDidNotEndAndPlaysHere
         const char* what;
         std::optional<std::vector<uint8_t>> file;  // none: no last session
         bool kept;
+        size_t frames;        // kept: the frames it resumes from
         const char* refusal;  // empty: none
         const char* leftAs;   // the name the file ends up with, or empty when there is none
     };
     const std::vector<Case> cases = {
-        {"no last session", std::nullopt, false, "", ""},
-        {"a session that ended", Session(true), false, "", "session.tdreplay"},
-        {"a session that did not end", Session(false), true, "", "interrupted.tdreplay"},
-        {"damaged", Damaged(), false, "is damaged", "interrupted.tdreplay.bad"},
-        {"another game version", Session(false, "0.0.1"), false, "game version 0.0.1",
+        {"no last session", std::nullopt, false, 0, "", ""},
+        {"a session that did not end", Session(false), true, 2, "", "interrupted.tdreplay"},
+        {"a session that ended", Session(true), false, 0, "", "session.tdreplay"},
+        // A power loss: the last block had not reached the disk; it is left out.
+        {"damaged in its last block", Damaged(2), true, 1, "", "interrupted.tdreplay"},
+        {"damaged before its last block", Damaged(1), false, 0, "is damaged", "interrupted.tdreplay.bad"},
+        {"another game version", Session(false, "0.0.1"), false, 0, "game version 0.0.1",
          "interrupted.tdreplay.bad"},
-        {"other content", Session(false, "9.9.9", 99), false, "other content", "interrupted.tdreplay.bad"},
-        {"not a replay", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, false, "not a readable replay",
+        {"other content", Session(false, "9.9.9", 99), false, 0, "other content", "interrupted.tdreplay.bad"},
+        {"not a replay", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, false, 0, "not a readable replay",
          "interrupted.tdreplay.bad"},
     };
     for (const Case& c : cases) {
@@ -79,7 +84,7 @@ TEST(InterruptedSessionTest, TheLastSessionIsKeptOnlyWhenItDidNotEndAndPlaysHere
         }
         if (check.session) {
             EXPECT_EQ(check.session->file, dir.path() / "interrupted.tdreplay");
-            EXPECT_EQ(check.session->player->replay().frames.size(), 2u);
+            EXPECT_EQ(check.session->player->replay().frames.size(), c.frames);
             EXPECT_FALSE(check.session->player->replay().ended);
         }
         std::vector<std::string> names;

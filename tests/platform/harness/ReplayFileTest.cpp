@@ -322,6 +322,78 @@ TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeBlockWhenAllowed) {
     EXPECT_TRUE(whole.replay->ended);
 }
 
+// A power loss leaves the tail of a file that had not reached the disk cut, zeroed or garbled. An
+// interrupted session taken up to be resumed reads past a damaged last block with nothing
+// readable after it, to the whole blocks before it, and says what it left out; damage followed by
+// whole blocks, or in the header, is refused as before, and so is every damage to a replay read
+// any other way.
+TEST(ReplayFileTest, AResumedSessionLeavesOutADamagedLastBlockAndNothingElse) {
+    std::vector<uint8_t> session = SampleFile();
+    const std::vector<size_t> starts = BlockStarts(session);
+    session.resize(starts[4]);  // killed before its end: the header and three frames
+    const size_t last = starts[3];
+    const auto changed = [&](auto change) {
+        std::vector<uint8_t> bytes = session;
+        change(bytes);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t frames;     // read to resume; 0: refused
+        size_t droppedAt;  // the damaged block's first byte; 0: nothing dropped
+    };
+    const std::vector<Case> cases = {
+        {"a byte of the last block flipped", changed([&](auto& b) { b[last + 9] ^= 0x40; }), 2, last},
+        {"the last block's length flipped", changed([&](auto& b) { b[last + 1] ^= 0x01; }), 2, last},
+        {"the last block's length impossible", changed([&](auto& b) {
+             const std::array<uint8_t, 8> head = ReplayBlockHead(ReplayLimits::kBlockBytes + 1);
+             std::copy(head.begin(), head.end(), b.begin() + static_cast<std::ptrdiff_t>(last));
+         }),
+         2, last},
+        {"the last block zeroed", changed([&](auto& b) { std::fill(b.begin() + last, b.end(), 0); }), 2,
+         last},
+        {"zeros after the last whole block", changed([&](auto& b) { b.resize(b.size() + 4096, 0); }), 3,
+         session.size()},
+        {"garbage after the last whole block", changed([&](auto& b) {
+             for (int i = 0; i < 300; ++i) b.push_back(static_cast<uint8_t>(i * 37 + 11));
+         }),
+         3, session.size()},
+        {"the last block cut short", changed([&](auto& b) { b.resize(b.size() - 5); }), 2, 0},
+        {"a byte of a middle block flipped", changed([&](auto& b) { b[starts[2] + 9] ^= 0x40; }), 0, 0},
+        {"a middle block's length flipped", changed([&](auto& b) { b[starts[2]] ^= 0x01; }), 0, 0},
+        {"a byte of the header flipped", changed([&](auto& b) { b[starts[0] + 12] ^= 0x01; }), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReplayReadResult resumed = ReadReplay(c.bytes, ReplayEnding::Resumable);
+        if (c.frames == 0) {
+            ASSERT_FALSE(resumed);
+            EXPECT_THAT(resumed.error.message, HasSubstr("damaged"));
+            EXPECT_EQ(resumed.error.message, ReadReplay(c.bytes, ReplayEnding::Optional).error.message)
+                << "refused with the same reason";
+            continue;
+        }
+        ASSERT_TRUE(resumed) << resumed.error.message;
+        EXPECT_FALSE(resumed.replay->ended);
+        EXPECT_EQ(resumed.replay->frames.size(), c.frames);
+        EXPECT_EQ(resumed.replay->wholeBytes, starts[1 + c.frames]) << "the bytes up to its last whole block";
+        if (c.droppedAt == 0) {
+            EXPECT_FALSE(resumed.replay->droppedTail);
+            continue;
+        }
+        ASSERT_TRUE(resumed.replay->droppedTail);
+        EXPECT_EQ(resumed.replay->droppedTail->offset, c.droppedAt);
+        EXPECT_THAT(resumed.replay->droppedTail->message, HasSubstr(fmt::format("byte {}:", c.droppedAt)));
+        // Read any other way, the same file is refused as damaged.
+        for (const ReplayEnding ending : {ReplayEnding::Required, ReplayEnding::Optional}) {
+            const ReplayReadResult read = ReadReplay(c.bytes, ending);
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error.offset, c.droppedAt);
+        }
+    }
+}
+
 // One bit flipped anywhere: the file is refused, also as a session cut short, and the message
 // names the block that holds the damage (its first byte) and, for a record block, its first frame.
 TEST(ReplayFileTest, EverySingleFlippedBitIsRefusedWithThePlaceOfTheDamage) {
