@@ -111,30 +111,10 @@ struct TightLabel {
     const char* path;
     const char* reason;
 };
-constexpr const char* kMenuRow =
-    "the row of three menu buttons fills the 4:3 screen's width; the icon takes the rest";
-constexpr const char* kCards = "the four power-up cards fill the screen's width";
 constexpr const char* kHelpPage = "the text fills its help page, or its column beside the others";
 constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
-constexpr const char* kTopCorner = "the sound and music buttons sit side by side in the corner";
 const TightLabel kTightLabels[] = {
-    {"Canvas/HowToPlayButton/Label", kMenuRow},
-    {"Canvas/PowerUpsButton/Label", kMenuRow},
-    {"Canvas/Cards/MissileLauncher/Name", kCards},
-    {"Canvas/Cards/MachineGun/Name", kCards},
-    {"Canvas/Cards/AntiAir/Name", kCards},
-    {"Canvas/Cards/Laser/Name", kCards},
-    {"Canvas/Cards/MachineGun/Button/Label", kCards},
-    {"Canvas/Cards/Laser/Button/Label", kCards},
-    {"Canvas/Cards/MachineGun/Damage", kCards},
-    {"Canvas/Cards/MissileLauncher/Damage", kCards},
-    {"Canvas/Cards/AntiAir/Damage", kCards},
-    {"Canvas/Cards/Laser/Damage", kCards},
     {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
-    {"Canvas/HelpPages/GroundEnemies/Enemy2/Text", kHelpPage},
-    {"Canvas/HelpPages/GroundEnemies/Enemy3/Text", kHelpPage},
-    {"Canvas/HelpPages/GroundEnemies/Tank/Text", kHelpPage},
-    {"Canvas/HelpPages/AirEnemies/Plane2/Text", kHelpPage},
     {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name",
      "one word (\"ametralladora\") as wide as its turret entry, which the five entries' row bounds"},
     {"Canvas/Panel/Developers/Heading", kCreditsColumn},
@@ -142,11 +122,8 @@ const TightLabel kTightLabels[] = {
     {"Canvas/Panel/Sounds/Names", kCreditsColumn},
     {"Canvas/Panel/Effects/Names", kCreditsColumn},
     {"Canvas/Panel/Music/Names", kCreditsColumn},
-    {"Canvas/SoundButton/Label", kTopCorner},
-    {"Canvas/MusicButton/Label", kTopCorner},
-    {"Canvas/PrivacyButton/Label", "the privacy link shares the bottom edge with the follow button"},
-    {"LevelUI/LevelLabel/WorldLabel", "the level's name shares its tab with the level number"},
-    {"LevelUI/MapOverlay/Hint/Label", "the map's hint label sits between the map's buttons"},
+    {"LevelUI/MapOverlay/Hint/Label",
+     "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
 };
 
 bool Tight(const std::string& path) {
