@@ -7,6 +7,7 @@
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
+#include "turrets/CollectCoinScript.h"
 #include "turrets/MissileLauncherTurret.h"
 #include "turrets/TurretBase.h"
 
@@ -15,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
@@ -98,8 +100,9 @@ void TurretPanel::Update() {
         return;
     }
     const td::Vector2 world = PointerInWorld(*camera);
-    // A tap on a coin collects the coin; it is not meant for the turret under it.
-    if (CoinAt(world)) return;
+    // A tap on a coin collects the coin; it is not meant for the turret under it. A coin already
+    // flying to the purse is not tapped again and leaves the tap to the turret.
+    if (CoinTakesTheTap(world)) return;
     td::Entity* turret = grid->BuiltTurretAt(world);
     if (turret && turret != selected.Get()) {
         Open(*turret);
@@ -122,9 +125,11 @@ bool TurretPanel::PointerOnPanel() const {
     return false;
 }
 
-bool TurretPanel::CoinAt(td::Vector2 world) {
+bool TurretPanel::CoinTakesTheTap(td::Vector2 world) {
     const td::Physics2D& physics = td::Engine::Get().physics();
-    return physics.OverlapPoint(world, physics.GetMask({kCoinLayer})) != nullptr;
+    const td::Collider2D* hit = physics.OverlapPoint(world, physics.GetMask({kCoinLayer}));
+    const auto* coin = hit ? hit->entity().GetComponent<CollectCoinScript>() : nullptr;
+    return coin && coin->TakesTheTap();
 }
 
 void TurretPanel::Open(td::Entity& turret) {

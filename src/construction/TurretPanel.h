@@ -99,7 +99,7 @@ class TurretPanel : public td::Component {
     void RefreshUpgradePrice() const;
     void PlaceBeside(const td::Entity& turret) const;
     static bool OpenIsAllowed(const ButtonTurretSetter& grid);
-    static bool CoinAt(td::Vector2 world);
+    static bool CoinTakesTheTap(td::Vector2 world);
     bool PointerOnPanel() const;
 
     td::Ref<td::Entity> selected;

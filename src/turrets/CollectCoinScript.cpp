@@ -5,6 +5,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -49,7 +50,14 @@ void CollectCoinScript::Update() {
     const td::Vector2 world = camera->ScreenToWorldPoint(td::Vector3(screen)).xy();
     td::Physics2D& physics = td::Engine::Get().physics();
     const td::Collider2D* hit = physics.OverlapPoint(world, physics.GetMask({"Coin"}));
-    if (hit && &hit->entity() == &entity()) GrabCoin(kFlightSeconds, nullptr);
+    if (hit && &hit->entity() == &entity()) {
+        tappedFrame = td::Time::frameCount();
+        GrabCoin(kFlightSeconds, nullptr);
+    }
+}
+
+bool CollectCoinScript::TakesTheTap() const {
+    return !isGrabbed || tappedFrame == td::Time::frameCount();
 }
 
 void CollectCoinScript::GrabCoin(float time, td::Entity* turrHandler) {

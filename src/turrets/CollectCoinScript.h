@@ -32,6 +32,9 @@ class CollectCoinScript : public td::Component {
     void DestroyCoin();
 
     bool IsGrabbed() const { return isGrabbed; }
+    // Whether a tap this frame is the coin's: it lies waiting, or this very tap grabbed it. A coin
+    // tapped earlier keeps its box for a few frames of its flight but is no longer tapped.
+    bool TakesTheTap() const;
     td::Entity* TurretHandler() const { return turretHandler.Get(); }
     std::int32_t Points() const { return points; }
     td::Vector3 TargetPosition() const { return targetPosition; }
@@ -49,6 +52,7 @@ class CollectCoinScript : public td::Component {
     std::int32_t points = 0;
     td::Vector3 targetPosition;
     bool isGrabbed = false;
+    std::int64_t tappedFrame = -1;  // the frame a tap grabbed the coin in
     td::Ref<td::Entity> turretHandler;
 };
 

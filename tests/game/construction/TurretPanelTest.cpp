@@ -10,11 +10,14 @@
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
 #include "match/TurretDefenseGameMode.h"
+#include "turrets/CollectCoinScript.h"
 #include "turrets/MissileLauncherTurret.h"
 #include "turrets/TurretBase.h"
 
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
@@ -246,6 +249,48 @@ TEST_F(TurretPanelTest, TheEndOfTheMatchClosesThePanelAndKeepsItShut) {
     ASSERT_TRUE(GameMode::InstanceAs<TurretDefenseGameMode>()->gameEnded);
     TapWorld({-2, 0});
     EXPECT_EQ(Panel().SelectedTurret(), nullptr) << "no panel after the match ended";
+}
+
+// A coin lying where the player taps takes the tap: the coin is collected and no panel opens. A
+// coin collected a moment before is on its way to the purse, its box still live for a few frames
+// while it flies; flying over a turret it does not take that turret's tap.
+TEST_F(TurretPanelTest, ALyingCoinTakesTheTapButACoinFlyingPastTheTurretDoesNot) {
+    const TurretBase& gun = BuildMachineGun();
+    const td::Vector2 turret{-2, 0};
+    const auto dropCoin = [&](td::Vector2 at) -> CollectCoinScript& {
+        td::Entity* dropped = td::Instantiate("Prefabs/Coin", {at.x, at.y, 0});
+        auto& script = *dropped->GetComponent<CollectCoinScript>();
+        script.SetUp(5);
+        Frames(1);
+        return script;
+    };
+
+    CollectCoinScript& lying = dropCoin(turret);
+    TapWorld(turret);
+    EXPECT_TRUE(lying.IsGrabbed()) << "the tap collects the coin";
+    EXPECT_EQ(Panel().SelectedTurret(), nullptr) << "the tap was for the coin";
+    PlaySeconds(1);
+
+    // A tap moves a coin a fixed share of the way to its destination before the next tap: measured
+    // on one coin, it tells where to drop the next so that it flies over the turret then.
+    const td::Vector2 start{3, -3};
+    CollectCoinScript& measured = dropCoin(start);
+    const td::Vector2 destination = measured.TargetPosition().xy();
+    TapWorld(start);
+    const td::Vector2 moved = measured.entity().position().xy();
+    const float share = (moved - start).Magnitude() / (destination - start).Magnitude();
+    ASSERT_GT(share, 0.05f);
+    ASSERT_LT(share, 0.95f);
+    PlaySeconds(1);
+
+    CollectCoinScript& flying = dropCoin((turret - destination * share) / (1 - share));
+    TapWorld(flying.entity().position().xy());
+    ASSERT_TRUE(flying.IsGrabbed());
+    const td::Vector2 now = flying.entity().position().xy();
+    ASSERT_LT((now - turret).Magnitude(), 0.1f) << "the coin flies over the turret";
+    ASSERT_TRUE(flying.GetComponent<td::BoxCollider2D>()->enabled()) << "its box still live";
+    TapWorld(turret);
+    EXPECT_EQ(Panel().SelectedTurret(), &gun.entity()) << "the tap opens the turret's panel";
 }
 
 bool Overlap(const td::Rect& a, const td::Rect& b) {
