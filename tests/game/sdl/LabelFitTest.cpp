@@ -111,25 +111,20 @@ struct TightLabel {
     const char* path;
     const char* reason;
 };
-constexpr const char* kHelpPage = "the text fills its help page, or its column beside the others";
 constexpr const char* kTurretBar = "the five turret entries fill the build bar";
-constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
 constexpr const char* kNextEnemy = "the next-enemy box sits in the HUD's corner; its icons take its height";
 constexpr const char* kReport = "the level report's columns share the end-of-level panel's width";
 constexpr const char* kPanelTitle = "the title spans its panel, which the 4:3 screen bounds";
 const TightLabel kTightLabels[] = {
-    {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
+    {"Canvas/HelpPages/DesktopControls/Text",
+     "the ten lines of keys fill their help page at 100 %: the 20:9 screen bounds its height, the 4:3 one "
+     "its width"},
     {"BuildCanvas/TurretMenu/Turrets/AntiAir/Name", kTurretBar},
     {"BuildCanvas/TurretMenu/Turrets/MissileLauncher/Name", kTurretBar},
     {"BuildCanvas/TurretMenu/Turrets/CoinCollector/Name", kTurretBar},
     {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name", kTurretBar},
     {"BuildCanvas/TurretInfo/Panel/UpgradeButton/Label",
      "the upgrade button shares its width with its price"},
-    {"Canvas/Panel/Developers/Heading", kCreditsColumn},
-    {"Canvas/Panel/Developers/Names", kCreditsColumn},
-    {"Canvas/Panel/Sounds/Names", kCreditsColumn},
-    {"Canvas/Panel/Effects/Names", kCreditsColumn},
-    {"Canvas/Panel/Music/Names", kCreditsColumn},
     {"Canvas/NextEnemy/Label", kNextEnemy},
     {"Canvas/NextEnemy/CallRound/Button/Caption", kNextEnemy},
     {"LevelUI/WorldCompletedPanel/Box/Title", kPanelTitle},
