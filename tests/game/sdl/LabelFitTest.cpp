@@ -111,17 +111,12 @@ struct TightLabel {
     const char* path;
     const char* reason;
 };
-constexpr const char* kHelpPage = "the text fills its help page, or its column beside the others";
-constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
 const TightLabel kTightLabels[] = {
-    {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
+    {"Canvas/HelpPages/DesktopControls/Text",
+     "the ten lines of keys fill their help page at 100 %: the 20:9 screen bounds its height, the 4:3 one "
+     "its width"},
     {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name",
      "one word (\"ametralladora\") as wide as its turret entry, which the five entries' row bounds"},
-    {"Canvas/Panel/Developers/Heading", kCreditsColumn},
-    {"Canvas/Panel/Developers/Names", kCreditsColumn},
-    {"Canvas/Panel/Sounds/Names", kCreditsColumn},
-    {"Canvas/Panel/Effects/Names", kCreditsColumn},
-    {"Canvas/Panel/Music/Names", kCreditsColumn},
     {"LevelUI/MapOverlay/Hint/Label",
      "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
 };
