@@ -73,6 +73,12 @@ class View {
         SDL_SetWindowSize(window_, size.x, size.y);
         SDL_PumpEvents();  // the software renderer follows the window's size through its events
     }
+    // What a driver that does not keep the window's picture leaves to draw the next frame over: a
+    // cleared buffer.
+    void LosePicture() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     td::Vector2Int OutputSize() const {
         td::Vector2Int size;
         SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
@@ -333,19 +339,58 @@ TEST_F(StillLayersTest, ChangesToTheStillLayersAreRedrawn) {
     }
 }
 
+// A resized window is drawn at its new size, and whether it keeps its picture is checked again
+// from the start (the driver's buffers may be new): frames are drawn whole until it is known again.
 TEST_F(StillLayersTest, AResizedWindowIsDrawnAtItsNewSize) {
+    using Kept = td::sdl::KeptPicture;
     Open("01-01", {1280, 720});
     Settle();
+    const Kept& kept = acceleratedView().renderer().keptPicture();
+    ASSERT_EQ(kept.state(), Kept::State::Yes);
     for (const td::Vector2Int size : {td::Vector2Int{1024, 768}, td::Vector2Int{1600, 720}}) {
         ResizeViews(size);
         engine().SetScreenSize(size.x, size.y);
         Play(1);
         const std::string what = fmt::format("resized to {}x{}", size.x, size.y);
+        const size_t readings = kept.readings();
         EXPECT_TRUE(SamePicture(what + ", at once", false));
+        EXPECT_EQ(kept.state(), Kept::State::Unknown) << what;
         Settle();
         EXPECT_TRUE(SamePicture(what + ", once still", false));
         EXPECT_EQ(cachedView().Pixels().size(), static_cast<size_t>(size.x * size.y * 4)) << what;
+        // Known again. (SDL's offscreen driver keeps its OpenGL surface at its first size, and
+        // the check finds that the window no longer keeps the picture drawn at the new one.)
+        EXPECT_NE(kept.state(), Kept::State::Unknown) << what;
+        EXPECT_GT(kept.readings(), readings) << what;
     }
+}
+
+// The window kept its picture, then its driver stops keeping it (it hands a cleared buffer to
+// draw each frame over): within a second of frames the check finds it and every frame is drawn
+// whole again, the picture right. Showing the window again checks from the start.
+TEST_F(StillLayersTest, AWindowThatStopsKeepingItsPictureGetsWholeFrames) {
+    using Kept = td::sdl::KeptPicture;
+    using Whole = td::sdl::SdlRenderer::Whole;
+    Open("01-01", {1280, 720});
+    Settle();
+    td::sdl::SdlRenderer& renderer = acceleratedView().renderer();
+    ASSERT_EQ(renderer.keptPicture().state(), Kept::State::Yes);
+    EXPECT_TRUE(SamePicture("kept"));
+    for (int frame = 0;
+         frame <= Kept::kFramesBetweenChecks && renderer.keptPicture().state() == Kept::State::Yes; ++frame) {
+        acceleratedView().LosePicture();
+        PlayDrawn(1);
+    }
+    EXPECT_EQ(renderer.keptPicture().state(), Kept::State::No);
+    const size_t whole = renderer.framesWhole(Whole::NotKept);
+    acceleratedView().LosePicture();
+    EXPECT_TRUE(SamePicture("no longer kept"));
+    EXPECT_EQ(renderer.framesWhole(Whole::NotKept), whole + 1);
+    // Shown again, the window is checked again, and keeps its picture once more.
+    renderer.RecheckKeptPicture();
+    Settle();
+    EXPECT_EQ(renderer.keptPicture().state(), Kept::State::Yes);
+    EXPECT_TRUE(SamePicture("kept again"));
 }
 
 // An image of the HUD made a plain opaque panel over the world: what it hides is not drawn (the

@@ -46,26 +46,42 @@ void FollowWindowSize(Engine& engine, const SdlWindow& window, SdlInput& input) 
                         {static_cast<float>(pixels.x), static_cast<float>(pixels.y)});
 }
 
+// Follows a window event that leaves the window's picture to be drawn again: whether it does. A
+// resize, a window shown again or restored, or one moved to another display may change how the
+// driver shows its pictures, so whether it keeps them is checked again.
+bool FollowWindowEvent(const SDL_WindowEvent& event, Engine& engine, SdlWindow& window, SdlInput& input,
+                       sdl::SdlRenderer& renderer) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window.KeepShape();
+            FollowWindowSize(engine, window, input);
+            renderer.RecheckKeptPicture();
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            renderer.RecheckKeptPicture();
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Polls the frame's events; whether the window's picture must be drawn again whatever changed.
 bool PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppEvents& app,
                 sdl::SdlRenderer& renderer, sdl::SdlAudio& audio) {
     bool redraw = false;
     SDL_Event event;
     while (sdl::Library().SDL_PollEvent(&event)) {
+        // Before the others take it: the application's events take a restored window as a resume.
+        if (event.type == SDL_WINDOWEVENT && FollowWindowEvent(event.window, engine, window, input, renderer))
+            redraw = true;
         if (input.Apply(event, engine.input()) || app.Apply(event) || audio.Apply(event, engine.audio()))
             continue;
-        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
-            renderer.Invalidate(/*targetsLost=*/true);
-        } else if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                window.KeepShape();
-                FollowWindowSize(engine, window, input);
-            }
-            redraw = redraw || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                     event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                     event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                     event.window.event == SDL_WINDOWEVENT_RESTORED;
-        }
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+            renderer.RecheckKeptPicture(/*targetsLost=*/true);
     }
     // F11 and the settings screen both change the settings' full screen; the window follows them.
     if (engine.input().keyDown(KeyCode::F11)) {
@@ -76,6 +92,7 @@ bool PollEvents(Engine& engine, SdlWindow& window, SdlInput& input, sdl::SdlAppE
     if (Application::Settings().fullscreen != window.fullscreen()) {
         window.ToggleFullscreen();
         FollowWindowSize(engine, window, input);
+        renderer.RecheckKeptPicture();
         redraw = true;
         if (Application::Settings().fullscreen != window.fullscreen()) {
             PlayerSettings settings = Application::Settings();

@@ -19,15 +19,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& co
       textures_(renderer, displayScale),
       texts_(renderer, FontFiles(contentRoot)),
       world_(renderer, textures_, stats_),
-      widgets_(renderer, textures_, texts_, stats_) {
+      widgets_(renderer, textures_, texts_, stats_),
+      kept_(renderer) {
 #ifdef __EMSCRIPTEN__
-    kept_ = Kept::No;  // a page's canvas is cleared once shown
+    kept_.Never();  // a page's canvas is cleared once shown
 #endif
     // SDL's software renderer rounds a scaled copy cut by a clip otherwise than the whole copy.
     SDL_RendererInfo info{};
     if (!renderer_ || sdl::Library().SDL_GetRendererInfo(renderer_, &info) != 0 ||
         (info.flags & SDL_RENDERER_SOFTWARE) != 0)
-        kept_ = Kept::No;
+        kept_.Never();
 }
 
 std::vector<RasterRequest> SdlRenderer::Forecast(Engine& engine, float displayScale) {
@@ -54,7 +55,7 @@ bool SdlRenderer::DrawIfChanged(Engine& engine) {
     frame.Add(widgets_.Signature(engine));
     frame.Add(OverlaySignature(engine));
     // A checking pixel drawn last is drawn over by the next frame, changed or not.
-    if (!stale_ && !marked_ && frame.value == drawn_) return false;
+    if (!stale_ && !kept_.marked() && frame.value == drawn_) return false;
     DrawPrepared(engine);
     drawn_ = frame.value;
     stale_ = false;
@@ -65,6 +66,11 @@ void SdlRenderer::Invalidate(bool targetsLost) {
     stale_ = true;
     wholeNext_ = true;
     if (targetsLost) world_.TargetsLost();
+}
+
+void SdlRenderer::RecheckKeptPicture(bool targetsLost) {
+    kept_.Recheck();
+    Invalidate(targetsLost);
 }
 
 uint64_t SdlRenderer::OverlaySignature(Engine& engine) const {
@@ -86,7 +92,9 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
     // A frame drawn whole on purpose (the first, one after the window's picture was lost, one to
     // be saved as a screenshot) shows no checking pixel.
     const bool invalidated = wholeNext_;
-    CheckKeptPicture();
+    // The checking pixel the frame before left is painted over with its tile.
+    const bool markShown = kept_.marked();
+    kept_.BeforeFrame(output);
     sdl::Library().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const Camera* camera = engine.cameras().main();
     bool worldShown = false;
@@ -97,10 +105,12 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
     }
     // What changed is worked out only where a frame may draw it alone.
     bool comparable = false;
-    if (kept_ != Kept::No) {
+    if (kept_.state() != KeptPicture::State::No) {
         changes_.Begin(output);
         if (worldShown) world_.AddDrawings(changes_);
         widgets_.AddDrawings(engine, changes_);
+        // (As a drawing of its own in every frame that paints one over: the reading's number.)
+        if (markShown) changes_.Add(&kept_, kept_.readings(), KeptPicture::Corner());
         comparable = changes_.Compare();
     }
     const bool overlay = !engine.overlay().commands().empty();
@@ -115,15 +125,15 @@ void SdlRenderer::DrawPrepared(Engine& engine) {
     wholeNext_ = false;
     overlayBefore_ = overlay;
     texts_.EndFrame();
-    if (!invalidated) MarkForKeptCheck();
+    if (!invalidated) kept_.AfterFrame();
 }
 
 // Only what changed is drawn again over the last picture when the window keeps it and no overlay is
 // drawn now or was before (it may cover anything).
 std::optional<SdlRenderer::Whole> SdlRenderer::WhyWhole(bool comparable, bool overlay) const {
     if (wholeNext_) return Whole::Asked;
-    if (kept_ == Kept::Unknown) return Whole::Unknown;
-    if (kept_ == Kept::No) return Whole::NotKept;
+    if (kept_.state() == KeptPicture::State::Unknown) return Whole::Unknown;
+    if (kept_.state() == KeptPicture::State::No) return Whole::NotKept;
     if (!comparable) return Whole::NewSize;
     if (overlay || overlayBefore_) return Whole::Overlay;
     if (changes_.share() > kMostChangedShare) return Whole::MostChanged;
@@ -177,36 +187,6 @@ void SdlRenderer::FillBlack(const SDL_Rect& rect) {
     FillOpaque(renderer_, {0, 0, 0, 255}, rect);  // what the whole frame's clear leaves
     stats_.Call(nullptr);
     stats_.Cover(DrawStats::Clear, ToFRect(rect));
-}
-
-void SdlRenderer::MarkForKeptCheck() {
-    if (kept_ != Kept::Unknown) return;
-    // A pixel of the corner in a colour of this check's own; the next frame reads it back before
-    // drawing. A window that shows its pictures from two or more buffers in turn, or clears after
-    // showing, reads another colour.
-    const Uint8 step = static_cast<Uint8>(keptChecks_ * 67 + 31);
-    sdl::Library().SDL_SetRenderDrawColor(renderer_, 255, step, 255 - step, 255);
-    const SDL_FRect corner{0, 0, 1, 1};
-    sdl::Library().SDL_RenderFillRectF(renderer_, &corner);
-    markColor_ = 0xff000000u | 0xff0000u | (Uint32{step} << 8) | Uint32{static_cast<Uint8>(255 - step)};
-    marked_ = true;
-}
-
-void SdlRenderer::CheckKeptPicture() {
-    if (kept_ != Kept::Unknown || !marked_) return;
-    marked_ = false;
-    Uint32 pixel = 0;
-    const SDL_Rect corner{0, 0, 1, 1};
-    if (sdl::Library().SDL_RenderReadPixels(renderer_, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel,
-                                            static_cast<int>(sizeof pixel)) != 0 ||
-        pixel != markColor_) {
-        kept_ = Kept::No;
-        return;
-    }
-    if (++keptChecks_ >= kKeptChecks) {
-        kept_ = Kept::Yes;
-        wholeNext_ = true;  // over the last check's pixel
-    }
 }
 
 void SdlRenderer::DrawOverlay(Engine& engine) {

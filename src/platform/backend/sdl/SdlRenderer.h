@@ -4,6 +4,7 @@
 // frame (the caches count what they create).
 
 #include "platform/backend/sdl/ChangedRects.h"
+#include "platform/backend/sdl/KeptPicture.h"
 #include "platform/backend/sdl/SdlWidgetRenderer.h"
 #include "platform/backend/sdl/SdlWorldRenderer.h"
 #include "platform/backend/sdl/TextCache.h"
@@ -36,6 +37,13 @@ class SdlRenderer {
     // The next DrawIfChanged draws: the window's picture was lost (exposed, resized) or the
     // renderer's textures were (`targetsLost`: SDL reset its render targets).
     void Invalidate(bool targetsLost = false);
+    // Invalidate, and whether the window keeps its picture is checked again from the start: it
+    // was resized, shown again, restored or moved to another display, or its renderer was reset,
+    // any of which may change how the driver shows its pictures. (A frame drawn at another size
+    // than the one before checks again by itself.)
+    void RecheckKeptPicture(bool targetsLost = false);
+    // Whether the window keeps its picture, and the checks made of it.
+    const KeptPicture& keptPicture() const { return kept_; }
     // Whether still world layers are drawn from a texture (see LayerCache); on by default.
     void CacheLayers(bool on) { world_.CacheLayers(on); }
     // Whether sprites share the atlas's textures and the world's are drawn in batches (on by
@@ -50,7 +58,7 @@ class SdlRenderer {
     // Whether a frame may draw only what changed when the window keeps its picture (on by
     // default; off, every frame is drawn whole).
     void DrawChangesOnly(bool on) {
-        if (!on) kept_ = Kept::No;
+        if (!on) kept_.Never();
     }
     // Frames that drew only what changed over the picture before.
     size_t framesOfChanges() const { return framesOfChanges_; }
@@ -99,11 +107,6 @@ class SdlRenderer {
     // Why the frame is drawn whole, or nothing when it may draw only what changed.
     std::optional<Whole> WhyWhole(bool comparable, bool overlay) const;
     void CountWhole(Whole why);
-    // Whether the window keeps its picture from one frame to the next (SDL does not promise it):
-    // checked over the first frames drawn, by a pixel drawn at the end of one and read back at the
-    // start of the next.
-    void MarkForKeptCheck();
-    void CheckKeptPicture();
 
     SDL_Renderer* renderer_;
     DrawStats stats_;
@@ -114,13 +117,8 @@ class SdlRenderer {
     std::vector<SDL_FRect> covers_;  // of the widgets, over the world
     // Above this share of the screen changed, the frame is drawn whole.
     static constexpr double kMostChangedShare = 0.5;
-    static constexpr int kKeptChecks = 3;
-    enum class Kept : uint8_t { Unknown, Yes, No };
     ChangedRects changes_;
-    Kept kept_ = Kept::Unknown;
-    int keptChecks_ = 0;
-    bool marked_ = false;
-    Uint32 markColor_ = 0;
+    KeptPicture kept_;
     bool wholeNext_ = true;
     size_t framesOfChanges_ = 0;
     std::array<size_t, static_cast<size_t>(Whole::kKinds)> framesWhole_{};
