@@ -26,6 +26,7 @@
 #include "platform/harness/InterruptedSession.h"
 #include "platform/harness/LaunchChecks.h"
 #include "platform/harness/OptionChecks.h"
+#include "platform/harness/RecordedSettings.h"
 #include "platform/harness/ReplayPlayer.h"
 #include "platform/harness/ReplayRecorder.h"
 #include "platform/harness/ReplaySession.h"
@@ -357,6 +358,8 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     recorded.reducedMotion = header.reducedMotion;
     td::Application::UseSettings(recorded);
     td::Application::SetSystemLanguage(header.language);
+    if (const td::ReplaySettings* start = td::StartingSettings(player.replay()))
+        td::TakeRecordedSettings(*start);
     td::Application::SetEditor(header.editor);
     td::Application::SetDevelopmentBuild(header.development);
     game.engine.reset();
@@ -374,11 +377,10 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
         engine.Frame(delta);
         player.AfterFrame();
     }
-    // The player's own from here on.
+    // The player's own from here on; the session's settings stay until the first frame to come,
+    // which takes the player's (below).
     td::Application::SetPersistentDataPath(data);
-    td::Application::UseSettings(settings);
     td::Application::SetSettingsFile(settingsFile);
-    td::Application::SetSystemLanguage(systemLanguage);
     td::Application::SetEditor(line.editor);
     td::Application::SetDevelopmentBuild(line.development);
     engine.scenes().SetLoadTiming({});
@@ -390,6 +392,8 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
         td::Debug::LogError(
             fmt::format("{} cannot be resumed ({}); it is kept as {}.bad and a new game starts",
                         kept.string(), why, kept.filename().string()));
+        td::Application::UseSettings(settings);
+        td::Application::SetSystemLanguage(systemLanguage);
         std::filesystem::path bad = kept;
         bad += ".bad";
         std::error_code ignored;
@@ -406,11 +410,15 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
     if (game::GameManager* manager = game::GameManager::Instance()) manager->KeepSavesInDataDirectory();
     const std::optional<std::vector<uint8_t>> bytes = td::ReadFileBytes(kept, td::ReplayLimits::kFileBytes);
     const td::Replay& played = player.replay();
+    // The settings as they stand in the player's file now (a language chosen since the session
+    // began included), recorded where they are taken so that the whole session still plays back.
+    const td::ReplaySettings yours = td::RecordOfSettings(settings, systemLanguage);
     if (!bytes || bytes->size() < played.wholeBytes ||
         !game.recorder.Continue(ReplaysDirectory() / td::kSessionReplayName,
-                                std::span(bytes->data(), played.wholeBytes), played, engine, error)) {
+                                std::span(bytes->data(), played.wholeBytes), played, yours, engine, error)) {
         td::Debug::LogWarning((error.empty() ? kept.string() + " cannot be read again" : error) +
                               "; the rest of the session is not recorded");
+        td::TakeRecordedSettings(yours);
     } else {
         std::error_code ignored;
         std::filesystem::remove(kept, ignored);  // its frames go on in the session's file
@@ -573,6 +581,8 @@ int Run(CommandLine line, td::StartupTimes& startup) {
         td::PlayerSettings recorded = td::Application::Settings();
         recorded.reducedMotion = player.header().reducedMotion;
         td::Application::UseSettings(recorded);
+        if (const td::ReplaySettings* start = td::StartingSettings(player.replay()))
+            td::TakeRecordedSettings(*start);
     }
     if (!line.language.empty()) td::Application::SetSystemLanguage(line.language);
     td::Application::SetEditor(line.editor);

@@ -8,6 +8,9 @@
 #include "turrets/TurretsRegistration.h"
 #include "ui/UIRegistration.h"
 
+#include "ui/SettingsPanel.h"
+
+#include "platform/core/Application.h"
 #include "platform/core/Registry.h"
 
 namespace game {
@@ -21,6 +24,8 @@ void RegisterGameTypes(td::Registry& registry) {
     RegisterUITypes(registry);
     RegisterAppTypes(registry);
     RegisterPowerUpsTypes(registry);
+    // Settings taken from outside the settings screen show at once, as the screen's own do.
+    td::Application::SetSettingsTaken(&SettingsPanel::ShowLanguageChange);
 }
 
 }  // namespace game

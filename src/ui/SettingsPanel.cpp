@@ -145,13 +145,16 @@ void SettingsPanel::ResetToDefaults() {
 void SettingsPanel::Change(const td::PlayerSettings& settings) {
     const std::string languageBefore = td::Application::Language();
     td::Application::SetSettings(settings);
-    if (td::Application::Language() != languageBefore) {
-        if (GameManager* manager = GameManager::Instance()) {
-            manager->Translations.Init();
-            LoadTranslatedText::FillAll();
-        }
-    }
+    ShowLanguageChange(languageBefore);
     ShowSettings();
+}
+
+void SettingsPanel::ShowLanguageChange(const std::string& languageBefore) {
+    if (td::Application::Language() == languageBefore) return;
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->Translations.Init();
+        LoadTranslatedText::FillAll();
+    }
 }
 
 void SettingsPanel::ShowSettings() {

@@ -54,6 +54,9 @@ class SettingsPanel : public td::Component {
     void Start() override;
 
     static void Register(td::Registry& registry);
+    // After the settings changed (here, or taken from outside: a resumed level's player settings,
+    // a replay's record of them): the labels show the language at once when it is another.
+    static void ShowLanguageChange(const std::string& languageBefore);
 
   private:
     void Change(const td::PlayerSettings& settings);

@@ -43,6 +43,7 @@ struct AppState {
     std::vector<std::string> openedUrls;
     PlayerSettings settings;
     std::optional<std::filesystem::path> settingsFile;
+    Application::SettingsTaken settingsTaken = nullptr;
     std::string resumeOffer;
     Application::ResumeAnswer resumeAnswer;
 };
@@ -149,6 +150,17 @@ void Application::SetSettings(const PlayerSettings& settings) {
 
 void Application::UseSettings(const PlayerSettings& settings) {
     State().settings = settings;
+}
+
+void Application::SetSettingsTaken(SettingsTaken taken) {
+    State().settingsTaken = taken;
+}
+
+void Application::TakeSettings(const PlayerSettings& settings, const std::string& deviceLanguage) {
+    const std::string before = Language();
+    SetSystemLanguage(deviceLanguage);
+    UseSettings(settings);
+    if (const SettingsTaken taken = State().settingsTaken) taken(before);
 }
 
 void Application::SetSettingsFile(std::optional<std::filesystem::path> file) {

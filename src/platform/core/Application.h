@@ -38,6 +38,13 @@ class Application {
     // Takes settings without saving them (those read at the start, a --fullscreen).
     static void UseSettings(const PlayerSettings& settings);
     static void SetSettingsFile(std::optional<std::filesystem::path> file);
+    // Settings taken in the middle of a session from outside the settings screen (the player's, at
+    // the first frame after a resumed level is handed over, and a replay's record of that), with the
+    // device language that "device" is read against; not saved. The game is told, with the
+    // language it showed before, so that it shows them at once (its labels change language).
+    using SettingsTaken = void (*)(const std::string& languageBefore);
+    static void SetSettingsTaken(SettingsTaken taken);
+    static void TakeSettings(const PlayerSettings& settings, const std::string& deviceLanguage);
     static const std::optional<std::filesystem::path>& SettingsFile();
 
     static bool IsEditor();

@@ -1,5 +1,6 @@
 #include "platform/harness/ReplayFile.h"
 
+#include "platform/core/PlayerSettings.h"
 #include "platform/core/RegularFile.h"
 
 #include <fmt/format.h>
@@ -31,7 +32,7 @@ constexpr uint64_t kMaxFrames = 0xFFFFFFFFu;
 enum class Phase { Before, Seen };
 
 bool IsBefore(ReplayRecord kind) {
-    return static_cast<uint8_t>(kind) >= 1 && static_cast<uint8_t>(kind) <= 6;
+    return static_cast<uint8_t>(kind) >= 1 && static_cast<uint8_t>(kind) <= 7;
 }
 
 const char* RecordName(ReplayRecord kind) {
@@ -48,6 +49,8 @@ const char* RecordName(ReplayRecord kind) {
             return "screen size";
         case ReplayRecord::WallClock:
             return "wall clock";
+        case ReplayRecord::Settings:
+            return "settings";
         case ReplayRecord::Frame:
             return "frame";
         case ReplayRecord::SceneLoadFinished:
@@ -65,7 +68,7 @@ const char* RecordName(ReplayRecord kind) {
 }
 
 bool KnownRecord(uint8_t type) {
-    return (type >= 1 && type <= 6) || type == 16 || type == 32 || type == 33 || type == 34 || type == 35 ||
+    return (type >= 1 && type <= 7) || type == 16 || type == 32 || type == 33 || type == 34 || type == 35 ||
            type == 48;
 }
 
@@ -295,6 +298,30 @@ ReplayInput ReadInput(Cursor& in) {
     return input;
 }
 
+ReplaySettings ReadSettings(Cursor& in) {
+    ReplaySettings settings;
+    const size_t languageAt = in.offset();
+    settings.language = in.String8(ReplayLimits::kLanguageBytes, "the settings' language");
+    if (!PlayerSettings::IsLanguage(settings.language))
+        in.Fail(fmt::format("the settings' language '{}' is not device, en or es", settings.language),
+                languageAt);
+    settings.deviceLanguage = in.String8(ReplayLimits::kLanguageBytes, "the device language");
+    const size_t sizeAt = in.offset();
+    settings.textSize = in.U8("the text size");
+    if (!PlayerSettings::IsTextSize(settings.textSize))
+        in.Fail(fmt::format("a text size of {} % is not 100, 125 or 150", settings.textSize), sizeAt);
+    const size_t motionAt = in.offset();
+    const uint8_t motion = in.U8("the reduced motion flag");
+    if (motion > 1) in.Fail("the reduced motion flag is neither 0 nor 1", motionAt);
+    settings.reducedMotion = motion == 1;
+    for (uint8_t* volume : {&settings.musicVolume, &settings.effectsVolume}) {
+        const size_t at = in.offset();
+        *volume = in.U8("a volume");
+        if (*volume > 100) in.Fail(fmt::format("a volume of {} % is out of range (0 to 100)", *volume), at);
+    }
+    return settings;
+}
+
 // Reads one record's body into `event` (and the replay's side tables).
 void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay) {
     switch (kind) {
@@ -330,6 +357,10 @@ void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay)
         case ReplayRecord::WallClock:
             event.value = static_cast<uint64_t>(in.I64("the wall clock"));
             return;
+        case ReplayRecord::Settings:
+            event.index = static_cast<uint32_t>(replay.settings.size());
+            replay.settings.push_back(ReadSettings(in));
+            return;
         case ReplayRecord::AdResult: {
             const size_t at = in.offset();
             event.value = in.U8("the advertising result");
@@ -354,7 +385,7 @@ void ReadBody(Cursor& in, ReplayRecord kind, ReplayEvent& event, Replay& replay)
 
 // The sizes of the replay's tables after the last whole frame.
 struct WholeFrames {
-    size_t frames = 0, events = 0, inputs = 0, clicks = 0, places = 0;
+    size_t frames = 0, events = 0, inputs = 0, clicks = 0, places = 0, settings = 0;
 };
 
 // The records after the header: frames, each with what came before it and what it was seen to do.
@@ -374,8 +405,8 @@ void ReadFrames(Cursor& in, Replay& replay, WholeFrames& whole, const std::vecto
         digestSeen = false;
         phase = Phase::Before;
         in.SetFrame(replay.frames.size() + 1);
-        whole = {replay.frames.size(), replay.events.size(), replay.inputs.size(), replay.clicks.size(),
-                 replay.places.size()};
+        whole = {replay.frames.size(), replay.events.size(), replay.inputs.size(),
+                 replay.clicks.size(), replay.places.size(), replay.settings.size()};
     };
     const auto closeBlock = [&] {
         if (frameSeen) closeFrame();
@@ -583,6 +614,7 @@ void ReadRecords(std::span<const uint8_t> file, const BlockScan& scan, ReplayEnd
         replay.inputs.resize(whole.inputs);
         replay.clicks.resize(whole.clicks);
         replay.places.resize(whole.places);
+        replay.settings.resize(whole.settings);
         replay.ended = false;
         const Block& last = scan.blocks.back();
         replay.wholeBytes = last.at + kReplayBlockOverhead + last.payload.size();
@@ -754,6 +786,15 @@ void ReplayWriter::WallClock(int64_t seconds) {
     U8(static_cast<uint8_t>(ReplayRecord::WallClock));
     U64(static_cast<uint64_t>(seconds));
 }
+void ReplayWriter::Settings(const ReplaySettings& settings) {
+    U8(static_cast<uint8_t>(ReplayRecord::Settings));
+    String8(settings.language);
+    String8(settings.deviceLanguage);
+    U8(settings.textSize);
+    U8(settings.reducedMotion ? 1 : 0);
+    U8(settings.musicVolume);
+    U8(settings.effectsVolume);
+}
 void ReplayWriter::Frame(double realDelta) {
     U8(static_cast<uint8_t>(ReplayRecord::Frame));
     F64(realDelta);
@@ -805,6 +846,8 @@ std::vector<uint8_t> WriteReplay(const Replay& replay) {
                 return out.Screen(static_cast<int32_t>(event.value >> 32), static_cast<int32_t>(event.value));
             case ReplayRecord::WallClock:
                 return out.WallClock(static_cast<int64_t>(event.value));
+            case ReplayRecord::Settings:
+                return out.Settings(replay.settings[event.index]);
             case ReplayRecord::SceneLoadFinished:
                 return out.SceneLoadFinished();
             case ReplayRecord::AdResult:

@@ -51,6 +51,7 @@ enum class ReplayRecord : uint8_t {
     Quit = 4,
     Screen = 5,
     WallClock = 6,
+    Settings = 7,
     // The frame runs.
     Frame = 16,
     // What the frame was seen to do.
@@ -90,6 +91,18 @@ struct ReplayInput {
     std::array<ReplayTouch, ReplayLimits::kTouches> touches{};
 };
 
+// The player's settings as they were taken in the middle of a session from outside the settings
+// screen (at the first frame after a resumed level was handed over), with the device language that
+// "device" is read against. A change made on the settings screen needs no record: its input is.
+struct ReplaySettings {
+    std::string language;        // "device", "en" or "es"
+    std::string deviceLanguage;  // the device's language code, at most 16 bytes
+    uint8_t textSize = 100;      // percent: 100, 125 or 150
+    bool reducedMotion = false;
+    uint8_t musicVolume = 100;  // percent, 0 to 100
+    uint8_t effectsVolume = 100;
+};
+
 struct ReplaySaveFile {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -113,7 +126,8 @@ struct ReplayHeader {
 
 struct ReplayEvent {
     ReplayRecord kind = ReplayRecord::Input;
-    // Input: index in Replay::inputs; Click: index in Replay::clicks; Place: index in Replay::places.
+    // Input: index in Replay::inputs; Click: index in Replay::clicks; Place: index in Replay::places;
+    // Settings: index in Replay::settings.
     uint32_t index = 0;
     // AppPause: 1 paused, 0 resumed; Screen: width << 32 | height; WallClock: seconds;
     // AdResult: ShowResult; StateDigest: the digest.
@@ -145,6 +159,7 @@ struct Replay {
     std::vector<ReplayClick> clicks;
     // Where the session stood, in the game's words, each time that changed (the last one counts).
     std::vector<std::string> places;
+    std::vector<ReplaySettings> settings;
     uint64_t endDigest = 0;
     bool ended = true;  // false: read without its end record, up to its last whole block
     // The frames of each record block in order (the end record is in the last one). Empty: one
@@ -203,6 +218,7 @@ class ReplayWriter {
     void Quit();
     void Screen(int32_t width, int32_t height);
     void WallClock(int64_t seconds);
+    void Settings(const ReplaySettings& settings);
     void Frame(double realDelta);
     void SceneLoadFinished();
     void AdResult(uint8_t result);

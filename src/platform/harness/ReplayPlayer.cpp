@@ -1,5 +1,7 @@
 #include "platform/harness/ReplayPlayer.h"
 
+#include "platform/harness/RecordedSettings.h"
+
 #include "platform/ads/AdvertisingService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -99,6 +101,9 @@ void ReplayPlayer::ApplyBefore(const ReplayEvent& event) {
             return;
         case ReplayRecord::WallClock:
             engine.time().wallClockSeconds = static_cast<int64_t>(event.value);
+            return;
+        case ReplayRecord::Settings:
+            TakeRecordedSettings(replay_.settings[event.index]);
             return;
         default:
             return;

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/harness/RecordedSettings.h"
 #include "platform/harness/ReplayInputState.h"
 #include "platform/harness/ScriptedInput.h"
 #include "platform/harness/StateDigest.h"
@@ -66,6 +67,7 @@ bool ReplayRecorder::OpenFile(const std::filesystem::path& file, std::string& er
     digestSecond_ = 0;
     pendingCopy_.reset();
     place_.clear();
+    settingsDue_.reset();
     std::error_code ignored;
     if (file.has_parent_path() && !ownFile) std::filesystem::create_directories(file.parent_path(), ignored);
     std::string problem;
@@ -94,11 +96,16 @@ bool ReplayRecorder::Open(const std::filesystem::path& file, const ReplayHeader&
         return false;
     }
     written_ += start.size();
+    // What the session begins with, in its first frame: the settings change play (the labels' text
+    // and size, the mixer), so a replay begins with them too.
+    settingsDue_ = RecordOfSettings(Application::Settings(), Application::SystemLanguage());
+    takeSettings_ = false;
     return true;
 }
 
 bool ReplayRecorder::Continue(const std::filesystem::path& file, std::span<const uint8_t> session,
-                              const Replay& played, Engine& engine, std::string& error) {
+                              const Replay& played, const ReplaySettings& yours, Engine& engine,
+                              std::string& error) {
     if (!OpenFile(file, error, true)) return false;
     if (!WriteOut({session})) {
         error = writeError_;
@@ -115,6 +122,8 @@ bool ReplayRecorder::Continue(const std::filesystem::path& file, std::span<const
     digestSecond_ = static_cast<int64_t>(std::floor(engine.time().realtime));
     Attach(engine);
     if (levels_) levels_->SceneChanged(engine.scenes().activeScene().path);
+    settingsDue_ = yours;
+    takeSettings_ = true;
     return true;
 }
 
@@ -182,6 +191,11 @@ void ReplayRecorder::BeforeFrame(double realDelta) {
     if (Application::QuitRequested() && !quitWritten_) {
         quitWritten_ = true;
         writer_.Quit();
+    }
+    if (settingsDue_) {
+        writer_.Settings(*settingsDue_);
+        if (takeSettings_) TakeRecordedSettings(*settingsDue_);
+        settingsDue_.reset();
     }
     writer_.Frame(realDelta);
     ++frames_;

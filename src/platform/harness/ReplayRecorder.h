@@ -57,9 +57,11 @@ class ReplayRecorder {
 
     // Goes on with an interrupted session that has just been played back into `engine`: the file
     // becomes `session` (the interrupted one's whole blocks) and the frames to come follow it, as
-    // if the session had never stopped. False with the reason in `error`; nothing is recorded then.
+    // if the session had never stopped. The player's settings (`yours`) replace the session's at
+    // the first frame to come, recorded there so that a replay takes them at the same frame. False
+    // with the reason in `error`; nothing is recorded then.
     bool Continue(const std::filesystem::path& file, std::span<const uint8_t> session, const Replay& played,
-                  Engine& engine, std::string& error);
+                  const ReplaySettings& yours, Engine& engine, std::string& error);
 
     // Right before Engine::Frame: the input the frame sees, and its real time.
     void BeforeFrame(double realDelta);
@@ -108,7 +110,9 @@ class ReplayRecorder {
     std::unique_ptr<LevelReplays> levels_;
     std::optional<std::filesystem::path> pendingCopy_;
     PlaceOf placeOf_;
-    std::string place_;  // the place as last recorded
+    std::string place_;                          // the place as last recorded
+    std::optional<ReplaySettings> settingsDue_;  // recorded at the next frame
+    bool takeSettings_ = false;                  // and taken there (the player's, after a resume)
     bool syncWarned_ = false;
     FileSyncer syncer_;  // syncs the file beside the frames
 };

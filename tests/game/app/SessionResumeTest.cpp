@@ -369,5 +369,49 @@ TEST_F(SessionResumeTest, ASessionWhoseLastBlockIsDamagedResumesFromTheWholeBloc
     }
 }
 
+// The text of the pause panel's main-menu label in a dump of a level: its language.
+std::string MainMenuLabel(const nlohmann::json& dump) {
+    for (const nlohmann::json& entity : dump["entities"]) {
+        const std::string path = entity["path"].get<std::string>();
+        if (path.ends_with("PausePanel/MainMenuButton/Label"))
+            return (*FindComponent(entity, "Text"))["fields"]["text"].get<std::string>();
+    }
+    return "";
+}
+
+// A resumed level shows the settings as they stand in the player's settings file now (a language
+// chosen since the session began), not those its session was recorded with, from the first frame
+// after the hand-over; they are recorded there, so the whole session still plays back.
+TEST_F(SessionResumeTest, AResumedLevelTakesThePlayersSettingsAsTheyStandNow) {
+    KillWhenSessionPasses({"--scene", "01-01", "--input", kPlans + "01-01.jsonl"}, 40'000);
+    WriteBytes(dir_.File("kept.tdreplay"), ReadBytes(Session()));
+    const BinaryResult kept =
+        RunBinary({"--replay", dir_.File("kept.tdreplay"), "--unfinished", "--dump", dir_.File("kept.json")});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(kept.output, match, std::regex("played the ([0-9]+) whole frames")))
+        << kept.output;
+    const int64_t frames = std::stoll(match[1]);
+    ASSERT_EQ(MainMenuLabel(ReadJson(dir_.File("kept.json"))), "main menu") << "recorded in English";
+
+    std::filesystem::create_directories(dir_.path() / "config");
+    dir_.Write("config/settings.json",
+               R"({"language": "es", "textSize": 150, "reducedMotion": true, "musicVolume": 40})");
+    dir_.Write("answer.jsonl", Click(0.2, kResumeButton));
+    const BinaryResult resumed =
+        RunBinary({"--headless", "--session", "--data-dir", dir_.File("data"), "--config-dir",
+                   dir_.File("config"), "--input", dir_.File("answer.jsonl"), "--frames",
+                   std::to_string(frames + 10), "--dump", dir_.File("resumed.json")});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+    ASSERT_EQ(ResumedFrames(resumed.output), frames) << resumed.output;
+    EXPECT_EQ(MainMenuLabel(ReadJson(dir_.File("resumed.json"))), "Menú principal");
+    const nlohmann::json settings = ReadJson(dir_.File("config/settings.json"));
+    EXPECT_EQ(settings["language"], "es") << "the player's settings stay as they were";
+
+    const BinaryResult whole = RunBinary({"--replay", Session(), "--dump", dir_.File("replayed.json")});
+    EXPECT_EQ(whole.exitCode, 0) << whole.output;
+    EXPECT_THAT(whole.output, HasSubstr(fmt::format("ended as recorded after {} frames", frames + 10)));
+    EXPECT_EQ(MainMenuLabel(ReadJson(dir_.File("replayed.json"))), "Menú principal");
+}
+
 }  // namespace
 }  // namespace td::test

@@ -111,34 +111,14 @@ struct TightLabel {
     const char* path;
     const char* reason;
 };
-constexpr const char* kMenuRow =
-    "the row of three menu buttons fills the 4:3 screen's width; the icon takes the rest";
-constexpr const char* kCards = "the four power-up cards fill the screen's width";
 constexpr const char* kHelpPage = "the text fills its help page, or its column beside the others";
 constexpr const char* kTurretBar = "the five turret entries fill the build bar";
 constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
 constexpr const char* kNextEnemy = "the next-enemy box sits in the HUD's corner; its icons take its height";
-constexpr const char* kTopCorner = "the sound and music buttons sit side by side in the corner";
 constexpr const char* kReport = "the level report's columns share the end-of-level panel's width";
 constexpr const char* kPanelTitle = "the title spans its panel, which the 4:3 screen bounds";
 const TightLabel kTightLabels[] = {
-    {"Canvas/HowToPlayButton/Label", kMenuRow},
-    {"Canvas/PowerUpsButton/Label", kMenuRow},
-    {"Canvas/Cards/MissileLauncher/Name", kCards},
-    {"Canvas/Cards/MachineGun/Name", kCards},
-    {"Canvas/Cards/AntiAir/Name", kCards},
-    {"Canvas/Cards/Laser/Name", kCards},
-    {"Canvas/Cards/MachineGun/Button/Label", kCards},
-    {"Canvas/Cards/Laser/Button/Label", kCards},
-    {"Canvas/Cards/MachineGun/Damage", kCards},
-    {"Canvas/Cards/MissileLauncher/Damage", kCards},
-    {"Canvas/Cards/AntiAir/Damage", kCards},
-    {"Canvas/Cards/Laser/Damage", kCards},
     {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
-    {"Canvas/HelpPages/GroundEnemies/Enemy2/Text", kHelpPage},
-    {"Canvas/HelpPages/GroundEnemies/Enemy3/Text", kHelpPage},
-    {"Canvas/HelpPages/GroundEnemies/Tank/Text", kHelpPage},
-    {"Canvas/HelpPages/AirEnemies/Plane2/Text", kHelpPage},
     {"BuildCanvas/TurretMenu/Turrets/AntiAir/Name", kTurretBar},
     {"BuildCanvas/TurretMenu/Turrets/MissileLauncher/Name", kTurretBar},
     {"BuildCanvas/TurretMenu/Turrets/CoinCollector/Name", kTurretBar},
@@ -152,14 +132,11 @@ const TightLabel kTightLabels[] = {
     {"Canvas/Panel/Music/Names", kCreditsColumn},
     {"Canvas/NextEnemy/Label", kNextEnemy},
     {"Canvas/NextEnemy/CallRound/Button/Caption", kNextEnemy},
-    {"Canvas/SoundButton/Label", kTopCorner},
-    {"Canvas/MusicButton/Label", kTopCorner},
     {"LevelUI/WorldCompletedPanel/Box/Title", kPanelTitle},
     {"LevelUI/ContinueOfferPanel/Box/Title", kPanelTitle},
     {"FirstTimeHints/Hint/Text", "the hint bar spans the ground between the HUD's corners"},
-    {"Canvas/PrivacyButton/Label", "the privacy link shares the bottom edge with the follow button"},
-    {"LevelUI/LevelLabel/WorldLabel", "the level's name shares its tab with the level number"},
-    {"LevelUI/MapOverlay/Hint/Label", "the map's hint label sits between the map's buttons"},
+    {"LevelUI/MapOverlay/Hint/Label",
+     "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
     {"BuildCanvas/TurretInfo/Panel/MissileRow/Caption",
      "the turret panel's rows share its width with their figures"},
     // The level report of the three end-of-level panels.

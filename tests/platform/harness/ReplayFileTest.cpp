@@ -322,6 +322,60 @@ TEST(ReplayFileTest, ASessionCutShortReadsUpToItsLastWholeBlockWhenAllowed) {
     EXPECT_TRUE(whole.replay->ended);
 }
 
+// The player's settings taken in a session read back as written; values the settings screen
+// cannot give are refused with what was wrong.
+TEST(ReplayFileTest, ASettingsRecordReadsBackAndOutOfRangeValuesAreRefused) {
+    const ReplaySettings good{.language = "es",
+                              .deviceLanguage = "en",
+                              .textSize = 150,
+                              .reducedMotion = true,
+                              .musicVolume = 40,
+                              .effectsVolume = 0};
+    const auto fileWith = [](const ReplaySettings& settings) {
+        return FileOfBlocks({[&](ReplayWriter& out) {
+                                 out.Settings(settings);
+                                 out.Frame(1.0 / 60);
+                             },
+                             [](ReplayWriter& out) { out.End(1, 7); }});
+    };
+    const ReplayReadResult read = ReadReplay(fileWith(good));
+    ASSERT_TRUE(read) << read.error.message;
+    ASSERT_EQ(read.replay->settings.size(), 1u);
+    const ReplaySettings& back = read.replay->settings[0];
+    EXPECT_EQ(back.language, "es");
+    EXPECT_EQ(back.deviceLanguage, "en");
+    EXPECT_EQ(back.textSize, 150);
+    EXPECT_TRUE(back.reducedMotion);
+    EXPECT_EQ(back.musicVolume, 40);
+    EXPECT_EQ(back.effectsVolume, 0);
+    EXPECT_EQ(read.replay->frames[0].beforeCount, 1u) << "a record of the frame's before";
+    EXPECT_EQ(WriteReplay(*read.replay), fileWith(good));
+
+    struct Bad {
+        ReplaySettings settings;
+        const char* reason;
+    };
+    const auto with = [&](auto change) {
+        ReplaySettings settings = good;
+        change(settings);
+        return settings;
+    };
+    const Bad bad[] = {
+        {with([](ReplaySettings& s) { s.language = "fr"; }),
+         "the settings' language 'fr' is not device, en or es"},
+        {with([](ReplaySettings& s) { s.textSize = 110; }), "a text size of 110 % is not 100, 125 or 150"},
+        {with([](ReplaySettings& s) { s.musicVolume = 101; }), "a volume of 101 % is out of range"},
+        {with([](ReplaySettings& s) { s.deviceLanguage = std::string(17, 'x'); }),
+         "the device language is 17 bytes long"},
+    };
+    for (const Bad& b : bad) {
+        const ReplayReadResult refused = ReadReplay(fileWith(b.settings));
+        ASSERT_FALSE(refused) << b.reason;
+        EXPECT_THAT(refused.error.message, HasSubstr(b.reason));
+        EXPECT_THAT(refused.error.message, HasSubstr("frame 1:"));
+    }
+}
+
 // A power loss leaves the tail of a file that had not reached the disk cut, zeroed or garbled. An
 // interrupted session taken up to be resumed reads past a damaged last block with nothing
 // readable after it, to the whole blocks before it, and says what it left out; damage followed by

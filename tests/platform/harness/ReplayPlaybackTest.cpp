@@ -114,23 +114,39 @@ TEST_F(ReplayPlaybackTest, ARecordedLevelPlaysBackToTheSameStateOnAPrivateCopyOf
 
 // Reduced motion changes how the build menu moves: a session recorded with it says so in its
 // header and plays back the same, with the cut, whatever settings the replay runs with.
-TEST_F(ReplayPlaybackTest, ASessionRecordedWithReducedMotionPlaysBackWithIt) {
+// The player's settings change play (reduced motion cuts the menus; the language, the text size
+// and the volumes show in the labels, their layout and the mixer): a session recorded with them
+// plays back with them, whatever the settings of the run that plays it.
+TEST_F(ReplayPlaybackTest, ASessionRecordedWithThePlayersSettingsPlaysBackWithThem) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool reducedMotion;  // in the header
+    };
+    const Case cases[] = {
+        {"reduced motion", R"({"reducedMotion": true})", true},
+        {"Spanish, the largest text and lower volumes",
+         R"({"language": "es", "textSize": 150, "musicVolume": 40, "effectsVolume": 30})", false},
+    };
     std::filesystem::create_directories(dir_.path() / "config");
-    dir_.Write("config/settings.json", "{\"reducedMotion\": true}");
-    const BinaryResult recorded =
-        RunBinary({"--headless", "--scene", "01-01", "--input", dir_.File("plan.jsonl"), "--frames", "1100",
-                   "--data-dir", dir_.File("data"), "--config-dir", dir_.File("config"), "--record",
-                   dir_.File("reduced.tdreplay"), "--dump", dir_.File("reduced.json")});
-    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
-    const ReplayReadResult read = ReadReplay(ReadBytes(dir_.File("reduced.tdreplay")));
-    ASSERT_TRUE(read) << read.error.message;
-    EXPECT_TRUE(read.replay->header.reducedMotion);
-    EXPECT_FALSE(ReadBack().header.reducedMotion);
-    const BinaryResult run = Play(dir_.File("reduced.tdreplay"));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(ReadJson(dir_.File("replayed.json")), ReadJson(dir_.File("reduced.json")));
-    EXPECT_NE(ReadJson(dir_.File("reduced.json")), ReadJson(dir_.File("recorded.json")))
-        << "the cut shows in the state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.Write("config/settings.json", c.settings);
+        const BinaryResult recorded =
+            RunBinary({"--headless", "--scene", "01-01", "--input", dir_.File("plan.jsonl"), "--frames",
+                       "1100", "--data-dir", dir_.File("data"), "--config-dir", dir_.File("config"),
+                       "--record", dir_.File("set.tdreplay"), "--dump", dir_.File("set.json")});
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        const ReplayReadResult read = ReadReplay(ReadBytes(dir_.File("set.tdreplay")));
+        ASSERT_TRUE(read) << read.error.message;
+        EXPECT_EQ(read.replay->header.reducedMotion, c.reducedMotion);
+        EXPECT_FALSE(ReadBack().header.reducedMotion);
+        const BinaryResult run = Play(dir_.File("set.tdreplay"));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadJson(dir_.File("replayed.json")), ReadJson(dir_.File("set.json")));
+        EXPECT_NE(ReadJson(dir_.File("set.json")), ReadJson(dir_.File("recorded.json")))
+            << "the settings show in the state";
+    }
 }
 
 TEST_F(ReplayPlaybackTest, AChangedFrameTimeOrInputStopsAtTheFirstDigestAfterIt) {

@@ -90,6 +90,22 @@ TEST_F(TextCacheTest, WrappingBreaksAtWordGapsAndKeepsTheWrittenLines) {
     }
     EXPECT_EQ(texts_->Measure("turret      turret", {.pixelSize = 20, .wrapWidth = word + 2}).width, word)
         << "the gap a line breaks at is not drawn";
+    struct Even {
+        const char* text;
+        const char* widest;  // the widest piece when the width holds `roomFor` on a line
+        const char* roomFor;
+    };
+    const Even evens[] = {
+        {"Upgrade machine gun", "machine gun", "Upgrade machine"},  // not "Upgrade machine / gun"
+        {"- Velocidad: 1.4", "- Velocidad:", "- Velocidad:"},       // the dash keeps its word
+    };
+    for (const Even& even : evens) {
+        SCOPED_TRACE(even.text);
+        const int width = texts_->Measure(even.roomFor, plain).width + 2;
+        const sdl::TextSize size = texts_->Measure(even.text, {.pixelSize = 20, .wrapWidth = width});
+        EXPECT_EQ(size.height, line + advance);
+        EXPECT_EQ(size.width, texts_->Measure(even.widest, plain).width);
+    }
 }
 
 }  // namespace

@@ -175,24 +175,47 @@ void TextCache::BreakLines(std::string_view text, const TextLayout& layout) {
     }
 }
 
-// Greedy: each piece takes as many words as fit the width; a word wider than that alone takes a
-// piece (the text then does not fit, which the fitting sees). The gap a line breaks at is dropped;
-// a written line's leading spaces are kept.
+// The line's pieces, as even as the width allows: the narrowest width at which the greedy breaks
+// give no more pieces than at the wrap width (so "Upgrade / machine gun", not "Upgrade machine /
+// gun").
 void TextCache::Wrap(std::string_view line, int wrapWidth) {
+    const size_t pieces = Greedy(line, wrapWidth, false);
+    int narrowest = wrapWidth;
+    if (pieces > 1) {
+        int low = 0;  // too narrow
+        while (narrowest - low > 1) {
+            const int middle = low + (narrowest - low) / 2;
+            (Greedy(line, middle, false) <= pieces ? narrowest : low) = middle;
+        }
+    }
+    Greedy(line, narrowest, true);
+}
+
+// Each piece takes as many words as fit the width; a word wider than that alone takes a piece
+// (the text then does not fit, which the fitting sees). The gap a line breaks at is dropped; a
+// written line's leading spaces are kept, and a dash that starts it stays with its first word.
+// Returns the count of pieces, which go to pieces_ when `keep`.
+size_t TextCache::Greedy(std::string_view line, int wrapWidth, bool keep) {
+    size_t count = 0;
     while (WidthOf(line) > wrapWidth) {
+        const size_t firstWord = line.find_first_not_of(' ');
+        const bool dash = line.compare(firstWord, 2, "- ") == 0;
         size_t cut = std::string_view::npos;
-        for (size_t gap = line.find(' ', 1); gap != std::string_view::npos; gap = line.find(' ', gap + 1)) {
-            if (line[gap - 1] == ' ') continue;  // not a word's end
+        for (size_t gap = line.find(' ', firstWord); gap != std::string_view::npos;
+             gap = line.find(' ', gap + 1)) {
+            if (line[gap - 1] == ' ' || (dash && gap == firstWord + 1)) continue;  // no word ends here
             if (cut != std::string_view::npos && WidthOf(line.substr(0, gap)) > wrapWidth) break;
             cut = gap;
         }
         if (cut == std::string_view::npos) break;  // one word
-        pieces_.push_back(line.substr(0, cut));
+        if (keep) pieces_.push_back(line.substr(0, cut));
+        ++count;
         const size_t next = line.find_first_not_of(' ', cut);
-        if (next == std::string_view::npos) return;
+        if (next == std::string_view::npos) return count;
         line = line.substr(next);
     }
-    pieces_.push_back(line);
+    if (keep) pieces_.push_back(line);
+    return count + 1;
 }
 
 int TextCache::WidthOf(std::string_view line) {

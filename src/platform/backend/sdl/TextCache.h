@@ -110,6 +110,7 @@ class TextCache {
     // Fills pieces_ with the lines a text is drawn in at the current font size.
     void BreakLines(std::string_view text, const TextLayout& layout);
     void Wrap(std::string_view line, int wrapWidth);
+    size_t Greedy(std::string_view line, int wrapWidth, bool keep);
     int WidthOf(std::string_view line);
     SDL_Surface* RenderLines(std::string_view text, const TextLayout& layout);
     void UseSize(int pixelSize);
