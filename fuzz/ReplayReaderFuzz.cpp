@@ -40,6 +40,14 @@ std::vector<std::uint8_t> Resealed(const std::uint8_t* data, std::size_t size) {
 }
 
 int Check(const std::uint8_t* data, std::size_t size) {
+    // Read to resume it (a damaged last block left out), any file stays inside its bytes.
+    const td::ReplayReadResult resumable = td::ReadReplay({data, size}, td::ReplayEnding::Resumable);
+    if (!resumable) {
+        Require(resumable.error.offset <= size && !resumable.error.message.empty());
+    } else {
+        Require(resumable.replay->wholeBytes <= size);
+        Require(!resumable.replay->droppedTail || resumable.replay->droppedTail->offset <= size);
+    }
     const td::ReplayReadResult read = td::ReadReplay({data, size});
     if (!read) {
         Require(read.error.offset <= size && !read.error.message.empty());

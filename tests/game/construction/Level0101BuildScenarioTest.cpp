@@ -280,7 +280,7 @@ TEST(Level0101Build, ThePanelClosesOnATapElsewhereAndStaysShutInTheBuildView) {
     };
     const Case cases[] = {
         {"a tap on open grass",
-         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [0, -4]})"}},
+         {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [-4, -4]})"}},
         {"the same turret again",
          {R"({"at": 3.0, "tap_world": [-2, 0]})", R"({"at": 3.5, "tap_world": [-2, 0]})"}},
         {"a tap on the build button",

@@ -111,41 +111,14 @@ struct TightLabel {
     const char* path;
     const char* reason;
 };
-constexpr const char* kHelpPage = "the text fills its help page, or its column beside the others";
-constexpr const char* kTurretBar = "the five turret entries fill the build bar";
-constexpr const char* kCreditsColumn = "the credits' columns share the panel's width";
-constexpr const char* kNextEnemy = "the next-enemy box sits in the HUD's corner; its icons take its height";
-constexpr const char* kReport = "the level report's columns share the end-of-level panel's width";
-constexpr const char* kPanelTitle = "the title spans its panel, which the 4:3 screen bounds";
 const TightLabel kTightLabels[] = {
-    {"Canvas/HelpPages/DesktopControls/Text", kHelpPage},
-    {"BuildCanvas/TurretMenu/Turrets/AntiAir/Name", kTurretBar},
-    {"BuildCanvas/TurretMenu/Turrets/MissileLauncher/Name", kTurretBar},
-    {"BuildCanvas/TurretMenu/Turrets/CoinCollector/Name", kTurretBar},
-    {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name", kTurretBar},
-    {"BuildCanvas/TurretInfo/Panel/UpgradeButton/Label",
-     "the upgrade button shares its width with its price"},
-    {"Canvas/Panel/Developers/Heading", kCreditsColumn},
-    {"Canvas/Panel/Developers/Names", kCreditsColumn},
-    {"Canvas/Panel/Sounds/Names", kCreditsColumn},
-    {"Canvas/Panel/Effects/Names", kCreditsColumn},
-    {"Canvas/Panel/Music/Names", kCreditsColumn},
-    {"Canvas/NextEnemy/Label", kNextEnemy},
-    {"Canvas/NextEnemy/CallRound/Button/Caption", kNextEnemy},
-    {"LevelUI/WorldCompletedPanel/Box/Title", kPanelTitle},
-    {"LevelUI/ContinueOfferPanel/Box/Title", kPanelTitle},
-    {"FirstTimeHints/Hint/Text", "the hint bar spans the ground between the HUD's corners"},
+    {"Canvas/HelpPages/DesktopControls/Text",
+     "the ten lines of keys fill their help page at 100 %: the 20:9 screen bounds its height, the 4:3 one "
+     "its width"},
+    {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name",
+     "one word (\"ametralladora\") as wide as its turret entry, which the five entries' row bounds"},
     {"LevelUI/MapOverlay/Hint/Label",
      "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
-    {"BuildCanvas/TurretInfo/Panel/MissileRow/Caption",
-     "the turret panel's rows share its width with their figures"},
-    // The level report of the three end-of-level panels.
-    {"Report/CollectedCaption", kReport},
-    {"Report/SpentCaption", kReport},
-    {"Report/LeftCaption", kReport},
-    {"Report/Time", kReport},
-    {"Report/Header/Damage", kReport},
-    {"Report/Row0/Damage", kReport},
 };
 
 bool Tight(const std::string& path) {
