@@ -149,12 +149,14 @@ void AddOptions(CLI::App& app, CommandLine& line) {
                    "Start in this scene, by path (Scenes/World1/01-01) or name (01-01), instead of the start "
                    "scene")
         ->type_name("NAME");
-    app.add_flag("--headless", line.headless, "No window, no audio device; fixed frame time");
+    CLI::Option* headless =
+        app.add_flag("--headless", line.headless, "No window, no audio device; fixed frame time");
     app.add_flag("--check-content", line.checkContent,
                  "Load and check all the content (scenes, templates, maps, level data), print every problem "
                  "and exit: 0 when there is none, else 3");
     app.add_option("--screen", line.screen, "Screen size in pixels")->type_name("WxH")->capture_default_str();
-    app.add_option("--dt", line.run.frameTime, "Headless fixed frame time in seconds, 0.0001 to 1")
+    app.add_option("--dt", line.run.frameTime,
+                   "Fixed frame time in seconds, headless and for a scripted run in the window, 0.0001 to 1")
         ->type_name("SECONDS")
         ->check(Checked([](const std::string& text) { return td::CheckNumber(text, 0.0001, 1.0); }))
         ->capture_default_str();
@@ -162,17 +164,24 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         ->type_name("N")
         ->check(Checked([](const std::string& text) { return td::CheckCount(text, 1, INT64_MAX); }));
     app.add_option("--seconds", line.run.seconds,
-                   "Stop after this many seconds of real time (headless: frames x dt)")
+                   "Stop after this many seconds of real time (headless and scripted: frames x dt)")
         ->type_name("SECONDS")
         ->check(Checked([](const std::string& text) { return td::CheckNumber(text, 0, 1e9, false); }));
     app.add_option("--seed", line.seed,
                    "Random seed for a reproducible run, 0 to 2^64-1 (0 is a seed too); without it a headless "
-                   "run takes 0 and a recorded session one from the clock")
+                   "or scripted run takes 0, another recorded session one from the clock")
         ->type_name("N")
         ->check(Checked([](const std::string& text) { return td::CheckCount(text, 0, UINT64_MAX); }));
-    app.add_option("--input", line.run.inputFile, "Scripted input: one JSON object a line")
-        ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+    CLI::Option* input =
+        app.add_option("--input", line.run.inputFile, "Scripted input: one JSON object a line")
+            ->type_name("FILE")
+            ->check(CLI::ExistingFile);
+    app.add_flag("--live-frames", line.run.liveFrames,
+                 "Windowed, with --input: frames take the time they really take and scenes load in the "
+                 "background, as in a player's session, instead of the script's fixed frame time (the plan "
+                 "then plays a game of its own)")
+        ->needs(input)
+        ->excludes(headless);
     app.add_option("--trace", line.run.traceFile,
                    "Write the trace (JSON lines) to this file, or - for stdout")
         ->type_name("FILE");
@@ -278,7 +287,8 @@ void ApplyWindowSettings(const CommandLine& line, const std::optional<std::files
     if (!file) return;
     const td::WindowSettings remembered =
         td::LoadWindowSettings(*file, {.width = width, .height = height, .fullscreen = false});
-    if (!line.screenGiven) {
+    // A scripted plan's taps are where the plan's screen puts them: it opens at that, not as remembered.
+    if (!line.screenGiven && !line.run.ScriptClock()) {
         width = remembered.width;
         height = remembered.height;
     }
@@ -406,7 +416,7 @@ void ResumeInterrupted(const CommandLine& line, const std::string& content, Game
             td::Application::Quit();
         return;
     }
-    engine.SetDeterministicLoading(line.headless);
+    engine.SetDeterministicLoading(line.headless || line.run.ScriptClock());
     if (game::GameManager* manager = game::GameManager::Instance()) manager->KeepSavesInDataDirectory();
     const std::optional<std::vector<uint8_t>> bytes = td::ReadFileBytes(kept, td::ReplayLimits::kFileBytes);
     const td::Replay& played = player.replay();
@@ -460,7 +470,8 @@ std::optional<int> PrepareGame(const CommandLine& line, const std::string& conte
     game.width = width;
     game.height = height;
     try {
-        game.engine.emplace(EngineOptionsOf(content, width, height, line.headless, line.seed, line.ads));
+        game.engine.emplace(EngineOptionsOf(content, width, height, line.headless || line.run.ScriptClock(),
+                                            line.seed, line.ads));
     } catch (const td::ContentError& error) {
         std::fprintf(stderr, "Content cannot be loaded from %s: %s\n", content.c_str(), error.what());
         return 3;
@@ -550,7 +561,9 @@ int Run(CommandLine line, td::StartupTimes& startup) {
         }
         TakeReplaySettings(player.header(), replaySaves.path(), line);
     }
-    if (recording) line.seed = td::SessionSeed(line.seedGiven ? std::optional(line.seed) : std::nullopt);
+    // A scripted plan plays the same game wherever it runs: without --seed it keeps 0, as headless.
+    const bool seedKept = line.seedGiven || line.run.ScriptClock();
+    if (recording) line.seed = td::SessionSeed(seedKept ? std::optional(line.seed) : std::nullopt);
     int width = 0;
     int height = 0;
     if (!ParseScreen(line.screen, width, height)) {

@@ -34,8 +34,8 @@ namespace {
 Engine* current = nullptr;
 Engine::RegisterFunction gameRegistration = nullptr;
 
-uint64_t SeedFrom(uint64_t seed) {
-    if (seed != 0) return seed;
+uint64_t SeedFrom(std::optional<uint64_t> seed) {
+    if (seed) return *seed;
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace td {
@@ -37,7 +38,8 @@ struct EngineOptions {
     int screenHeight = 720;
     // Scene loads finish in the frame they were asked for (headless runs are reproducible).
     bool deterministicLoading = true;
-    uint64_t seed = 0;  // 0: seeded from the clock
+    // Every value is a seed, 0 too (a run given one plays the same every time); none: from the clock.
+    std::optional<uint64_t> seed;
     // How the local advertising service behaves (--ads).
     LocalAdsBehaviour ads{};  // Finish
 };

@@ -22,10 +22,11 @@ struct SessionResumer {
 };
 
 struct RunOptions {
-    double frameTime = 1.0 / 60.0;  // headless: the fixed frame time
+    double frameTime = 1.0 / 60.0;  // headless, and a scripted run in the window: the fixed frame time
     std::optional<int64_t> frames;  // stop after this many frames
     std::optional<double> seconds;  // stop after this much real time
     std::string inputFile;
+    bool liveFrames = false;  // windowed, with a script: frames take the time they really take
     std::string traceFile;
     std::string dumpFile;
     std::string screenshotFile;          // windowed only
@@ -37,6 +38,10 @@ struct RunOptions {
     double replaySpeed = 1;              // a replay watched in the window: recorded seconds a second
     StartupTimes* startup = nullptr;     // windowed: the steps of the start, traced after the first present
     SessionResumer* resumer = nullptr;   // the game's own session may be resumed (not owned)
+
+    // A scripted plan plays by its own clock, in the window as headless: every frame is the fixed
+    // frame time, so that the plan plays the same game wherever it runs.
+    bool ScriptClock() const { return !inputFile.empty() && !liveFrames; }
 };
 
 }  // namespace td

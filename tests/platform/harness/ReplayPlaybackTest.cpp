@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -320,6 +321,57 @@ TEST(ReplaySeedTest, ARecordedSessionKeepsTheSeedGivenZeroIncludedAndTakesOneWit
         else
             EXPECT_NE(read.replay->header.seed, 0u)
                 << "a session recorded without --seed takes one from the clock";
+    }
+}
+
+// Seed 0 is a seed like any other: a session recorded with it, or a scripted one given none (which
+// keeps 0, as a headless run does), plays back exactly once units with their random offsets walk in,
+// and plays the same game as a headless run of the plan with seed 0.
+TEST(ReplaySeedTest, SeedZeroPlaysTheSameGameEveryTimeAndBack) {
+    const std::vector<std::string> given[] = {{"--seed", "0"}, {}};
+    for (const std::vector<std::string>& seed : given) {
+        SCOPED_TRACE(fmt::format("{}", fmt::join(seed, " ")));
+        TempDir dir;
+        dir.Write("plan.jsonl",
+                  "{\"at\": 0.5, \"click\": \"BuildCanvas/OpenButton\"}\n"
+                  "{\"at\": 1.0, \"click\": \"BuildCanvas/TurretMenu/Turrets/MachineGun\"}\n"
+                  "{\"at\": 1.5, \"tap_world\": [-2, 0]}\n"
+                  "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
+                  "{\"at\": 16.0, \"quit\": true}\n");
+        std::vector<std::string> arguments = {"--headless",
+                                              "--scene",
+                                              "01-01",
+                                              "--input",
+                                              dir.File("plan.jsonl"),
+                                              "--data-dir",
+                                              dir.File("data"),
+                                              "--record",
+                                              dir.File("run.tdreplay"),
+                                              "--dump",
+                                              dir.File("recorded.json")};
+        arguments.insert(arguments.end(), seed.begin(), seed.end());
+        const BinaryResult recorded = RunBinary(arguments);
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        ReplayReadResult read = ReadReplay(ReadBytes(dir.File("run.tdreplay")));
+        ASSERT_TRUE(read) << read.error.message;
+        EXPECT_EQ(read.replay->header.seed, 0u);
+        const Json end = ReadJson(dir.File("recorded.json"));
+        const auto walking = [](const Json& entity) {
+            return entity["activeInHierarchy"] == true &&
+                   std::any_of(entity["components"].begin(), entity["components"].end(),
+                               [](const Json& c) { return c["type"] == "ZombieMovementBehavior"; });
+        };
+        ASSERT_TRUE(std::any_of(end["entities"].begin(), end["entities"].end(), walking))
+            << "a unit walks in";
+
+        const BinaryResult replayed = RunBinary({"--replay", dir.File("run.tdreplay")});
+        EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+        EXPECT_THAT(replayed.output, HasSubstr("The replay ended as recorded"));
+        const BinaryResult plain =
+            RunBinary({"--headless", "--scene", "01-01", "--input", dir.File("plan.jsonl"), "--seed", "0",
+                       "--data-dir", dir.File("plain-data"), "--dump", dir.File("plain.json")});
+        ASSERT_EQ(plain.exitCode, 0) << plain.output;
+        EXPECT_EQ(ReadJson(dir.File("plain.json")), end);
     }
 }
 

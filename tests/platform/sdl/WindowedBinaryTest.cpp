@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +217,51 @@ std::vector<nlohmann::json> GameEvents(const std::string& traceFile) {
     return events;
 }
 
+// A scripted plan plays the same game in the window as headless: each frame is the plan's fixed frame
+// time whatever it really takes, the seed is the headless one, and the level loaded again after a
+// restart comes in on the same frame. Two machine guns on 01-01, a restart, a gun again and the
+// first units of the new match walking in.
+TEST_F(WindowedBinaryTest, AScriptedPlanPlaysTheSameGameInTheWindowAsHeadless) {
+    TempDir scratch;
+    scratch.Write("plan.jsonl",
+                  "{\"at\": 0.5, \"click\": \"BuildCanvas/OpenButton\"}\n"
+                  "{\"at\": 1.0, \"click\": \"BuildCanvas/TurretMenu/Turrets/MachineGun\"}\n"
+                  "{\"at\": 1.5, \"tap_world\": [-2, 0]}\n"
+                  "{\"at\": 1.7, \"tap_world\": [1, 0]}\n"
+                  "{\"at\": 2.1, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
+                  "{\"at\": 12.0, \"click\": \"LevelUI/PauseButton\"}\n"
+                  "{\"at\": 12.5, \"click\": \"LevelUI/PausePanel/RestartButton\"}\n"
+                  "{\"at\": 16.0, \"click\": \"BuildCanvas/OpenButton\"}\n"
+                  "{\"at\": 16.5, \"click\": \"BuildCanvas/TurretMenu/Turrets/MachineGun\"}\n"
+                  "{\"at\": 17.0, \"tap_world\": [-2, 0]}\n"
+                  "{\"at\": 17.6, \"click\": \"BuildCanvas/BuildView/OkButton\"}\n"
+                  "{\"at\": 30.0, \"quit\": true}\n");
+    const BinaryResult windowed = UnderXvfb(
+        {"--scene", "01-01", "--input", scratch.File("plan.jsonl"), "--data-dir", scratch.File("window-data"),
+         "--dump", scratch.File("window.json"), "--trace", scratch.File("window.trace")});
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+    const BinaryResult headless =
+        RunBinary({"--headless", "--scene", "01-01", "--input", scratch.File("plan.jsonl"), "--data-dir",
+                   scratch.File("headless-data"), "--dump", scratch.File("headless.json"), "--trace",
+                   scratch.File("headless.trace")});
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    const std::vector<nlohmann::json> events = GameEvents(scratch.File("headless.trace"));
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(), [](const auto& line) { return line["kind"] == "scene"; }),
+        2)
+        << "the level and its restart";
+    EXPECT_EQ(GameEvents(scratch.File("window.trace")), events);
+    const nlohmann::json end = ReadJson(scratch.File("headless.json"));
+    const auto walking = [](const nlohmann::json& entity) {
+        const nlohmann::json& components = entity["components"];
+        return entity["activeInHierarchy"] == true &&
+               std::any_of(components.begin(), components.end(),
+                           [](const nlohmann::json& c) { return c["type"] == "ZombieMovementBehavior"; });
+    };
+    EXPECT_TRUE(std::any_of(end["entities"].begin(), end["entities"].end(), walking)) << "units on the road";
+    EXPECT_EQ(ReadJson(scratch.File("window.json")), end);
+}
+
 // A windowed session with live frame times and a background scene load plays back exactly: headless,
 // and watched in the window at four times the speed; the level's replay is kept in the data directory.
 TEST_F(WindowedBinaryTest, AWindowedSessionPlaysBackHeadlessAndInTheWindowToTheSameEnd) {
@@ -241,9 +287,10 @@ TEST_F(WindowedBinaryTest, AWindowedSessionPlaysBackHeadlessAndInTheWindowToTheS
         "{\"at\": 20.0, \"quit\": true}\n");
     const std::string data = scratch.File("data");
     const std::string recording = scratch.File("session.tdreplay");
-    const BinaryResult recorded = UnderXvfb(
-        {"--scene", "01-01", "--input", scratch.File("plan.jsonl"), "--data-dir", data, "--record", recording,
-         "--dump", scratch.File("recorded.json"), "--trace", scratch.File("recorded.trace")});
+    const BinaryResult recorded =
+        UnderXvfb({"--scene", "01-01", "--input", scratch.File("plan.jsonl"), "--live-frames", "--data-dir",
+                   data, "--record", recording, "--dump", scratch.File("recorded.json"), "--trace",
+                   scratch.File("recorded.trace")});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     const nlohmann::json end = ReadJson(scratch.File("recorded.json"));
     ASSERT_EQ(end["scene"], "world selector") << "the session changed scenes";

@@ -210,7 +210,7 @@ class FrameLoop {
           window_(window),
           startup_(startup),
           rasters_(std::move(rasters)),
-          pacer_(window.displayFrameSeconds()) {
+          pacer_(runner.options().ScriptClock() ? runner.options().frameTime : window.displayFrameSeconds()) {
         const Vector2Int pixels = window.pixelSize();
         Debug::Log(
             fmt::format("Window {}x{} pixels, {} renderer", pixels.x, pixels.y, window.rendererName()));
@@ -233,11 +233,14 @@ class FrameLoop {
     void Frame() {
         const RunOptions& options = runner_.options();
         sdl::SdlRenderer& renderer = *renderer_;
-        const double delta = FrameSeconds(previousFrame_, options.frameTime);
+        const double measured = FrameSeconds(previousFrame_, options.frameTime);
+        // A scripted plan's frames are the fixed frame time whatever they really take: the game it
+        // plays does not depend on how fast this machine draws.
+        const double delta = options.ScriptClock() ? options.frameTime : measured;
         engine_.input().BeginFrame();
         input_.BeginFrame(engine_.input());
         if (PollEvents(engine_, window_, input_, app_, renderer, audio_)) renderer.Invalidate();
-        audio_.FollowDevice(engine_.audio(), delta);
+        audio_.FollowDevice(engine_.audio(), measured);
         runner_.FeedScript(delta);
         engine_.Frame(delta);
         runner_.EndFrame();
