@@ -59,13 +59,13 @@ constexpr Entry kTable[] = {
      "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\n"
      "U: upgrade      T: choose the target      N: call the next round\n"
      "Tab or arrows: move the focus   Return or Space: press it\n"
-     "Controller: d-pad or stick, A press, B back, Start pause,\nLB / RB: speed      F11: full screen      Ctrl+Q: quit",
+     "Controller: d-pad, A press, B back, X next, Start pause,\nLB / RB: speed      F11: full screen      Ctrl+Q: quit",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
      "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
      "U: mejorar      T: elegir objetivo      N: llamar la ronda\n"
      "Tab o flechas: mover el foco   Intro o Espacio: pulsarlo\n"
-     "Mando: cruceta o palanca, A pulsa, B vuelve, Start pausa,\n"
+     "Mando: cruceta, A pulsa, B vuelve, X siguiente, Start pausa,\n"
      "LB / RB: velocidad      F11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
