@@ -68,11 +68,11 @@ constexpr Entry kTable[] = {
      "Tab or arrows: move the focus\nReturn or Space: press it\n"
      "In a level, arrows: move the cursor\nSpace: tap at the cursor\n"
      "Controller: d-pad or stick as the arrows\nA: press      B: back      Start: pause\n"
-     "LB / RB: game speed\nF11: full screen      Ctrl+Q: quit",
+     "X: next      LB / RB: game speed\nF11: full screen      Ctrl+Q: quit",
      "Tab o flechas: mover el foco\nIntro o Espacio: pulsarlo\n"
      "En un nivel, flechas: mover el cursor\nEspacio: tocar en el cursor\n"
      "Mando: cruceta o palanca como las flechas\nA: pulsar      B: volver      Start: pausa\n"
-     "LB / RB: velocidad del juego\nF11: pantalla completa      Ctrl+Q: salir"},
+     "X: siguiente      LB / RB: velocidad del juego\nF11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
      "- Presiona \"construir\".\n- Selecciona la torreta.\n- Colócala donde quieras.\n- Presiona \"OK\" para construir."},

@@ -314,14 +314,20 @@ void UISystem::FocusNext() {
     if (buttons.empty()) return;
     const auto current = std::find_if(buttons.begin(), buttons.end(),
                                       [&](const Focusable& f) { return f.button == focused_.Get(); });
-    if (focusShown_ && current + 1 == buttons.end() && arrowsToGame_) {
-        focusShown_ = false;  // past the last button: back to the map
+    Button* const first = FirstFocus(buttons);
+    if (!focusShown_ || current == buttons.end()) {
+        focused_ = first;
+        focusShown_ = true;
         return;
     }
-    focused_ = !focusShown_ || current == buttons.end() ? FirstFocus(buttons)
-               : current + 1 == buttons.end()           ? buttons.front().button
-                                                        : (current + 1)->button;
-    focusShown_ = true;
+    // On in reading order, round from the last to the first; over a map, once round every button
+    // from where the focus appeared, back to the map.
+    Button* const next = current + 1 == buttons.end() ? buttons.front().button : (current + 1)->button;
+    if (arrowsToGame_ && next == first) {
+        focusShown_ = false;
+        return;
+    }
+    focused_ = next;
 }
 
 // To the nearest button whose centre lies that way, counting sideways distance twice; a focus not

@@ -78,7 +78,7 @@ class UISystem {
     // The focused button, or null while the focus is hidden.
     Button* focusedButton() const;
     // While set (a level's map cursor, in play), the arrow keys with no focus shown are the
-    // game's, and Tab past the last button hides the focus again (back to the map).
+    // game's, and Tab, once round every button, hides the focus again (back to the map).
     void SetArrowsToGame(bool toGame) { arrowsToGame_ = toGame; }
 
     // Every enabled graphic of every enabled canvas in drawing order: what the backend draws. The

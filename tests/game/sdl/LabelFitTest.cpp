@@ -112,8 +112,6 @@ struct TightLabel {
     const char* reason;
 };
 const TightLabel kTightLabels[] = {
-    {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name",
-     "one word (\"ametralladora\") as wide as its turret entry, which the five entries' row bounds"},
     {"LevelUI/MapOverlay/Hint/Label",
      "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
 };

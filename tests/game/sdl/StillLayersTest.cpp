@@ -135,6 +135,7 @@ class StillLayersTest : public ::testing::Test {
         views_[kPlain] = std::make_unique<View>(size, false);
         views_[kAccelerated] = std::make_unique<View>(size, true, true, View::Rendering::Accelerated);
         views_[kUnbatched] = std::make_unique<View>(size, false, false, View::Rendering::Accelerated);
+        views_[kSoftwareUnbatched] = std::make_unique<View>(size, false, false);
         for (const auto& view : views_) ASSERT_TRUE(view->open()) << SDL_GetError();
     }
     void Play(int frames) {
@@ -157,9 +158,9 @@ class StillLayersTest : public ::testing::Test {
     // software, the cached view's picture is the plain view's exactly. With OpenGL (Mesa's software
     // rasteriser, what a window draws with), the cached and batched picture is the unbatched one
     // within kBatchTolerance in each channel: the atlas's texture coordinates are fractions of a
-    // larger texture, so a filtered texel may round the other way. (SDL's software renderer fills
-    // a turned sprite's triangles without filtering where it filters a turned copy: there the
-    // batched picture is not the same, and software rendering is the fallback only.) `batched`:
+    // larger texture, so a filtered texel may round the other way. So is the software renderer's
+    // batched picture its unbatched one, within kSoftwareTolerance (it draws turned sprites as
+    // copies of their own). `batched`:
     // whether to compare the OpenGL pictures, whose surface in the offscreen driver keeps its first
     // size when the window is resized.
     ::testing::AssertionResult SamePicture(const std::string& what, bool batched = true) {
@@ -168,23 +169,30 @@ class StillLayersTest : public ::testing::Test {
         const std::vector<Uint8> plain = views_[kPlain]->Pixels();
         const std::vector<Uint8> accelerated = views_[kAccelerated]->Pixels();
         const std::vector<Uint8> unbatched = views_[kUnbatched]->Pixels();
-        if (cached.size() != plain.size() || accelerated.size() != unbatched.size())
+        const std::vector<Uint8> softwareUnbatched = views_[kSoftwareUnbatched]->Pixels();
+        if (cached.size() != plain.size() || accelerated.size() != unbatched.size() ||
+            cached.size() != softwareUnbatched.size())
             return ::testing::AssertionFailure() << what << ": sizes differ";
         size_t differing = 0;
         size_t farApart = 0;
+        size_t softwareFarApart = 0;
         int most = 0;
         for (size_t i = 0; i < cached.size(); i += 4) {
             int plainDifference = 0;
             int batchDifference = 0;
+            int softwareDifference = 0;
             for (size_t channel = 0; channel < 3; ++channel) {
                 plainDifference =
                     std::max(plainDifference, std::abs(cached[i + channel] - plain[i + channel]));
                 batchDifference =
                     std::max(batchDifference, std::abs(accelerated[i + channel] - unbatched[i + channel]));
+                softwareDifference = std::max(softwareDifference,
+                                              std::abs(cached[i + channel] - softwareUnbatched[i + channel]));
             }
             most = std::max(most, batchDifference);
             if (plainDifference > 0) ++differing;
             if (batchDifference > kBatchTolerance) ++farApart;
+            if (softwareDifference > kSoftwareTolerance) ++softwareFarApart;
         }
         const size_t pixels = cached.size() / 4;
         if (const char* folder = std::getenv("TD_PICTURES_DIR")) {
@@ -198,6 +206,12 @@ class StillLayersTest : public ::testing::Test {
             return ::testing::AssertionFailure() << what << ": " << farApart << " of " << pixels
                                                  << " pixels differ from the unbatched picture by more than "
                                                  << kBatchTolerance << " (at most " << most << ")";
+        if (softwareFarApart > 0)
+            return ::testing::AssertionFailure()
+                   << what << ": " << softwareFarApart << " of " << pixels
+                   << " pixels of the software renderer's picture differ from its "
+                      "unbatched picture by more than "
+                   << kSoftwareTolerance;
         return ::testing::AssertionSuccess();
     }
 
@@ -229,9 +243,13 @@ class StillLayersTest : public ::testing::Test {
   private:
     td::test::TempDir dataDir_;
     std::unique_ptr<td::Engine> engine_;
-    enum ViewKind { kCached, kPlain, kAccelerated, kUnbatched };
+    enum ViewKind { kCached, kPlain, kAccelerated, kUnbatched, kSoftwareUnbatched };
     static constexpr int kBatchTolerance = 2;
-    std::array<std::unique_ptr<View>, 4> views_;
+    // SDL's software renderer rounds a part of an atlas page scaled, or tinted through its
+    // triangles' corners, otherwise than a texture of its own copied: by up to 4 levels, on a
+    // few pixels (about 0.01 %).
+    static constexpr int kSoftwareTolerance = 4;
+    std::array<std::unique_ptr<View>, 5> views_;
 };
 
 TEST_F(StillLayersTest, TheScreensLookAsWhenEveryLayerIsDrawn) {

@@ -109,7 +109,7 @@ TEST(DesktopKeysScenarioTest, TheHowToPlayScreenEndsWithTwoControlsPagesInBothLa
          {"Wheel", "Return / Backspace"},
          {"Rueda", "Intro / Retroceso"}},
         {"Canvas/HelpPages/FocusAndController",
-         {"Tab", "A:", "B:", "Start", "LB / RB", "F11", "Ctrl+Q"},
+         {"Tab", "A:", "B:", "X:", "Start", "LB / RB", "F11", "Ctrl+Q"},
          {"Controller", "Return or Space", "Space: tap"},
          {"Mando", "Intro o Espacio", "Espacio: tocar"}},
     };

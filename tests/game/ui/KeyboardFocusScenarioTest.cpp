@@ -83,6 +83,14 @@ TEST(KeyboardFocusScenarioTest, OnThePausePanelTheFocusResumesTheGame) {
     EXPECT_EQ(Play("01-01", {"Escape"}, 1.5).timeScale, 0) << "paused without it";
 }
 
+// In a level the focus appears on the build button, at the bottom; Tab goes on round to the buttons
+// above it (the speed, the pause, the early call) before it hands the keys back to the map.
+TEST(KeyboardFocusScenarioTest, InALevelTabReachesTheButtonsAboveTheBuildButton) {
+    EXPECT_EQ(Play("01-01", {"Tab", "Tab", "Tab", "Return"}, 1.5).timeScale, 0) << "the pause button";
+    EXPECT_EQ(Play("01-01", {"Tab", "Tab", "Tab", "Tab", "Tab", "Return"}, 1.5).timeScale, 1)
+        << "past the last button the map has the keys: Return presses nothing";
+}
+
 // In a level the arrows move the map cursor a tile at a time (the first shows it) and Space taps
 // at it: two machine guns placed from the keyboard alone are built with Return.
 TEST(KeyboardFocusScenarioTest, InALevelTheMapCursorPlacesTurretsWhereItStands) {

@@ -269,7 +269,7 @@ TEST(SdlControllerTest, AVirtualControllersButtonsAndStickArriveAsTheGamesKeys) 
     };
     for (const Press press :
          {Press{SDL_CONTROLLER_BUTTON_A, KeyCode::Space}, Press{SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
-          Press{SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+          Press{SDL_CONTROLLER_BUTTON_START, KeyCode::Escape}, Press{SDL_CONTROLLER_BUTTON_X, KeyCode::Tab},
           Press{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::F},
           Press{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::F},
           Press{SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},

@@ -259,6 +259,9 @@ void SdlInput::ControllerButton(const SDL_ControllerButtonEvent& event, bool pre
         case SDL_CONTROLLER_BUTTON_A:
             code = KeyCode::Space;
             break;
+        case SDL_CONTROLLER_BUTTON_X:
+            code = KeyCode::Tab;  // over a level's map the d-pad has the cursor: X reaches the buttons
+            break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_START:
             code = KeyCode::Escape;

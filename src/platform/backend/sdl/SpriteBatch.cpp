@@ -8,10 +8,27 @@ namespace td::sdl {
 SpriteBatch::SpriteBatch(SDL_Renderer* renderer, DrawStats& stats) : renderer_(renderer), stats_(stats) {
     vertices_.reserve(4096);
     indices_.reserve(6144);
+    SDL_RendererInfo info{};
+    copyTurned_ = renderer_ && sdl::Library().SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SpriteBatch::CopyTurned(const CachedTexture& texture, const SDL_FRect& target, double degrees,
+                             SDL_RendererFlip flip, SDL_Color color) {
+    Flush();
+    sdl::Library().SDL_SetTextureColorMod(texture.texture, color.r, color.g, color.b);
+    sdl::Library().SDL_SetTextureAlphaMod(texture.texture, color.a);
+    const SDL_Rect source = texture.Source();
+    sdl::Library().SDL_RenderCopyExF(renderer_, texture.texture, &source, &target, degrees, nullptr, flip);
+    // The texture's other quads take their colour from their corners.
+    sdl::Library().SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+    sdl::Library().SDL_SetTextureAlphaMod(texture.texture, 255);
+    stats_.Call(texture.texture);
 }
 
 void SpriteBatch::Add(const CachedTexture& texture, const SDL_FRect& target, double degrees,
                       SDL_RendererFlip flip, SDL_Color color) {
+    if (copyTurned_ && degrees != 0) return CopyTurned(texture, target, degrees, flip, color);
     if (texture.texture != texture_) Flush();
     texture_ = texture.texture;
     const Vector2Int textureSize = texture.TextureSize();
