@@ -115,8 +115,6 @@ const TightLabel kTightLabels[] = {
     {"Canvas/HelpPages/DesktopControls/Text",
      "the ten lines of keys fill their help page at 100 %: the 20:9 screen bounds its height, the 4:3 one "
      "its width"},
-    {"BuildCanvas/TurretMenu/Turrets/MachineGun/Name",
-     "one word (\"ametralladora\") as wide as its turret entry, which the five entries' row bounds"},
     {"LevelUI/MapOverlay/Hint/Label",
      "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
 };
