@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace td {
 namespace {
@@ -248,6 +249,7 @@ Button* UISystem::focusedButton() const {
 
 void UISystem::UpdateFocus() {
     if (input_.buttonDown(0) || input_.touches() > 0) focusShown_ = false;
+    KeepFocusPressable();
     if (input_.keyDown(KeyCode::Tab)) FocusNext();
     // With no focus shown the game's map cursor may have the arrows, Return and Space.
     if (arrowsToGame_ && !focusShown_) return;
@@ -277,14 +279,8 @@ std::vector<UISystem::Focusable> UISystem::FocusableButtons() const {
         if (!button || !button->IsInteractable()) continue;
         if (std::any_of(found.begin(), found.end(), [&](const Focusable& f) { return f.button == button; }))
             continue;
-        const Rect rect = ScreenRectOf(button->entity());
-        const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
-        // On the screen (a menu slid out of view keeps its buttons) and on top there.
-        if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(screen_.width) ||
-            centre.y > static_cast<float>(screen_.height))
-            continue;
-        if (ButtonOf(Raycast(centre)) != button) continue;
-        found.push_back({button, centre});
+        const std::optional<Vector2> centre = PressableCentre(*button);
+        if (centre) found.push_back({button, *centre});
     }
     std::stable_sort(found.begin(), found.end(), [](const Focusable& a, const Focusable& b) {
         const float rowA = std::floor(-a.centre.y / 8);
@@ -292,6 +288,28 @@ std::vector<UISystem::Focusable> UISystem::FocusableButtons() const {
         return rowA != rowB ? rowA < rowB : a.centre.x < b.centre.x;
     });
     return found;
+}
+
+// The centre of a button the pointer could press there now: on the screen (a menu slid out of
+// view keeps its buttons) and on top at its centre.
+std::optional<Vector2> UISystem::PressableCentre(Button& button) const {
+    if (!button.IsInteractable() || !button.entity().activeInHierarchy()) return std::nullopt;
+    const Rect rect = ScreenRectOf(button.entity());
+    const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(screen_.width) ||
+        centre.y > static_cast<float>(screen_.height))
+        return std::nullopt;
+    if (ButtonOf(Raycast(centre)) != &button) return std::nullopt;
+    return centre;
+}
+
+// A focused button that a panel has come over, or that went away with its panel (the gear under
+// the settings screen it opened, a panel's close button), hands the focus on to the screen's main
+// button: the frame never stays on what cannot be pressed.
+void UISystem::KeepFocusPressable() {
+    Button* focused = focusedButton();
+    if (!focused || PressableCentre(*focused)) return;
+    focused_ = FirstFocus(FocusableButtons());
 }
 
 // Where the focus appears: the largest button (the screen's main action: play, resume, build),

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace td {
@@ -134,6 +135,8 @@ class UISystem {
     };
     std::vector<Focusable> FocusableButtons() const;
     Button* FirstFocus(const std::vector<Focusable>& buttons) const;
+    std::optional<Vector2> PressableCentre(Button& button) const;
+    void KeepFocusPressable();
     void MoveFocus(Vector2 direction);
     void FocusNext();
     static bool IsRootCanvas(const Canvas& canvas);

@@ -65,6 +65,11 @@ TEST(KeyboardFocusScenarioTest, TheKeysMoveAndPressTheFocusOverTheButtonsThatCan
          "main menu",
          {"Tab", R"({"at": 0.65, "tap": [640, 700]})", "Return"},
          ""},
+        {"the focus leaves the gear for the settings' main button, and their closed close button for the "
+         "menu's",
+         "main menu",
+         {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return", "Tab", "Return", "Return"},
+         "world selector"},
         {"over the pause panel only its buttons",
          "01-01",
          {"Escape", "Tab", "Down", "Down", "Return"},
@@ -81,6 +86,8 @@ TEST(KeyboardFocusScenarioTest, TheKeysMoveAndPressTheFocusOverTheButtonsThatCan
 TEST(KeyboardFocusScenarioTest, OnThePausePanelTheFocusResumesTheGame) {
     EXPECT_EQ(Play("01-01", {"Escape", "Tab", "Space"}, 1.5).timeScale, 1);
     EXPECT_EQ(Play("01-01", {"Escape"}, 1.5).timeScale, 0) << "paused without it";
+    EXPECT_EQ(Play("01-01", {"Tab", "Escape", "Return"}, 1.5).timeScale, 1)
+        << "the focus on the build button goes to the panel's resume when the panel comes over it";
 }
 
 // In a level the focus appears on the build button, at the bottom; Tab goes on round to the buttons
