@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace game {
 
@@ -240,8 +241,59 @@ void TurretPanel::RefreshUpgradePrice() const {
     if (td::Button* button = upgradeButton.Get()) button->interactable = covered;
 }
 
+namespace {
+
+float OverlapArea(const td::Rect& a, const td::Rect& b) {
+    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+td::Rect RectAround(td::Vector2 centre, td::Vector2 half) {
+    return {centre.x - half.x, centre.y - half.y, 2 * half.x, 2 * half.y};
+}
+
+bool IsWithin(const td::Entity& entity, const td::Entity& ancestor) {
+    for (const td::Entity* at = &entity; at; at = at->parent()) {
+        if (at == &ancestor) return true;
+    }
+    return false;
+}
+
+// Faint tints and screen-wide layers (the damage flash, a transition) are not in the panel's way.
+constexpr float kVisibleAlpha = 0.5f;
+constexpr float kBackdropShareOfScreen = 0.6f;
+// Covering its own turret is worse than covering any widget: the panel is about that turret.
+constexpr float kOwnTurretWeight = 100;
+
+}  // namespace
+
+// What the screen draws now, but the panel, the turret's mark and bare texts, in canvas units: the
+// HUD's panels and buttons the turret panel keeps clear of.
+std::vector<td::Rect> TurretPanel::WidgetsInTheWay(float scale, td::Vector2 screen) const {
+    std::vector<td::Rect> rects;
+    const td::UISystem& ui = td::Engine::Get().ui();
+    const td::RectTransform* shown = panel.Get();
+    const td::Image* mark = priorityMark.Get();
+    for (const td::Graphic* graphic : ui.DrawList()) {
+        const td::Entity& entity = graphic->entity();
+        if ((shown && IsWithin(entity, shown->entity())) || (mark && IsWithin(entity, mark->entity())))
+            continue;
+        if (graphic->color.a < kVisibleAlpha) continue;
+        // A label's box is drawn under it; a bare text (the round's countdown) is read through.
+        if (dynamic_cast<const td::Text*>(graphic)) continue;
+        const td::Rect pixels = ui.ScreenRectOf(entity);
+        const td::Rect rect{pixels.x / scale, pixels.y / scale, pixels.width / scale, pixels.height / scale};
+        if (rect.width * rect.height >= kBackdropShareOfScreen * screen.x * screen.y) continue;
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
 // Beside the turret's tile, on the side with more room, inside the part of the screen the HUD
-// leaves free.
+// leaves free. Where that place covers a HUD widget or the turret itself (a short screen, a
+// turret near a corner), the panel moves to the nearest place beside, above or below the turret
+// that covers the least: slid just past each widget in turn, always whole on the screen.
 void TurretPanel::PlaceBeside(const td::Entity& turret) const {
     td::RectTransform* rect = panel.Get();
     const td::Camera* camera = MainCamera();
@@ -255,11 +307,56 @@ void TurretPanel::PlaceBeside(const td::Entity& turret) const {
         (camera->WorldToScreenPoint(tile + td::Vector3{0.5f, 0, 0}).x - camera->WorldToScreenPoint(tile).x) /
         scale;
     const td::Vector2 half = rect->sizeDelta.get() / 2;
+    const auto clampX = [&](float x) {
+        return std::clamp(x, kSideMargin + half.x,
+                          std::max(kSideMargin + half.x, screen.x - kSideMargin - half.x));
+    };
+    const auto clampY = [&](float y) {
+        return std::clamp(y, kSideMargin + half.y,
+                          std::max(kSideMargin + half.y, screen.y - kSideMargin - half.y));
+    };
     const float reach = tileHalf + kGapToTurret + half.x;
     const float x = centre.x + reach + half.x <= screen.x - kSideMargin ? centre.x + reach : centre.x - reach;
     const float y = std::clamp(centre.y, kBottomBand + half.y,
                                std::max(kBottomBand + half.y, screen.y - kTopBand - half.y));
-    rect->SetAnchoredPosition({std::clamp(x, kSideMargin + half.x, screen.x - kSideMargin - half.x), y});
+    const td::Vector2 first{clampX(x), y};
+
+    const std::vector<td::Rect> widgets = WidgetsInTheWay(scale, screen);
+    const td::Rect own = RectAround(centre, {tileHalf, tileHalf});
+    const auto cost = [&](td::Vector2 at) {
+        const td::Rect placed = RectAround(at, half);
+        float covered = kOwnTurretWeight * OverlapArea(placed, own);
+        for (const td::Rect& widget : widgets) covered += OverlapArea(placed, widget);
+        return covered;
+    };
+    td::Vector2 best = first;
+    float bestCost = cost(first);
+    const auto consider = [&](td::Vector2 at) {
+        if (bestCost <= 0) return;
+        const float covered = cost(at);
+        if (covered < bestCost) {
+            best = at;
+            bestCost = covered;
+        }
+    };
+    // Beside the turret (the side with more room first), at the turret's height or slid just
+    // above or below each widget; then above and below it, slid just left or right of each.
+    const float aside = tileHalf + kGapToTurret;
+    for (const float side : {x, 2 * centre.x - x}) {
+        consider({clampX(side), clampY(centre.y)});
+        for (const td::Rect& widget : widgets) {
+            consider({clampX(side), clampY(widget.y - kGapToTurret - half.y)});
+            consider({clampX(side), clampY(widget.y + widget.height + kGapToTurret + half.y)});
+        }
+    }
+    for (const float level : {centre.y + aside + half.y, centre.y - aside - half.y}) {
+        consider({clampX(centre.x), clampY(level)});
+        for (const td::Rect& widget : widgets) {
+            consider({clampX(widget.x - kGapToTurret - half.x), clampY(level)});
+            consider({clampX(widget.x + widget.width + kGapToTurret + half.x), clampY(level)});
+        }
+    }
+    rect->SetAnchoredPosition(best);
 }
 
 void TurretPanel::Close() {

@@ -88,8 +88,10 @@ class TurretPanel : public td::Component {
 
     static void Register(td::Registry& registry);
 
-  private:
+    // As a tap on the turret opens it (the content check opens it on turrets of its own).
     void Open(td::Entity& turret);
+
+  private:
     void FillLabels(const TurretBase& turret, std::int32_t price) const;
     void FillNextTier(const TurretBase& turret) const;
     void FillMissileSpeed(const TurretBase& turret) const;
@@ -98,6 +100,7 @@ class TurretPanel : public td::Component {
     // The upgrade price's colour follows the coins while the panel is open.
     void RefreshUpgradePrice() const;
     void PlaceBeside(const td::Entity& turret) const;
+    std::vector<td::Rect> WidgetsInTheWay(float scale, td::Vector2 screen) const;
     static bool OpenIsAllowed(const ButtonTurretSetter& grid);
     static bool CoinTakesTheTap(td::Vector2 world);
     bool PointerOnPanel() const;

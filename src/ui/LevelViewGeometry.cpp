@@ -1,6 +1,8 @@
 #include "ui/LevelViewGeometry.h"
 
 #include "construction/MenuManager.h"
+#include "construction/TurretPanel.h"
+#include "enemies/CallRoundButton.h"
 #include "enemies/EnemyWarningBanner.h"
 #include "match/GameEventSystem.h"
 #include "powerups/PowerUpBadges.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
 #include "platform/widgets/Button.h"
@@ -183,6 +186,75 @@ void SettleFrames(td::Engine& engine, int frames) {
     for (int i = 0; i < frames; ++i) engine.Frame(kFrameSeconds);
 }
 
+template <typename T>
+T* ActiveComponent(td::Engine& engine) {
+    for (const std::unique_ptr<td::Entity>& entity : engine.world().entities()) {
+        if (!entity || !entity->activeInHierarchy()) continue;
+        if (T* component = entity->GetComponent<T>()) return component;
+    }
+    return nullptr;
+}
+
+// The build tiles nearest the screen's corners and its middle, each once.
+std::vector<const td::Entity*> CornerAndMiddleTiles(td::Engine& engine, const td::Camera& camera) {
+    std::vector<const td::Entity*> chosen;
+    const td::Entity* grid = engine.world().FindByPath("BuildGrid");
+    if (!grid || grid->childCount() == 0) return chosen;
+    const float width = static_cast<float>(engine.screenWidth());
+    const float height = static_cast<float>(engine.screenHeight());
+    const td::Vector2 targets[] = {{0, 0}, {width, 0}, {0, height}, {width, height}, {width / 2, height / 2}};
+    for (const td::Vector2 target : targets) {
+        const td::Entity* nearest = nullptr;
+        float nearestDistance = 0;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            const td::Entity* tile = grid->GetChild(i);
+            const td::Vector2 at = camera.WorldToScreenPoint(tile->position()).xy();
+            const float distance =
+                (at.x - target.x) * (at.x - target.x) + (at.y - target.y) * (at.y - target.y);
+            if (!nearest || distance < nearestDistance) {
+                nearest = tile;
+                nearestDistance = distance;
+            }
+        }
+        if (std::find(chosen.begin(), chosen.end(), nearest) == chosen.end()) chosen.push_back(nearest);
+    }
+    return chosen;
+}
+
+// The turret panel open on a turret of the first kind at the build tiles nearest the screen's
+// corners and middle: it covers no control it is no part of, nor its own turret. The turrets are
+// the check's own, gone again after.
+template <typename Add>
+void TurretPanelFaults(td::Engine& engine, std::vector<LevelViewFault>& faults, const Add& add) {
+    TurretPanel* panel = ActiveComponent<TurretPanel>(engine);
+    const ButtonTurretSetter* grid = panel ? panel->buildGrid.Get() : nullptr;
+    const td::Camera* camera = engine.cameras().main();
+    if (!panel || !grid || grid->turretPrefabs.empty() || !camera || !panel->panel) return;
+    // The call button shows while a round's countdown runs, which it does not while the game time
+    // stands still, as it does here: it is shown for the check.
+    const CallRoundButton* call = ActiveComponent<CallRoundButton>(engine);
+    td::Entity* callButton = call && call->button ? &call->button->entity() : nullptr;
+    const bool callShown = callButton && callButton->activeSelf();
+    if (callButton) callButton->SetActive(true);
+    for (const td::Entity* tile : CornerAndMiddleTiles(engine, *camera)) {
+        td::Entity* turret = td::Instantiate(grid->turretPrefabs.front(),
+                                             tile->position() - ButtonTurretSetter::kPreviewOffset);
+        if (!turret) break;
+        panel->Open(*turret);
+        SettleFrames(engine, 1);
+        const std::string situation = fmt::format("while the turret panel is open on {}", tile->name());
+        add(situation, CoverRule::Controls);
+        const td::Rect shown = engine.ui().ScreenRectOf(panel->panel->entity());
+        if (Overlap(shown, ScreenRectOfTile(*camera, tile->position())))
+            AddFault(faults,
+                     {panel->panel->entity().Path(), fmt::format("covers its own turret {}", situation)});
+        panel->Close();
+        engine.world().DestroyImmediate(turret);
+        SettleFrames(engine, 1);
+    }
+    if (callButton) callButton->SetActive(callShown);
+}
+
 // The cover faults of the match while it runs, with the build menu open and with the build view
 // open; the game time stands still meanwhile, and the menu and the view are shut again after.
 std::vector<LevelViewFault> MatchCoverFaults(td::Engine& engine) {
@@ -213,6 +285,7 @@ std::vector<LevelViewFault> MatchCoverFaults(td::Engine& engine) {
     add("while the build view is open", CoverRule::ControlsAndWarnings);
     GameEventSystem::BroadcastEndEditView();
     SettleFrames(engine, 1);
+    TurretPanelFaults(engine, faults, add);
     td::Time::SetTimeScale(timeScale);
     return faults;
 }
