@@ -275,9 +275,14 @@ std::vector<td::Rect> TurretPanel::WidgetsInTheWay(float scale, td::Vector2 scre
     const td::UISystem& ui = td::Engine::Get().ui();
     const td::RectTransform* shown = panel.Get();
     const td::Image* mark = priorityMark.Get();
+    // The build menu's sheet, which holds the turret cards, slides away as a build ends: the panel
+    // that opens then is placed for the screen as it is about to be.
+    const ButtonTurretSetter* cards = buildGrid.Get();
+    const td::Entity* menu = cards ? cards->entity().parent() : nullptr;
     for (const td::Graphic* graphic : ui.DrawList()) {
         const td::Entity& entity = graphic->entity();
-        if ((shown && IsWithin(entity, shown->entity())) || (mark && IsWithin(entity, mark->entity())))
+        if ((shown && IsWithin(entity, shown->entity())) || (mark && IsWithin(entity, mark->entity())) ||
+            (menu && IsWithin(entity, *menu)))
             continue;
         if (graphic->color.a < kVisibleAlpha) continue;
         // A label's box is drawn under it; a bare text (the round's countdown) is read through.
