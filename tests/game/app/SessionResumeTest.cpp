@@ -111,13 +111,17 @@ class SessionResumeTest : public ::testing::Test {
     }
 
     // The frames that had run to their end when the game was killed, by its trace: the frame
-    // number of the last whole line (the frames before the one that was beginning).
+    // number of the last whole input line (the frames before the one that was beginning). Only the
+    // input lines: they are written before their frame begins, while the lines the game writes
+    // during a frame already carry that frame's number before its records reach the session.
     int64_t FramesRunByTrace() const {
         std::ifstream in(dir_.File("killed-trace.jsonl"));
         int64_t frames = -1;
         for (std::string line; std::getline(in, line);) {
             const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
-            if (!entry.is_discarded()) frames = entry["frame"].get<int64_t>();  // a cut last line is not
+            // A cut last line is not whole.
+            if (!entry.is_discarded() && entry.value("kind", "") == "input")
+                frames = entry["frame"].get<int64_t>();
         }
         return frames;
     }
