@@ -42,7 +42,8 @@ constexpr Entry kTable[] = {
     {"howtoutils", "How To Play: utils", "Utilidades"},
     {"howtoground", "How To Play: ground enemies", "Enemigos terrestres"},
     {"howtoair", "How To Play: air enemies", "Enemigos aéreos"},
-    {"howtodesktop", "How To Play: desktop controls", "Controles de escritorio"},
+    {"howtomousekeys", "Controls: mouse and keys", "Controles: ratón y teclado"},
+    {"howtofocuspad", "Controls: focus and controller", "Controles: foco y mando"},
     {"howtochoices", "How To Play: choices", "Cómo jugar: decisiones"},
     {"choicesupgrade",
      "Tap a built turret.\nUpgrade: two tiers each\n(machine gun: {upgrade1}\nand {upgrade2} coins).\nSell: {refund} % back.",
@@ -53,20 +54,25 @@ constexpr Entry kTable[] = {
     {"choicescall",
      "Call now (N), under Next:\nthe next round at once,\n{callcoins} coins for each\nsecond you do not wait.",
      "Llamar ya (N), bajo Próximo:\nla ronda siguiente ya,\n{callcoins} monedas por cada\nsegundo que no esperas."},
-    {"desktopcontrols",
+    // The controls, over two help pages so that each line keeps room to grow with the text size.
+    {"mousekeyscontrols",
      "Left button: tap, choose, collect coins\nWheel or W / S: zoom in and out\n"
      "Drag with the left button: move the map\nReturn / Backspace: build or cancel\n"
      "Escape: back, pause and resume\nF: game speed 1x / 2x / 0.5x\n"
-     "U: upgrade      T: choose the target      N: call the next round\n"
-     "Tab or arrows: move the focus   Return or Space: press it\n"
-     "Controller: d-pad, A press, B back, X next, Start pause,\nLB / RB: speed      F11: full screen      Ctrl+Q: quit",
+     "U: upgrade      T: target      N: call now",
      "Botón izquierdo: tocar, elegir, recoger monedas\nRueda o W / S: acercar y alejar\n"
      "Arrastrar con el botón izquierdo: mover el mapa\nIntro / Retroceso: construir o cancelar\n"
      "Escape: volver, pausar y reanudar\nF: velocidad del juego 1x / 2x / 0.5x\n"
-     "U: mejorar      T: elegir objetivo      N: llamar la ronda\n"
-     "Tab o flechas: mover el foco   Intro o Espacio: pulsarlo\n"
-     "Mando: cruceta, A pulsa, B vuelve, X siguiente, Start pausa,\n"
-     "LB / RB: velocidad      F11: pantalla completa      Ctrl+Q: salir"},
+     "U: mejorar      T: objetivo      N: llamar ya"},
+    {"focuspadcontrols",
+     "Tab or arrows: move the focus\nReturn or Space: press it\n"
+     "In a level, arrows: move the cursor\nSpace: tap at the cursor\n"
+     "Controller: d-pad or stick as the arrows\nA: press      B: back      Start: pause\n"
+     "X: next      LB / RB: game speed\nF11: full screen      Ctrl+Q: quit",
+     "Tab o flechas: mover el foco\nIntro o Espacio: pulsarlo\n"
+     "En un nivel, flechas: mover el cursor\nEspacio: tocar en el cursor\n"
+     "Mando: cruceta o palanca como las flechas\nA: pulsar      B: volver      Start: pausa\n"
+     "X: siguiente      LB / RB: velocidad del juego\nF11: pantalla completa      Ctrl+Q: salir"},
     {"basics",
      "- tap \"build\" button.\n- select the turret.\n- place it wherever you want.\n- click \"ok\" to build.",
      "- Presiona \"construir\".\n- Selecciona la torreta.\n- Colócala donde quieras.\n- Presiona \"OK\" para construir."},

@@ -112,9 +112,6 @@ struct TightLabel {
     const char* reason;
 };
 const TightLabel kTightLabels[] = {
-    {"Canvas/HelpPages/DesktopControls/Text",
-     "the ten lines of keys fill their help page at 100 %: the 20:9 screen bounds its height, the 4:3 one "
-     "its width"},
     {"LevelUI/MapOverlay/Hint/Label",
      "the build view's tab shares its width with the cost, and the 4:3 HUD's corners bound it (1.18x)"},
 };

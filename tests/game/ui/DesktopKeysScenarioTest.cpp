@@ -4,6 +4,7 @@
 
 #include "support/RunBinary.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,23 +94,60 @@ TEST(DesktopKeysScenarioTest, CtrlQQuitsFromALevelAndFromAMenuThroughTheNormalQu
     }
 }
 
-TEST(DesktopKeysScenarioTest, TheHowToPlayScreenEndsWithTheDesktopControlsInBothLanguages) {
+// The how-to-play ends with the controls over two pages; the keyboard alone pages there (the focus
+// to the next-page arrow, then Return, more times than there are pages), and each page names its keys.
+TEST(DesktopKeysScenarioTest, TheHowToPlayScreenEndsWithTwoControlsPagesInBothLanguages) {
+    struct Page {
+        const char* path;
+        std::vector<std::string> keys;  // the same in both languages
+        std::vector<std::string> english;
+        std::vector<std::string> spanish;
+    };
+    const Page pages[] = {
+        {"Canvas/HelpPages/MouseAndKeys",
+         {"W / S", "Escape", "F:", "U:", "T:", "N:"},
+         {"Wheel", "Return / Backspace"},
+         {"Rueda", "Intro / Retroceso"}},
+        {"Canvas/HelpPages/FocusAndController",
+         {"Tab", "A:", "B:", "X:", "Start", "LB / RB", "F11", "Ctrl+Q"},
+         {"Controller", "Return or Space", "Space: tap"},
+         {"Mando", "Intro o Espacio", "Espacio: tocar"}},
+    };
+    std::string script = "{\"at\": 0.5, \"key\": \"Right\"}\n{\"at\": 0.6, \"key\": \"Right\"}\n";
+    for (int press = 0; press < 10; ++press)
+        script += fmt::format("{{\"at\": {:.1f}, \"key\": \"Return\"}}\n", 1.0 + 0.5 * press);
     for (const char* language : {"en", "es"}) {
         td::test::TempDir dir;
-        const td::test::BinaryResult run =
-            td::test::RunBinary({"--headless", "--scene", "how to play", "--frames", "5", "--lang", language,
-                                 "--dump", dir.File("dump.json"), "--data-dir", dir.File("data")});
+        dir.Write("input.jsonl", script);
+        const td::test::BinaryResult run = td::test::RunBinary(
+            {"--headless", "--scene", "how to play", "--seconds", "7", "--lang", language, "--input",
+             dir.File("input.jsonl"), "--dump", dir.File("dump.json"), "--data-dir", dir.File("data")});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const Json dump = td::test::ReadJson(dir.File("dump.json"));
-        const Json* text = td::test::FindEntity(dump, "Canvas/HelpPages/DesktopControls/Text");
-        ASSERT_NE(text, nullptr);
-        const std::string shown = td::test::FindComponent(*text, "Text")->at("fields").at("text");
-        for (const char* key : {"W / S", "Escape", "F11", "Ctrl+Q"})
-            EXPECT_NE(shown.find(key), std::string::npos) << language << ": " << key << " in " << shown;
-        EXPECT_NE(shown.find(std::string(language) == "es" ? "Rueda" : "Wheel"), std::string::npos) << shown;
-        const Json* pages = td::test::FindEntity(dump, "Pages");
-        ASSERT_NE(pages, nullptr);
-        EXPECT_EQ(td::test::FindComponent(*pages, "WorldSelectorMovement")->at("fields").at("maxWorlds"), 8);
+        const Json* pager = td::test::FindEntity(dump, "Pages");
+        ASSERT_NE(pager, nullptr);
+        const Json& fields = td::test::FindComponent(*pager, "WorldSelectorMovement")->at("fields");
+        EXPECT_EQ(fields.at("maxWorlds"), 9) << language;
+        EXPECT_EQ(fields.at("currentWorld"), 8) << language << ": the last page, and no further";
+        for (const Page& page : pages) {
+            const Json* text = td::test::FindEntity(dump, std::string(page.path) + "/Text");
+            ASSERT_NE(text, nullptr) << page.path;
+            const std::string shown = td::test::FindComponent(*text, "Text")->at("fields").at("text");
+            std::vector<std::string> named = page.keys;
+            for (const std::string& words : std::string(language) == "es" ? page.spanish : page.english)
+                named.push_back(words);
+            for (const std::string& key : named)
+                EXPECT_NE(shown.find(key), std::string::npos) << language << ": " << key << " in " << shown;
+            const Json* title = td::test::FindEntity(dump, std::string(page.path) + "/Title");
+            ASSERT_NE(title, nullptr) << page.path;
+            const std::string heading = td::test::FindComponent(*title, "Text")->at("fields").at("text");
+            EXPECT_TRUE(heading.starts_with(std::string(language) == "es" ? "Controles" : "Controls"))
+                << heading;
+        }
+        // The strip has slid the last page, the controller's, into the middle of the screen.
+        const Json* last = td::test::FindEntity(dump, pages[1].path);
+        ASSERT_NE(last, nullptr);
+        EXPECT_NEAR(last->at("position")[0].get<double>(), 0.0, 0.5) << language;
     }
 }
 

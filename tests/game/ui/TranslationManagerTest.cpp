@@ -37,8 +37,8 @@ TEST_P(TranslationLanguageTest, SpanishOnlyForASpanishDevice) {
     const TranslationManager translations = TableFor(GetParam().language);
     EXPECT_EQ(*translations.Get("play"), GetParam().play);
     EXPECT_TRUE(log.Contains(td::LogLevel::Info, GetParam().logLine));
-    EXPECT_EQ(translations.Translations.size(), 123u)
-        << "the 62 texts of the menus and panels, 2 of the desktop controls, 12 of the turret panel, 3 of "
+    EXPECT_EQ(translations.Translations.size(), 125u)
+        << "the 62 texts of the menus and panels, 4 of the two controls pages, 12 of the turret panel, 3 of "
            "the "
            "save notice, 14 of the match HUD (round, next enemy, the call button, warnings, hints), 11 of "
            "the "
