@@ -79,7 +79,9 @@ void ButtonTurretSetter::HandlePointer() {
 }
 
 void ButtonTurretSetter::HandleShortcuts() {
-    if (IsBuildViewOpen() && td::Input::GetKeyDown(td::KeyCode::Return) && CoinsCoverBuildingCost())
+    // A Return that pressed the focused button (a turret chosen from the keyboard) builds nothing.
+    if (IsBuildViewOpen() && td::Input::GetKeyDown(td::KeyCode::Return) && CoinsCoverBuildingCost() &&
+        !td::Engine::Get().ui().focusPressedThisFrame())
         Press(okButton.Get());
     if (IsBuildViewOpen() && td::Input::GetKeyDown(td::KeyCode::Backspace)) Press(cancelButton.Get());
 }

@@ -62,6 +62,12 @@ void MapCursor::Update() {
     tapSent_ = true;
 }
 
+// Once every update of the frame has run (a pause or the match's end this frame counts), so the
+// focus knows at the start of the next whether the map has the keys.
+void MapCursor::LateUpdate() {
+    td::Engine::Get().ui().SetArrowsToGame(InPlay());
+}
+
 // The first arrow shows the cursor where it is; the next ones move it a tile, within the view.
 void MapCursor::Move(td::Vector2 step) {
     if (shown_) {

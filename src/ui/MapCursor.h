@@ -24,6 +24,7 @@ class MapCursor : public td::Component {
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     static void Register(td::Registry& registry);
 

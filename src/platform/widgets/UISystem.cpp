@@ -249,6 +249,7 @@ Button* UISystem::focusedButton() const {
 
 void UISystem::UpdateFocus() {
     if (input_.buttonDown(0) || input_.touches() > 0) focusShown_ = false;
+    focusPressed_ = false;
     KeepFocusPressable();
     if (input_.keyDown(KeyCode::Tab)) FocusNext();
     // With no focus shown the game's map cursor may have the arrows, Return and Space.
@@ -263,6 +264,7 @@ void UISystem::UpdateFocus() {
     // Only a button the pointer could press now: not one a panel has come over since.
     for (const Focusable& candidate : FocusableButtons()) {
         if (candidate.button == focused) {
+            focusPressed_ = true;
             Click(*focused);
             return;
         }
@@ -305,11 +307,22 @@ std::optional<Vector2> UISystem::PressableCentre(Button& button) const {
 
 // A focused button that a panel has come over, or that went away with its panel (the gear under
 // the settings screen it opened, a panel's close button), hands the focus on to the screen's main
-// button: the frame never stays on what cannot be pressed.
+// button, or over a level's map in play back to the map: the frame never stays on what cannot be
+// pressed.
 void UISystem::KeepFocusPressable() {
     Button* focused = focusedButton();
     if (!focused || PressableCentre(*focused)) return;
-    focused_ = FirstFocus(FocusableButtons());
+    if (arrowsToGame_) {
+        focusShown_ = false;  // over a map in play the keys go back to the map (a turret chosen: place it)
+        return;
+    }
+    PlaceFocus(FirstFocus(FocusableButtons()));
+}
+
+// The focus put on a button other than by Tab: a round of Tab starts there.
+void UISystem::PlaceFocus(Button* button) {
+    focused_ = button;
+    tabRoundStart_ = button;
 }
 
 // Where the focus appears: the largest button (the screen's main action: play, resume, build),
@@ -332,16 +345,18 @@ void UISystem::FocusNext() {
     if (buttons.empty()) return;
     const auto current = std::find_if(buttons.begin(), buttons.end(),
                                       [&](const Focusable& f) { return f.button == focused_.Get(); });
-    Button* const first = FirstFocus(buttons);
     if (!focusShown_ || current == buttons.end()) {
-        focused_ = first;
+        PlaceFocus(FirstFocus(buttons));
         focusShown_ = true;
         return;
     }
     // On in reading order, round from the last to the first; over a map, once round every button
-    // from where the focus appeared, back to the map.
+    // from where the focus was put, back to the map.
+    if (std::none_of(buttons.begin(), buttons.end(),
+                     [&](const Focusable& f) { return f.button == tabRoundStart_.Get(); }))
+        tabRoundStart_ = current->button;  // the round's start went away: it starts here
     Button* const next = current + 1 == buttons.end() ? buttons.front().button : (current + 1)->button;
-    if (arrowsToGame_ && next == first) {
+    if (arrowsToGame_ && next == tabRoundStart_.Get()) {
         focusShown_ = false;
         return;
     }
@@ -356,7 +371,7 @@ void UISystem::MoveFocus(Vector2 direction) {
     const auto current = std::find_if(buttons.begin(), buttons.end(),
                                       [&](const Focusable& f) { return f.button == focused_.Get(); });
     if (!focusShown_ || current == buttons.end()) {
-        focused_ = FirstFocus(buttons);
+        PlaceFocus(FirstFocus(buttons));
         focusShown_ = true;
         return;
     }
@@ -373,7 +388,7 @@ void UISystem::MoveFocus(Vector2 direction) {
             bestScore = score;
         }
     }
-    if (best) focused_ = best->button;
+    if (best) PlaceFocus(best->button);
 }
 
 void UISystem::PressAt(Vector2 screen, const Graphic* hit) {

@@ -78,6 +78,9 @@ class UISystem {
     // pointer or a finger is used again; Return and Space press nothing while it is hidden.
     // The focused button, or null while the focus is hidden.
     Button* focusedButton() const;
+    // Whether this frame's Return or Space pressed the focused button: the key is taken, the
+    // game's own use of it (build at Return) waits for the next press.
+    bool focusPressedThisFrame() const { return focusPressed_; }
     // While set (a level's map cursor, in play), the arrow keys with no focus shown are the
     // game's, and Tab, once round every button, hides the focus again (back to the map).
     void SetArrowsToGame(bool toGame) { arrowsToGame_ = toGame; }
@@ -137,6 +140,7 @@ class UISystem {
     Button* FirstFocus(const std::vector<Focusable>& buttons) const;
     std::optional<Vector2> PressableCentre(Button& button) const;
     void KeepFocusPressable();
+    void PlaceFocus(Button* button);
     void MoveFocus(Vector2 direction);
     void FocusNext();
     static bool IsRootCanvas(const Canvas& canvas);
@@ -154,7 +158,9 @@ class UISystem {
     Ref<Entity> selected_;
     Ref<Button> pressed_;
     Ref<Button> focused_;
+    Ref<Button> tabRoundStart_;  // where the focus was last put other than by Tab
     bool focusShown_ = false;
+    bool focusPressed_ = false;
     bool arrowsToGame_ = false;
     Vector2 pointer_;
     bool pointerOver_ = false;

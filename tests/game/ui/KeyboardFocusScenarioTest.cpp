@@ -96,6 +96,9 @@ TEST(KeyboardFocusScenarioTest, InALevelTabReachesTheButtonsAboveTheBuildButton)
     EXPECT_EQ(Play("01-01", {"Tab", "Tab", "Tab", "Return"}, 1.5).timeScale, 0) << "the pause button";
     EXPECT_EQ(Play("01-01", {"Tab", "Tab", "Tab", "Tab", "Tab", "Return"}, 1.5).timeScale, 1)
         << "past the last button the map has the keys: Return presses nothing";
+    EXPECT_EQ(Play("01-01", {"Tab", "Up", "Tab", "Tab", "Tab", "Return"}, 1.5).timeScale, 0)
+        << "a round of Tab starts where an arrow put the focus (the early call): on through the build "
+           "button to the speed and the pause";
 }
 
 // In a level the arrows move the map cursor a tile at a time (the first shows it) and Space taps
@@ -130,6 +133,40 @@ TEST(KeyboardFocusScenarioTest, InALevelTheMapCursorPlacesTurretsWhereItStands) 
     const Json* frame = td::test::FindEntity(dump, "GameMode/MapCursor/Frame");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ((*frame)["position"], Json::parse("[-2.0, 1.0, 0.0]"));
+}
+
+// The whole build from the keyboard: Tab and Return open the build menu (the map keeps the keys
+// over it), Tab and Return choose the first turret (that Return builds nothing yet), and as the
+// menu closes the keys go back to the map, where the arrows and Space place it and Return builds.
+TEST(KeyboardFocusScenarioTest, FromTheKeyboardAloneATurretIsChosenPlacedAndBuilt) {
+    const td::test::TempDir dir;
+    dir.Write("input.jsonl", R"({"at": 0.5, "key": "Tab"}
+{"at": 0.6, "key": "Return"}
+{"at": 1.2, "key": "Tab"}
+{"at": 1.3, "key": "Return"}
+{"at": 2.0, "key": "Right"}
+{"at": 2.1, "key": "Right"}
+{"at": 2.2, "key": "Up"}
+{"at": 2.3, "key": "Space"}
+{"at": 3.0, "key": "Return"}
+)");
+    const td::test::BinaryResult run = td::test::RunBinary(
+        {"--headless", "--scene", "01-01", "--seconds", "3.5", "--seed", "3", "--input",
+         dir.File("input.jsonl"), "--data-dir", dir.File("data"), "--dump", dir.File("dump.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json dump = td::test::ReadJson(dir.File("dump.json"));
+    std::vector<Json> built;
+    for (const Json& entity : dump["entities"]) {
+        const std::string path = entity.value("path", "");
+        if (path.rfind("Turret ", 0) == 0 && path.find('/') == std::string::npos)
+            built.push_back(entity["position"]);
+    }
+    EXPECT_EQ(built, std::vector<Json>{Json::parse("[0.5, 0.5, 0.0]")});
+    const Json* mode = td::test::FindEntity(dump, "GameMode");
+    ASSERT_NE(mode, nullptr);
+    const Json* waves = td::test::FindComponent(*mode, "EnemyWavesGameMode");
+    ASSERT_NE(waves, nullptr);
+    EXPECT_EQ(waves->at("fields").at("coinsSpent"), 50) << "the machine gun built and paid for";
 }
 
 }  // namespace
