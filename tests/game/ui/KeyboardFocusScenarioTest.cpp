@@ -58,6 +58,11 @@ TEST(KeyboardFocusScenarioTest, TheKeysMoveAndPressTheFocusOverTheButtonsThatCan
          "world selector"},
         {"Space presses too", "main menu", {"Tab", "Space"}, "world selector"},
         {"the arrows go the nearest way", "main menu", {"Tab", "Right", "Return"}, "credits"},
+        {"an arrow goes the way it points before off to the side: from the previous page to the next, "
+         "not up to the back button in the corner",
+         "how to play",
+         {"Tab", "Tab", "Right", "Return"},
+         ""},
         {"Tab goes on in reading order", "main menu", {"Tab", "Tab", "Return"}, "how to play"},
         {"an arrow first shows the focus where Tab would", "main menu", {"Down", "Return"}, "world selector"},
         {"nothing is pressed while the focus is hidden", "main menu", {"Return", "Space"}, ""},
