@@ -375,16 +375,21 @@ void UISystem::MoveFocus(Vector2 direction) {
         focusShown_ = true;
         return;
     }
+    // A button within 45 degrees of the way pressed goes before one off to the side (a back button
+    // in a corner just above is not "right" of the page arrow beside it).
     const Focusable* best = nullptr;
+    bool bestInCone = false;
     float bestScore = 0;
     for (const Focusable& candidate : buttons) {
         const Vector2 offset{candidate.centre.x - current->centre.x, candidate.centre.y - current->centre.y};
         const float along = offset.x * direction.x + offset.y * direction.y;
         if (along <= 1) continue;
         const float sideways = std::fabs(offset.x * direction.y - offset.y * direction.x);
+        const bool inCone = sideways <= along;
         const float score = along + 2 * sideways;
-        if (!best || score < bestScore) {
+        if (!best || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             best = &candidate;
+            bestInCone = inCone;
             bestScore = score;
         }
     }

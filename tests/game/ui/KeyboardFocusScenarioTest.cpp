@@ -58,6 +58,11 @@ TEST(KeyboardFocusScenarioTest, TheKeysMoveAndPressTheFocusOverTheButtonsThatCan
          "world selector"},
         {"Space presses too", "main menu", {"Tab", "Space"}, "world selector"},
         {"the arrows go the nearest way", "main menu", {"Tab", "Right", "Return"}, "credits"},
+        {"an arrow goes the way it points before off to the side: from the previous page to the next, "
+         "not up to the back button in the corner",
+         "how to play",
+         {"Tab", "Tab", "Right", "Return"},
+         ""},
         {"Tab goes on in reading order", "main menu", {"Tab", "Tab", "Return"}, "how to play"},
         {"an arrow first shows the focus where Tab would", "main menu", {"Down", "Return"}, "world selector"},
         {"nothing is pressed while the focus is hidden", "main menu", {"Return", "Space"}, ""},
@@ -101,11 +106,32 @@ TEST(KeyboardFocusScenarioTest, InALevelTabReachesTheButtonsAboveTheBuildButton)
            "button to the speed and the pause";
 }
 
+// 01-01 played for 3.5 seconds by the given input: the dump at the end.
+Json PlayLevel(const std::string& input) {
+    const td::test::TempDir dir;
+    dir.Write("input.jsonl", input);
+    const td::test::BinaryResult run = td::test::RunBinary(
+        {"--headless", "--scene", "01-01", "--seconds", "3.5", "--seed", "3", "--input",
+         dir.File("input.jsonl"), "--data-dir", dir.File("data"), "--dump", dir.File("dump.json")});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return td::test::ReadJson(dir.File("dump.json"));
+}
+
+// Where the turrets on the field stand.
+std::vector<Json> TurretPositions(const Json& dump) {
+    std::vector<Json> positions;
+    for (const Json& entity : dump["entities"]) {
+        const std::string path = entity.value("path", "");
+        if (path.rfind("Turret ", 0) == 0 && path.find('/') == std::string::npos)
+            positions.push_back(entity["position"]);
+    }
+    return positions;
+}
+
 // In a level the arrows move the map cursor a tile at a time (the first shows it) and Space taps
 // at it: two machine guns placed from the keyboard alone are built with Return.
 TEST(KeyboardFocusScenarioTest, InALevelTheMapCursorPlacesTurretsWhereItStands) {
-    const td::test::TempDir dir;
-    dir.Write("input.jsonl", R"({"at": 0.5, "click": "BuildCanvas/OpenButton"}
+    const Json dump = PlayLevel(R"({"at": 0.5, "click": "BuildCanvas/OpenButton"}
 {"at": 1.0, "click": "BuildCanvas/TurretMenu/Turrets/MachineGun"}
 {"at": 2.0, "key": "Right"}
 {"at": 2.1, "key": "Right"}
@@ -117,17 +143,7 @@ TEST(KeyboardFocusScenarioTest, InALevelTheMapCursorPlacesTurretsWhereItStands) 
 {"at": 2.7, "key": "Space"}
 {"at": 3.0, "key": "Return"}
 )");
-    const td::test::BinaryResult run = td::test::RunBinary(
-        {"--headless", "--scene", "01-01", "--seconds", "3.5", "--seed", "3", "--input",
-         dir.File("input.jsonl"), "--data-dir", dir.File("data"), "--dump", dir.File("dump.json")});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const Json dump = td::test::ReadJson(dir.File("dump.json"));
-    std::vector<Json> placed;
-    for (const Json& entity : dump["entities"]) {
-        const std::string path = entity.value("path", "");
-        if (path.rfind("Turret ", 0) == 0 && path.find('/') == std::string::npos)
-            placed.push_back(entity["position"]);
-    }
+    const std::vector<Json> placed = TurretPositions(dump);
     EXPECT_EQ(placed, (std::vector<Json>{Json::parse("[0.5, 0.5, 0.0]"), Json::parse("[-2.5, 0.5, 0.0]")}))
         << "the tiles (1, 1) and (-2, 1), as taps there place them";
     const Json* frame = td::test::FindEntity(dump, "GameMode/MapCursor/Frame");
@@ -139,8 +155,7 @@ TEST(KeyboardFocusScenarioTest, InALevelTheMapCursorPlacesTurretsWhereItStands) 
 // over it), Tab and Return choose the first turret (that Return builds nothing yet), and as the
 // menu closes the keys go back to the map, where the arrows and Space place it and Return builds.
 TEST(KeyboardFocusScenarioTest, FromTheKeyboardAloneATurretIsChosenPlacedAndBuilt) {
-    const td::test::TempDir dir;
-    dir.Write("input.jsonl", R"({"at": 0.5, "key": "Tab"}
+    const Json dump = PlayLevel(R"({"at": 0.5, "key": "Tab"}
 {"at": 0.6, "key": "Return"}
 {"at": 1.2, "key": "Tab"}
 {"at": 1.3, "key": "Return"}
@@ -150,17 +165,7 @@ TEST(KeyboardFocusScenarioTest, FromTheKeyboardAloneATurretIsChosenPlacedAndBuil
 {"at": 2.3, "key": "Space"}
 {"at": 3.0, "key": "Return"}
 )");
-    const td::test::BinaryResult run = td::test::RunBinary(
-        {"--headless", "--scene", "01-01", "--seconds", "3.5", "--seed", "3", "--input",
-         dir.File("input.jsonl"), "--data-dir", dir.File("data"), "--dump", dir.File("dump.json")});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const Json dump = td::test::ReadJson(dir.File("dump.json"));
-    std::vector<Json> built;
-    for (const Json& entity : dump["entities"]) {
-        const std::string path = entity.value("path", "");
-        if (path.rfind("Turret ", 0) == 0 && path.find('/') == std::string::npos)
-            built.push_back(entity["position"]);
-    }
+    const std::vector<Json> built = TurretPositions(dump);
     EXPECT_EQ(built, std::vector<Json>{Json::parse("[0.5, 0.5, 0.0]")});
     const Json* mode = td::test::FindEntity(dump, "GameMode");
     ASSERT_NE(mode, nullptr);
