@@ -13,7 +13,9 @@
 // the match; it never opens during the build view or once the match has ended.
 //
 // The component sits on an entity that stays active (it watches the taps); `panel` is the part
-// that shows. The panel keeps clear of the HUD's top row and bottom corner.
+// that shows. The panel opens beside the turret between the HUD's top row and bottom corner; where
+// that would cover a HUD widget (the call button, the pause and speed buttons, the coins and lives)
+// or the turret itself, it goes beside, above or below the turret where it covers least.
 
 #include "construction/ButtonTurretSetter.h"
 
