@@ -299,7 +299,7 @@ bool Overlap(const td::Rect& a, const td::Rect& b) {
 
 // Machine guns on the outermost free tiles a finger can reach (not under a widget): each one's
 // panel opens beside it and clear of the HUD's coins and lives, level label, pause button,
-// next-enemy box and build button.
+// next-enemy box, the call button under it and build button.
 TEST_F(TurretPanelTest, ThePanelOpensBesideTheTurretClearOfTheHud) {
     GameMode::InstanceAs<TurretDefenseGameMode>()->coins = 10000;
     const td::Camera& camera = *engine().cameras().main();
@@ -326,7 +326,11 @@ TEST_F(TurretPanelTest, ThePanelOpensBesideTheTurretClearOfTheHud) {
     for (const td::Vector3 tile : corners) TapWorld(tile.xy());
     Click("BuildCanvas/BuildView/OkButton");
 
-    const char* hud[] = {"Canvas/Purse", "LevelUI/LevelLabel", "LevelUI/PauseButton", "Canvas/NextEnemy",
+    const char* hud[] = {"Canvas/Purse",
+                         "LevelUI/LevelLabel",
+                         "LevelUI/PauseButton",
+                         "Canvas/NextEnemy",
+                         "Canvas/NextEnemy/CallRound/Button",
                          "BuildCanvas/OpenButton"};
     int opened = 0;
     for (const td::Vector3 tile : corners) {
