@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "construction/TurretValueScript.h"
 #include "construction/UpdatePriceColor.h"
+#include "enemies/CallRoundButton.h"
 #include "match/GameEventSystem.h"
 #include "match/GameMode.h"
 #include "match/MatchCommands.h"
@@ -27,6 +28,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace game {
@@ -249,6 +251,10 @@ float OverlapArea(const td::Rect& a, const td::Rect& b) {
     return width > 0 && height > 0 ? width * height : 0;
 }
 
+td::Rect InCanvasUnits(const td::Rect& pixels, float scale) {
+    return {pixels.x / scale, pixels.y / scale, pixels.width / scale, pixels.height / scale};
+}
+
 td::Rect RectAround(td::Vector2 centre, td::Vector2 half) {
     return {centre.x - half.x, centre.y - half.y, 2 * half.x, 2 * half.y};
 }
@@ -287,10 +293,17 @@ std::vector<td::Rect> TurretPanel::WidgetsInTheWay(float scale, td::Vector2 scre
         if (graphic->color.a < kVisibleAlpha) continue;
         // A label's box is drawn under it; a bare text (the round's countdown) is read through.
         if (dynamic_cast<const td::Text*>(graphic)) continue;
-        const td::Rect pixels = ui.ScreenRectOf(entity);
-        const td::Rect rect{pixels.x / scale, pixels.y / scale, pixels.width / scale, pixels.height / scale};
+        const td::Rect rect = InCanvasUnits(ui.ScreenRectOf(entity), scale);
         if (rect.width * rect.height >= kBackdropShareOfScreen * screen.x * screen.y) continue;
         rects.push_back(rect);
+    }
+    // The call button comes and goes with the rounds' countdowns: its place is kept clear whether
+    // it shows now or not, so that it never comes up under an open panel.
+    for (const std::unique_ptr<td::Entity>& holder : td::Engine::Get().world().entities()) {
+        const auto* call =
+            holder && holder->activeInHierarchy() ? holder->GetComponent<CallRoundButton>() : nullptr;
+        if (const td::Button* button = call ? call->button.Get() : nullptr)
+            rects.push_back(InCanvasUnits(ui.ScreenRectOf(button->entity()), scale));
     }
     return rects;
 }
